@@ -1,0 +1,48 @@
+#include "app/frame_clock.h"
+
+#include <chrono>
+
+namespace {
+
+// Taken when the program's static data is initialised, i.e. at process start.
+const std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
+
+int32_t readClock(const FrameClock* clock) {
+    if (clock->clock != nullptr) return clock->clock(clock->clockData);
+    return rcProcessClock(nullptr);
+}
+
+}  // namespace
+
+int32_t rcProcessClock(void*) {
+    auto elapsed = std::chrono::steady_clock::now() - processStart;
+    return static_cast<int32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+void rcMarkTime(FrameClock* clock) { clock->markTime = readClock(clock); }
+
+float rcElapsedSeconds(const FrameClock* clock) {
+    return static_cast<float>(readClock(clock) - clock->markTime) / 1000.0f;
+}
+
+float rcFrameTime(FrameClock* clock) {
+    float result = 0.0f;
+    if (clock->frameCount == 0) {
+        rcMarkTime(clock);
+        clock->windowSeconds = 0.0f;
+    } else {
+        float t = rcElapsedSeconds(clock);
+        clock->windowSeconds += t;
+        if (t != 0.0f) clock->instantRate = 1.0f / t;
+        // The count before this call: the first average forms on the 101st
+        // call from the frame times of calls 2 to 101.
+        if (clock->frameCount % 100 == 0) {
+            if (clock->windowSeconds != 0.0f) clock->averageRate = 100.0f / clock->windowSeconds;
+            clock->windowSeconds = 0.0f;
+        }
+        rcMarkTime(clock);
+        result = t;
+    }
+    clock->frameCount += 1;
+    return result;
+}

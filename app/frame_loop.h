@@ -1,0 +1,18 @@
+// The program's spine: start-up, the frame, reshape and quit.
+#pragma once
+
+struct AppContext;
+
+// The program entry; returns the main loop's result (0 after the window closed).
+int rcMain(AppContext* app);
+// One-time scene and GL initialisation; needs the window's context.
+void rcInit(AppContext* app);
+// One frame: the picture, the swap, the frame time and the ride step.
+void rcFrame(AppContext* app);
+void rcDisplay(AppContext* app);
+void rcDrawOnce(AppContext* app);
+void rcReshape(AppContext* app, int width, int height);
+void rcClearWindow();
+// Esc: deletes the scene lists, frees the track records and ends the process
+// with status 1.
+[[noreturn]] void rcQuit(AppContext* app);
