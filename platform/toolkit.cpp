@@ -1,0 +1,210 @@
+// The window toolkit over freeglut. freeglut keeps its own single window; this
+// layer adds per-key-code callbacks, the key-code contract (letters and digits
+// as typed, Enter 13, Esc 27, Space 32, arrows 37-40) and a main loop that
+// returns when the window is closed instead of ending the process.
+#include "platform/toolkit.h"
+
+#include <GL/freeglut.h>
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct KeyCallback {
+    int code;
+    TkCallback callback;
+    void* data;
+};
+
+struct Toolkit {
+    unsigned displayMode = TK_RGB | TK_DOUBLE | TK_DEPTH16;
+    int x = 0, y = 0, width = 320, height = 200;
+    bool glutStarted = false;
+    int window = 0;
+    std::vector<KeyCallback> keys;
+    TkReshapeCallback reshape = nullptr;
+    void* reshapeData = nullptr;
+    TkCallback idle = nullptr;
+    void* idleData = nullptr;
+    TkCallback display = nullptr;
+    void* displayData = nullptr;
+};
+
+Toolkit toolkit;
+
+unsigned glutModeFor(unsigned mode) {
+    unsigned glutMode = GLUT_RGBA;
+    glutMode |= (mode & TK_DOUBLE) ? GLUT_DOUBLE : GLUT_SINGLE;
+    if (mode & TK_ACCUM) glutMode |= GLUT_ACCUM;
+    if (mode & TK_ALPHA) glutMode |= GLUT_ALPHA;
+    if (mode & TK_STENCIL) glutMode |= GLUT_STENCIL;
+    if (mode & TK_DEPTH16) glutMode |= GLUT_DEPTH;
+    return glutMode;
+}
+
+// glX attributes for the same buffers, to find out before freeglut does
+// whether the display can give them (freeglut ends the process otherwise).
+bool visualAvailable(Display* display, unsigned mode) {
+    std::vector<int> attributes = {GLX_RGBA, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1, GLX_BLUE_SIZE, 1};
+    if (mode & TK_DOUBLE) attributes.push_back(GLX_DOUBLEBUFFER);
+    if (mode & TK_DEPTH16) attributes.insert(attributes.end(), {GLX_DEPTH_SIZE, 16});
+    if (mode & TK_ACCUM)
+        attributes.insert(attributes.end(), {GLX_ACCUM_RED_SIZE, 1, GLX_ACCUM_GREEN_SIZE, 1, GLX_ACCUM_BLUE_SIZE, 1});
+    if (mode & TK_ALPHA) attributes.insert(attributes.end(), {GLX_ALPHA_SIZE, 1});
+    if (mode & TK_STENCIL) attributes.insert(attributes.end(), {GLX_STENCIL_SIZE, 1});
+    attributes.push_back(None);
+    XVisualInfo* info = glXChooseVisual(display, DefaultScreen(display), attributes.data());
+    if (info == nullptr) return false;
+    XFree(info);
+    return true;
+}
+
+void onKeyboard(unsigned char character, int, int) {
+    int code = tkKeyCodeForCharacter(character);
+    if (code >= 0 && tkDispatchKey(code) > 0) glutPostRedisplay();
+}
+
+void onSpecial(int key, int, int) {
+    int code = -1;
+    switch (key) {
+        case GLUT_KEY_LEFT: code = TK_LEFT; break;
+        case GLUT_KEY_UP: code = TK_UP; break;
+        case GLUT_KEY_RIGHT: code = TK_RIGHT; break;
+        case GLUT_KEY_DOWN: code = TK_DOWN; break;
+        default: return;
+    }
+    if (tkDispatchKey(code) > 0) glutPostRedisplay();
+}
+
+void onReshape(int width, int height) {
+    if (toolkit.reshape != nullptr) toolkit.reshape(toolkit.reshapeData, width, height);
+}
+
+void onIdle() {
+    if (toolkit.idle != nullptr) toolkit.idle(toolkit.idleData);
+}
+
+void onDisplay() {
+    if (toolkit.display != nullptr) toolkit.display(toolkit.displayData);
+}
+
+void startGlut() {
+    if (toolkit.glutStarted) return;
+    int argc = 1;
+    char name[] = "zarelloop";
+    char* argv[] = {name, nullptr};
+    glutInit(&argc, argv);
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
+    toolkit.glutStarted = true;
+}
+
+}  // namespace
+
+void tkInitDisplayMode(unsigned mode) { toolkit.displayMode = mode; }
+
+void tkInitPosition(int x, int y, int width, int height) {
+    toolkit.x = x;
+    toolkit.y = y;
+    toolkit.width = width;
+    toolkit.height = height;
+}
+
+void tkKeyDownFunc(int code, TkCallback callback, void* data) {
+    toolkit.keys.push_back(KeyCallback{code, callback, data});
+}
+
+int tkDispatchKey(int code) {
+    int called = 0;
+    // Index loop: a callback may register further keys.
+    for (size_t i = 0; i < toolkit.keys.size(); ++i) {
+        if (toolkit.keys[i].code != code) continue;
+        toolkit.keys[i].callback(toolkit.keys[i].data);
+        ++called;
+    }
+    return called;
+}
+
+int tkKeyCodeForCharacter(unsigned char character) {
+    if ((character >= '0' && character <= '9') || (character >= 'A' && character <= 'Z') ||
+        (character >= 'a' && character <= 'z'))
+        return character;
+    if (character == '\r' || character == '\n') return TK_RETURN;
+    if (character == 27) return TK_ESCAPE;
+    if (character == ' ') return TK_SPACE;
+    return -1;
+}
+
+int tkInitWindow(const char* title) {
+    if (toolkit.window != 0) return 1;
+    // freeglut ends the process when the display or the visual is missing,
+    // so check both first and fail with a message instead.
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "RC:Cannot open the X display \"%s\"\n", XDisplayName(nullptr));
+        std::fflush(stderr);
+        return 0;
+    }
+    int errorBase = 0, eventBase = 0;
+    if (!glXQueryExtension(display, &errorBase, &eventBase) || !visualAvailable(display, toolkit.displayMode)) {
+        std::fprintf(stderr, "RC:Cannot create an OpenGL window with the required buffers\n");
+        std::fflush(stderr);
+        XCloseDisplay(display);
+        return 0;
+    }
+    XCloseDisplay(display);
+
+    startGlut();
+    glutInitDisplayMode(glutModeFor(toolkit.displayMode));
+    glutInitWindowPosition(toolkit.x, toolkit.y);
+    glutInitWindowSize(toolkit.width, toolkit.height);
+    toolkit.window = glutCreateWindow(title);
+    if (toolkit.window <= 0 || glXGetCurrentContext() == nullptr) {
+        std::fprintf(stderr, "RC:Cannot create the window's rendering context\n");
+        std::fflush(stderr);
+        toolkit.window = 0;
+        return 0;
+    }
+    glutKeyboardFunc(onKeyboard);
+    glutSpecialFunc(onSpecial);
+    glutReshapeFunc(onReshape);
+    glutDisplayFunc(onDisplay);
+    return 1;
+}
+
+void tkReshapeFunc(TkReshapeCallback callback, void* data) {
+    toolkit.reshape = callback;
+    toolkit.reshapeData = data;
+}
+
+void tkIdleFunc(TkCallback callback, void* data) {
+    toolkit.idle = callback;
+    toolkit.idleData = data;
+    if (toolkit.window != 0) glutIdleFunc(callback != nullptr ? onIdle : nullptr);
+}
+
+int tkExec(TkCallback display, void* data) {
+    toolkit.display = display;
+    toolkit.displayData = data;
+    if (toolkit.window == 0) return 1;
+    glutIdleFunc(toolkit.idle != nullptr ? onIdle : nullptr);
+    glutMainLoop();
+    toolkit.window = 0;
+    return 0;
+}
+
+void tkQuit() { glutLeaveMainLoop(); }
+
+void tkSwapBuffers() {
+    if (toolkit.window != 0) glutSwapBuffers();
+}
+
+void tkProcessEvents() {
+    if (toolkit.window != 0) glutMainLoopEvent();
+}
+
+unsigned long tkGetNativeWindow() { return static_cast<unsigned long>(glXGetCurrentDrawable()); }
+
+void* tkGetNativeDisplay() { return glXGetCurrentDisplay(); }
