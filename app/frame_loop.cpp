@@ -1,0 +1,186 @@
+#include "app/frame_loop.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/antialias.h"
+#include "app/app_context.h"
+#include "app/diagnostics.h"
+#include "app/full_screen.h"
+#include "app/image_capture.h"
+#include "app/keys.h"
+#include "geometry/carriage_model.h"
+#include "geometry/terrain.h"
+#include "geometry/texture_files.h"
+#include "geometry/track_lists.h"
+#include "platform/gl.h"
+#include "platform/message_box.h"
+#include "platform/toolkit.h"
+#include "render/captions.h"
+#include "render/carriages.h"
+#include "render/scene.h"
+#include "render/stroke_font.h"
+#include "ride/camera.h"
+#include "ride/ride_physics.h"
+#include "ride/track_curve.h"
+
+namespace {
+
+const char* const windowTitle = "Kelvards' Zarelloop";
+
+// The GL vendors whose visuals the demo was made for: the maker's own and
+// the board vendor that ships its accelerator.
+const char* const acceptedVendors[] = {"Kelvards", "TARNEX"};
+
+const char* const vendorWarning =
+    "This OpenGL visual is not exported by Kelvards' OpenGL.\n"
+    "This means that if you have a TARNEX based graphics\n"
+    "accelerator it is NOT being used by this demo.\n"
+    "Check the information supplied by your board vendor for\n"
+    "details of which OpenGL visuals are supported by your board.";
+
+bool vendorAccepted(const char* vendor) {
+    if (vendor == nullptr) return false;
+    for (const char* accepted : acceptedVendors)
+        if (std::strcmp(vendor, accepted) == 0) return true;
+    return false;
+}
+
+void selectDrawBuffer(const DisplayOptions* options) { glDrawBuffer(options->doubleBuffer ? GL_BACK : GL_FRONT); }
+
+void frameCallback(void* data) { rcFrame(static_cast<AppContext*>(data)); }
+
+void reshapeCallback(void* data, int width, int height) { rcReshape(static_cast<AppContext*>(data), width, height); }
+
+}  // namespace
+
+int rcMain(AppContext* app) {
+    app->state.windowWidth = 320;
+    app->state.windowHeight = 200;
+    if (!rcInitTrack(&app->state)) return 1;
+    rcReadDebugEnvironment();
+
+    unsigned mode = TK_RGB | TK_ACCUM | TK_DEPTH16;
+    if (app->options.doubleBuffer) mode |= TK_DOUBLE;
+    tkInitDisplayMode(mode);
+    tkInitPosition(0, 0, app->state.windowWidth, app->state.windowHeight);
+    rcRegisterKeys(app);
+    if (!tkInitWindow(windowTitle)) return 1;
+    rcClearWindow();
+    unsigned long window = tkGetNativeWindow();
+
+    if (!vendorAccepted(reinterpret_cast<const char*>(glGetString(GL_VENDOR))))
+        tkMessageBox(window, "Resource Error", vendorWarning);
+
+    tkReshapeFunc(reshapeCallback, app);
+    rcInit(app);
+    rcReshape(app, app->state.windowWidth, app->state.windowHeight);
+    tkIdleFunc(frameCallback, app);
+    return tkExec(frameCallback, app);
+}
+
+void rcInit(AppContext* app) {
+    CoasterState* state = &app->state;
+    rcQueryRenderState(&app->cache);
+    rcSetShadowStipple();
+    rcSetTextureFilters();
+    app->fontListBase = rcMakeCharacterFont();
+    rcInitCamera(state);
+    if (!rcBuildTrackLists(state, &app->trackLists)) {
+        // Nothing can be drawn without the track records.
+        std::exit(1);
+    }
+    rcInitRide(state, &app->options);
+    rcMakeTerrain(&app->terrain);
+    app->objects.sky = rcBuildSkyObject();
+    app->objects.terrain = rcBuildTerrainObject(&app->terrain);
+    app->objects.leadCarriage = rcBuildCarriageObject(RC_LEAD_CARRIAGE);
+    app->objects.carriage = rcBuildCarriageObject(RC_ORDINARY_CARRIAGE);
+    rcTrackFrame(state, state->param, &state->frame);
+    rcUpdateCamera(state, state->param, &state->camera, &app->options);
+    rcSetupLights();
+    rcSetupMaterial();
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    rcSetupFog();
+    glDepthFunc(GL_LEQUAL);
+    selectDrawBuffer(&app->options);
+    // The depth buffer is cleared this once; the frames alternate depth-range
+    // halves instead.
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    rcCheckGLError();
+    if (rcDebugMessages()) rcMessage("RC:Initialised\n");
+}
+
+void rcReshape(AppContext* app, int width, int height) {
+    CoasterState* state = &app->state;
+    state->windowWidth = width;
+    state->windowHeight = height;
+    // A minimised window reports height 0; any finite aspect will do then.
+    state->camera.aspect = static_cast<float>(static_cast<double>(width) / (height > 0 ? height : 1));
+    glViewport(0, 0, width, height);
+    rcProjectionMatrix(&state->camera);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(state->camera.projection);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    rcCheckGLError();
+}
+
+void rcClearWindow() {
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    tkSwapBuffers();
+}
+
+void rcDrawOnce(AppContext* app) {
+    rcDrawScene(&app->state, &app->options, &app->cache, &app->feedback, app->clock.instantRate, &app->objects);
+    if (app->options.captureRequest && !app->firstFrame) {
+        rcSaveImg(app->state.windowWidth, app->state.windowHeight);
+        app->options.captureRequest = 0;
+    }
+}
+
+void rcDisplay(AppContext* app) {
+    if (app->fullScreen.layoutPending) {
+        rcFullScreenLayout(app, app->fullScreen.fullScreenRect.right - app->fullScreen.fullScreenRect.left,
+                           app->fullScreen.fullScreenRect.bottom - app->fullScreen.fullScreenRect.top);
+        app->fullScreen.layoutPending = 0;
+    }
+    if (app->options.antialias) {
+        rcAccumDisplay(app);
+    } else {
+        glLoadMatrixf(app->state.camera.modelview);
+        rcDrawOnce(app);
+    }
+    if (app->options.showFrameRate) rcDrawFrameRate(&app->state, &app->cache, &app->clock, app->fontListBase);
+}
+
+void rcFrame(AppContext* app) {
+    DisplayOptions* options = &app->options;
+    if (options->wireFrame) glClear(GL_COLOR_BUFFER_BIT);
+    rcSwapDepthHalf(&app->cache);
+    rcDisplay(app);
+    if (options->showHelp) rcDrawHelpScreen(&app->state, &app->cache, app->fontListBase);
+    if (options->doubleBuffer) {
+        glFinish();
+        tkSwapBuffers();
+    }
+    if (!options->feedbackMode) app->state.timeStep = rcFrameTime(&app->clock);
+    if (!options->paused) {
+        rcAdvanceRide(&app->state, options);
+    } else if (options->stepRequest) {
+        rcAdvanceRide(&app->state, options);
+        options->stepRequest = 0;
+    }
+    app->firstFrame = 0;
+}
+
+void rcQuit(AppContext* app) {
+    glDeleteLists(app->objects.sky.list, 1);
+    glDeleteLists(app->objects.terrain.list, 1);
+    glDeleteLists(app->objects.leadCarriage.list, 1);
+    glDeleteLists(app->objects.carriage.list, 1);
+    rcDeleteTrackLists(&app->state, &app->trackLists);
+    std::exit(1);
+}

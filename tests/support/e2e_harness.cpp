@@ -1,0 +1,212 @@
+#include "tests/support/e2e_harness.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+double now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string trim(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
+std::string quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+bool reap(E2EProgram* program, bool block) {
+    if (program->pid <= 0) return true;
+    int status = 0;
+    pid_t result = waitpid(program->pid, &status, block ? 0 : WNOHANG);
+    if (result != program->pid) return false;
+    program->exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    program->pid = -1;
+    return true;
+}
+
+std::string findWindow(const std::string& namePattern) {
+    std::string found = e2eShell("xdotool search --onlyvisible --name " + quote(namePattern) + " 2>/dev/null", 5.0);
+    std::istringstream lines(found);
+    std::string first;
+    std::getline(lines, first);
+    return trim(first);
+}
+
+}  // namespace
+
+void e2eSleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+std::string e2eRunDirectory() { return ZARELLOOP_RUN_DIR; }
+
+std::string e2eTemporaryDirectory() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/zarelloop-e2e-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data()) == nullptr) return "/tmp";
+    return buffer.data();
+}
+
+std::string e2eShell(const std::string& command, double timeoutSeconds, int* status) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", timeoutSeconds);
+    std::string wrapped = "timeout -k 2 " + std::string(seconds) + " sh -c " + quote(command);
+    std::string output;
+    FILE* pipe = popen(wrapped.c_str(), "r");
+    if (pipe == nullptr) return output;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+    int result = pclose(pipe);
+    if (status != nullptr) *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+    return output;
+}
+
+E2EProgram e2eStart(const std::string& directory, const std::map<std::string, std::string>& environment) {
+    E2EProgram program;
+    program.stderrPath = e2eTemporaryDirectory() + "/stderr.txt";
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(directory.c_str()) != 0) _exit(127);
+        int errorFile = open(program.stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int nullFile = open("/dev/null", O_RDWR);
+        if (errorFile < 0 || nullFile < 0) _exit(127);
+        dup2(nullFile, 0);
+        dup2(nullFile, 1);
+        dup2(errorFile, 2);
+        // A clean environment apart from what the test asks for.
+        unsetenv("RC_DEBUG");
+        unsetenv("RC_IMG_FILE");
+        for (const auto& [name, value] : environment) {
+            if (value.empty())
+                unsetenv(name.c_str());
+            else
+                setenv(name.c_str(), value.c_str(), 1);
+        }
+        execl(ZARELLOOP_PROGRAM, ZARELLOOP_PROGRAM, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    program.pid = pid;
+    return program;
+}
+
+bool e2eWaitForWindow(E2EProgram* program, double timeoutSeconds) {
+    double deadline = now() + timeoutSeconds;
+    while (now() < deadline) {
+        std::string id = findWindow("^Kelvards' Zarelloop$");
+        if (!id.empty()) {
+            program->windowId = id;
+            return true;
+        }
+        if (reap(program, false)) return false;
+        e2eSleep(0.1);
+    }
+    return false;
+}
+
+bool e2eDismissVendorBox(double timeoutSeconds) {
+    double deadline = now() + timeoutSeconds;
+    while (now() < deadline) {
+        std::string box = findWindow("^Resource Error$");
+        if (!box.empty()) {
+            // Give the box the focus and press Enter, as a person would.
+            e2eShell("xdotool windowfocus " + box + " 2>/dev/null; sleep 0.1; xdotool key --clearmodifiers Return", 5.0);
+            double gone = now() + 5.0;
+            while (now() < gone) {
+                if (findWindow("^Resource Error$").empty()) return true;
+                e2eSleep(0.1);
+            }
+        }
+        e2eSleep(0.1);
+    }
+    return false;
+}
+
+E2EProgram e2eLaunch(const std::string& directory, const std::map<std::string, std::string>& environment) {
+    E2EProgram program = e2eStart(directory, environment);
+    if (!e2eDismissVendorBox()) return program;
+    e2eWaitForWindow(&program);
+    e2eSleep(0.5);
+    return program;
+}
+
+void e2ePressKeys(E2EProgram* program, const std::vector<std::string>& keys) {
+    if (program->windowId.empty()) return;
+    std::string command = "xdotool windowfocus " + program->windowId + " 2>/dev/null; sleep 0.05;";
+    for (const std::string& key : keys) command += " xdotool key --clearmodifiers " + quote(key) + "; sleep 0.05;";
+    e2eShell(command, 10.0 + keys.size() * 0.5);
+}
+
+void e2eCloseWindow(E2EProgram* program) {
+    if (!program->windowId.empty()) e2eShell(std::string(X_TOOL) + " close " + program->windowId, 5.0);
+}
+
+bool e2eWaitForExit(E2EProgram* program, double timeoutSeconds) {
+    double deadline = now() + timeoutSeconds;
+    while (now() < deadline) {
+        if (reap(program, false)) return true;
+        e2eSleep(0.05);
+    }
+    e2eStop(program);
+    return false;
+}
+
+void e2eStop(E2EProgram* program) {
+    if (program->pid <= 0) return;
+    kill(program->pid, SIGKILL);
+    reap(program, true);
+}
+
+std::string e2eStandardError(const E2EProgram& program) {
+    std::ifstream file(program.stderrPath, std::ios::binary);
+    std::stringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+
+bool e2eWaitForError(const E2EProgram& program, const std::string& text, double timeoutSeconds) {
+    double deadline = now() + timeoutSeconds;
+    while (now() < deadline) {
+        if (e2eStandardError(program).find(text) != std::string::npos) return true;
+        e2eSleep(0.1);
+    }
+    return false;
+}
+
+E2EPicture e2eSnap(const E2EProgram& program) {
+    E2EPicture picture;
+    if (program.windowId.empty()) return picture;
+    std::string path = e2eTemporaryDirectory() + "/snap.ppm";
+    e2eShell(std::string(X_TOOL) + " snap " + program.windowId + " " + path, 10.0);
+    std::ifstream file(path, std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    file >> magic >> picture.width >> picture.height >> maxValue;
+    file.get();
+    if (magic != "P6" || picture.width <= 0 || picture.height <= 0) return E2EPicture{};
+    picture.rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
+    file.read(reinterpret_cast<char*>(picture.rgb.data()), static_cast<std::streamsize>(picture.rgb.size()));
+    return picture;
+}

@@ -1,0 +1,64 @@
+// Drives the real program under X: starts it from a run directory, finds its
+// window, dismisses the vendor warning box, presses keys with xdotool, reads
+// its standard error and exit status. Every wait has a hard time-out.
+#pragma once
+
+#include <sys/types.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// The build directory, where the program and its pictures are.
+std::string e2eRunDirectory();
+// A fresh empty directory under the system's temporary directory.
+std::string e2eTemporaryDirectory();
+
+// Runs a shell command with a time-out; returns its standard output.
+std::string e2eShell(const std::string& command, double timeoutSeconds = 10.0, int* status = nullptr);
+
+struct E2EProgram {
+    pid_t pid = -1;
+    std::string stderrPath;
+    std::string windowId;  // decimal X window id once found
+    int exitStatus = -1;   // once exited: the exit code, or 128 + signal
+};
+
+// Starts the program in the directory with extra environment variables
+// (an empty value removes the variable).
+E2EProgram e2eStart(const std::string& directory, const std::map<std::string, std::string>& environment = {});
+
+// Waits for the program's window by title; false after the time-out.
+bool e2eWaitForWindow(E2EProgram* program, double timeoutSeconds = 20.0);
+// Waits for the "Resource Error" box and presses Enter on it.
+bool e2eDismissVendorBox(double timeoutSeconds = 20.0);
+// Starts the program, waits for the box and the window, dismisses the box
+// and waits until the first frames are drawn.
+E2EProgram e2eLaunch(const std::string& directory, const std::map<std::string, std::string>& environment = {});
+
+// Gives the program's window the focus and types the keys (xdotool names:
+// "Escape", "space", "Return", "Left", "w", "shift+t" ...).
+void e2ePressKeys(E2EProgram* program, const std::vector<std::string>& keys);
+// Closes the window as a window manager's close button does.
+void e2eCloseWindow(E2EProgram* program);
+
+// Waits for the program to end; false after the time-out (the program is
+// then killed).
+bool e2eWaitForExit(E2EProgram* program, double timeoutSeconds = 20.0);
+// Kills the program if it still runs.
+void e2eStop(E2EProgram* program);
+
+std::string e2eStandardError(const E2EProgram& program);
+// Polls standard error until it contains the text; false after the time-out.
+bool e2eWaitForError(const E2EProgram& program, const std::string& text, double timeoutSeconds = 20.0);
+
+// The window's pixels, top row first, RGB.
+struct E2EPicture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    const unsigned char* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+E2EPicture e2eSnap(const E2EProgram& program);
+
+// Sleeps for the given seconds.
+void e2eSleep(double seconds);
