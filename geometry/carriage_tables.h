@@ -1,0 +1,41 @@
+// The static strip tables of the two carriage models and a pure reader that
+// walks one. A table is a flat array of floats: the strip count, then per
+// strip the vertex count and the colour (r, g, b), then per vertex the
+// normal, the texture coordinate (s, t; textured tables only) and the
+// position. Counts are stored as floats and read by truncation.
+#pragma once
+
+#include "geometry/carriage_model.h"
+
+extern const float rcLeadPlainTable[];
+extern const float rcLeadUntexturedTable[];
+extern const float rcLeadPanelTable[];
+extern const float rcCarriagePlainTable[];
+extern const float rcCarriageUntexturedTable[];
+extern const float rcCarriagePanelTable[];
+
+// Number of floats in each table.
+extern const int rcLeadPlainTableLength;
+extern const int rcLeadUntexturedTableLength;
+extern const int rcLeadPanelTableLength;
+extern const int rcCarriagePlainTableLength;
+extern const int rcCarriageUntexturedTableLength;
+extern const int rcCarriagePanelTableLength;
+
+// What one model is built from: the plain table, the part of the textured
+// list drawn without the picture, the three panels that carry it, and the
+// picture file with its size.
+struct CarriageTables {
+    const float* plain;
+    const float* untextured;
+    const float* panels;
+    const char* picture;
+    int pictureWidth;
+    int pictureHeight;
+};
+
+CarriageTables rcCarriageTables(CarriageModel model);
+
+// Walks a table without drawing it: stores the number of strips and of
+// vertices and returns the number of floats read.
+int rcStripTableCounts(const float* table, int withTextureCoordinates, int* strips, int* vertices);
