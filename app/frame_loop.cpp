@@ -50,7 +50,11 @@ void selectDrawBuffer(const DisplayOptions* options) { glDrawBuffer(options->dou
 
 void frameCallback(void* data) { rcFrame(static_cast<AppContext*>(data)); }
 
-void reshapeCallback(void* data, int width, int height) { rcReshape(static_cast<AppContext*>(data), width, height); }
+void reshapeCallback(void* data, int width, int height) {
+    AppContext* app = static_cast<AppContext*>(data);
+    if (rcFullScreenOwnsReshape(app, width, height)) return;
+    rcReshape(app, width, height);
+}
 
 }  // namespace
 
@@ -133,12 +137,17 @@ void rcClearWindow() {
     tkSwapBuffers();
 }
 
+void rcServeCaptureRequest(AppContext* app) {
+    if (!app->options.captureRequest || app->firstFrame) return;
+    int x = 0, y = 0;
+    rcSceneOrigin(app, &x, &y);
+    rcSaveImg(app->state.windowWidth, app->state.windowHeight, x, y);
+    app->options.captureRequest = 0;
+}
+
 void rcDrawOnce(AppContext* app) {
     rcDrawScene(&app->state, &app->options, &app->cache, &app->feedback, app->clock.instantRate, &app->objects);
-    if (app->options.captureRequest && !app->firstFrame) {
-        rcSaveImg(app->state.windowWidth, app->state.windowHeight);
-        app->options.captureRequest = 0;
-    }
+    rcServeCaptureRequest(app);
 }
 
 void rcDisplay(AppContext* app) {
@@ -158,7 +167,7 @@ void rcDisplay(AppContext* app) {
 
 void rcFrame(AppContext* app) {
     DisplayOptions* options = &app->options;
-    if (options->wireFrame) glClear(GL_COLOR_BUFFER_BIT);
+    if (options->wireFrame) rcClearSceneColour(app);
     rcSwapDepthHalf(&app->cache);
     rcDisplay(app);
     if (options->showHelp) rcDrawHelpScreen(&app->state, &app->cache, app->fontListBase);

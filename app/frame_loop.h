@@ -13,6 +13,9 @@ void rcDisplay(AppContext* app);
 void rcDrawOnce(AppContext* app);
 void rcReshape(AppContext* app, int width, int height);
 void rcClearWindow();
+// Serves a pending image capture (never in the first frame) and clears the
+// request: called right after the picture, before any caption.
+void rcServeCaptureRequest(AppContext* app);
 // Esc: deletes the scene lists, frees the track records and ends the process
 // with status 1.
 [[noreturn]] void rcQuit(AppContext* app);

@@ -22,3 +22,14 @@ struct FullScreenState {
 void rcToggleFullScreen(AppContext* app);
 // The letterbox layout for a window of that outer size, with both bands.
 void rcFullScreenLayout(AppContext* app, int width, int height);
+
+// Clears the colour buffer where the scene is drawn: the whole window, or in
+// full-screen mode only the letterbox, so that the logo bands stay.
+void rcClearSceneColour(const AppContext* app);
+// The lower-left corner of the scene's picture in the window: (0, 0), or in
+// full-screen mode the letterbox's corner.
+void rcSceneOrigin(const AppContext* app, int* x, int* y);
+// True when a size report of the toolkit answers the window change that
+// full-screen mode itself asked for, so it must not replace the letterbox
+// with the normal layout.
+bool rcFullScreenOwnsReshape(AppContext* app, int width, int height);

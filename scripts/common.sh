@@ -1,0 +1,60 @@
+# Shared by scripts/run, scripts/test and scripts/bench: what the project needs
+# on a Debian machine, and a private X server when there is no display.
+
+ZARELLOOP_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# Debian packages the build, the program and the tests need.
+ZARELLOOP_PACKAGES="cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev \
+libgl1-mesa-dri libx11-dev libpng-dev googletest libgtest-dev libbenchmark-dev xvfb xdotool"
+
+zarelloop_install_packages() {
+    local missing=()
+    local package
+    for package in $ZARELLOOP_PACKAGES; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
+        echo "Installing: ${missing[*]}"
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -qq >/dev/null && apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null || {
+            echo "apt-get could not install: ${missing[*]}" >&2
+            return 1
+        }
+    else
+        echo "Missing packages. Install them with:" >&2
+        echo "  sudo apt-get install ${missing[*]}" >&2
+        return 1
+    fi
+}
+
+# Configures and builds one build tree: zarelloop_build DIR [cmake options...]
+zarelloop_build() {
+    local dir=$1
+    shift
+    cmake -S "$ZARELLOOP_ROOT" -B "$dir" "$@" >/dev/null && cmake --build "$dir" -j"$(nproc)"
+}
+
+# Starts a private Xvfb on a free display number when DISPLAY is unset; it is
+# killed when the calling script exits.
+zarelloop_ensure_display() {
+    [ -n "${DISPLAY:-}" ] && return 0
+    local number=90
+    while [ -e "/tmp/.X${number}-lock" ] || [ -e "/tmp/.X11-unix/X${number}" ]; do
+        number=$((number + 1))
+    done
+    Xvfb ":${number}" -screen 0 1280x1024x24 -nolisten tcp -ac >/dev/null 2>&1 &
+    ZARELLOOP_XVFB_PID=$!
+    trap 'kill "$ZARELLOOP_XVFB_PID" 2>/dev/null; wait "$ZARELLOOP_XVFB_PID" 2>/dev/null' EXIT
+    export DISPLAY=":${number}"
+    local tries=0
+    until xdotool getdisplaygeometry >/dev/null 2>&1; do
+        tries=$((tries + 1))
+        if [ $tries -gt 100 ] || ! kill -0 "$ZARELLOOP_XVFB_PID" 2>/dev/null; then
+            echo "Could not start Xvfb on display :${number}" >&2
+            return 1
+        fi
+        sleep 0.1
+    done
+    echo "Started Xvfb on display ${DISPLAY}"
+}
