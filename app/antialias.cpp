@@ -1,10 +1,99 @@
 #include "app/antialias.h"
 
+#include <cmath>
+
 #include "app/app_context.h"
+#include "app/diagnostics.h"
+#include "app/frame_loop.h"
+#include "app/full_screen.h"
+#include "platform/gl.h"
+#include "render/scene.h"
 
-// The antialiased picture is not drawn yet: the single pass stands in.
-void rcAccumDisplay(AppContext*) {}
+const JitterOffset rcJitterTable[RC_JITTER_PASSES] = {
+    {-0.334818f, 0.435331f}, {0.286438f, -0.393495f},  {0.459462f, 0.141540f},  {-0.414498f, -0.192829f},
+    {-0.183790f, 0.082102f}, {-0.079263f, -0.317383f}, {0.102254f, 0.299133f}, {0.164216f, -0.054399f},
+};
 
-void rcJitterPerspective(double, double, double, double, double, double, double, double, double) {}
+namespace {
+const double pi = 3.141592653589793;
+const float passWeight = 0.125f;  // each of the eight passes adds an eighth
+}  // namespace
 
-void rcJitterFrustum(double, double, double, double, double, double, double, double, double, double, double) {}
+FrustumBounds rcPerspectiveBounds(double fovy, double aspect, double zNear) {
+    double half = fovy * pi / 180.0 / 2.0;
+    double top = zNear / (std::cos(half) / std::sin(half));
+    double right = top * aspect;
+    return FrustumBounds{-right, right, -top, top};
+}
+
+FrustumBounds rcJitteredBounds(const FrustumBounds* bounds, double zNear, int viewportWidth, int viewportHeight,
+                               double pixelDx, double pixelDy, double eyeDx, double eyeDy, double focus) {
+    double pixelShiftX = viewportWidth > 0 ? pixelDx * (bounds->right - bounds->left) / viewportWidth : 0.0;
+    double pixelShiftY = viewportHeight > 0 ? pixelDy * (bounds->top - bounds->bottom) / viewportHeight : 0.0;
+    double dx = -(pixelShiftX + eyeDx * zNear / focus);
+    double dy = -(pixelShiftY + eyeDy * zNear / focus);
+    return FrustumBounds{bounds->left + dx, bounds->right + dx, bounds->bottom + dy, bounds->top + dy};
+}
+
+void rcJitterPerspective(double fovy, double aspect, double zNear, double zFar, double pixelDx, double pixelDy,
+                         double eyeDx, double eyeDy, double focus) {
+    FrustumBounds bounds = rcPerspectiveBounds(fovy, aspect, zNear);
+    rcJitterFrustum(bounds.left, bounds.right, bounds.bottom, bounds.top, zNear, zFar, pixelDx, pixelDy, eyeDx,
+                    eyeDy, focus);
+}
+
+void rcJitterFrustum(double left, double right, double bottom, double top, double zNear, double zFar,
+                     double pixelDx, double pixelDy, double eyeDx, double eyeDy, double focus) {
+    // The viewport is read at every pass: in full-screen mode it is the
+    // letterbox, whose size sets how far a pixel reaches.
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    FrustumBounds window{left, right, bottom, top};
+    FrustumBounds shifted =
+        rcJitteredBounds(&window, zNear, viewport[2], viewport[3], pixelDx, pixelDy, eyeDx, eyeDy, focus);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(shifted.left, shifted.right, shifted.bottom, shifted.top, zNear, zFar);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(static_cast<GLfloat>(-eyeDx), static_cast<GLfloat>(-eyeDy), 0.0f);
+}
+
+void rcAccumDisplay(AppContext* app) {
+    const Camera* camera = &app->state.camera;
+    double fovy = camera->fovDegrees;
+    double aspect = camera->aspect;
+    double zNear = camera->zNear;
+    double zFar = camera->zFar;
+
+    // Every pass draws all sections at the finest level: culling and the
+    // level choice would differ between jittered passes.
+    int32_t savedCulling = app->options.appCulling;
+    app->options.appCulling = 0;
+
+    glClear(GL_ACCUM_BUFFER_BIT);
+    if (rcDebugMessages()) rcMessage("rc:Accumulating:");
+    glMatrixMode(GL_MODELVIEW);
+    for (int pass = 0; pass < RC_JITTER_PASSES; ++pass) {
+        glLoadIdentity();
+        glPushMatrix();
+        // Each wire-frame pass adds its own outline on black; the clear
+        // spares the logo bands in full-screen mode.
+        if (app->options.wireFrame) rcClearSceneColour(app);
+        rcSwapDepthHalf(&app->cache);
+        rcJitterPerspective(fovy, aspect, zNear, zFar, rcJitterTable[pass].x, rcJitterTable[pass].y, 0.0, 0.0, 1.0);
+        glMultMatrixf(camera->modelview);
+        rcDrawScene(&app->state, &app->options, &app->cache, &app->feedback, app->clock.instantRate, &app->objects);
+        glAccum(GL_ACCUM, passWeight);
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+        if (rcDebugMessages()) rcMessage(".");
+    }
+    glAccum(GL_RETURN, 1.0f);
+    if (rcDebugMessages()) rcMessage(" Finished\n");
+    app->options.appCulling = savedCulling;
+
+    // The capture is served at the same point as after the single pass:
+    // after the picture, before any caption.
+    rcServeCaptureRequest(app);
+}

@@ -3,8 +3,39 @@
 
 struct AppContext;
 
+enum { RC_JITTER_PASSES = 8 };
+
+// A sub-pixel offset of one pass, in pixels of the current viewport.
+struct JitterOffset {
+    float x, y;
+};
+
+// The offsets of the eight passes, in the order they are drawn.
+extern const JitterOffset rcJitterTable[RC_JITTER_PASSES];
+
+// The window of a frustum on its near plane.
+struct FrustumBounds {
+    double left, right, bottom, top;
+};
+
+// The symmetric window of a perspective lens: fovy is the full vertical
+// field of view in degrees.
+FrustumBounds rcPerspectiveBounds(double fovy, double aspect, double zNear);
+
+// The window shifted by a pixel offset converted to frustum units for a
+// viewport of that size, plus the eye offset seen at the focus distance.
+// A viewport without area gets no pixel shift (nothing is visible then).
+FrustumBounds rcJitteredBounds(const FrustumBounds* bounds, double zNear, int viewportWidth, int viewportHeight,
+                               double pixelDx, double pixelDy, double eyeDx, double eyeDy, double focus);
+
+// Draws one antialiased picture into the current draw buffer and serves a
+// pending capture. Used by the frame in place of the single pass.
 void rcAccumDisplay(AppContext* app);
+// Loads a jittered symmetric perspective; see rcJitterFrustum.
 void rcJitterPerspective(double fovy, double aspect, double zNear, double zFar, double pixelDx,
                          double pixelDy, double eyeDx, double eyeDy, double focus);
+// Loads the shifted frustum into the projection matrix (reading the viewport
+// now) and the eye offset into the model-view matrix; leaves model-view the
+// current matrix.
 void rcJitterFrustum(double left, double right, double bottom, double top, double zNear, double zFar,
                      double pixelDx, double pixelDy, double eyeDx, double eyeDy, double focus);
