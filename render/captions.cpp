@@ -36,7 +36,7 @@ const char* const rcHelpLines[RC_HELP_LINES] = {
     "<ARROW>    Change View Direction",
 };
 
-const char rcVersionCaption[] = "v1.1 Freeware ";
+const char rcVersionCaption[] = "v1.1 Free ";
 
 int rcFormatFrameRate(char* buf, size_t size, float instant, float average) {
     return std::snprintf(buf, size, "%03.0f %03.0f", static_cast<double>(instant), static_cast<double>(average));
