@@ -1,0 +1,155 @@
+#include "geometry/texture_files.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/diagnostics.h"
+
+int rcTextureBytesPerPixel(GLenum format) {
+    switch (format) {
+        case GL_RGB: return 3;
+        case GL_RGBA: return 4;
+        default: return 0;
+    }
+}
+
+int rcTextureByteCount(int width, int height, int bytesPerPixel, std::size_t* bytes) {
+    if (width < 0 || height < 0 || bytesPerPixel < 0) return 0;
+    const std::size_t w = static_cast<std::size_t>(width);
+    const std::size_t h = static_cast<std::size_t>(height);
+    const std::size_t b = static_cast<std::size_t>(bytesPerPixel);
+    if (h != 0 && w > SIZE_MAX / h) return 0;
+    if (b != 0 && w * h > SIZE_MAX / b) return 0;
+    *bytes = w * h * b;
+    return 1;
+}
+
+std::size_t rcReadRawTexels(std::FILE* file, unsigned char* buffer, std::size_t size) {
+    const std::size_t got = std::fread(buffer, 1, size, file);
+    if (got < size) std::memset(buffer + got, 0, size - got);
+    return got;
+}
+
+void rcKeyTexels(const unsigned char* source, int bytesPerPixel, std::size_t pixelCount, unsigned char* output,
+                 unsigned char keyRed, unsigned char keyGreen, unsigned char keyBlue) {
+    for (std::size_t i = 0; i < pixelCount; ++i) {
+        const unsigned char* in = source + i * static_cast<std::size_t>(bytesPerPixel);
+        unsigned char* out = output + i * 4;
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        out[3] = (in[0] == keyRed && in[1] == keyGreen && in[2] == keyBlue) ? 0 : 255;
+    }
+}
+
+namespace {
+
+// A heap block for count bytes, or nullptr; never throws. A zero-sized
+// picture still gets a one-byte block so that success and failure differ.
+unsigned char* rcAllocateTexels(std::size_t count) {
+    return static_cast<unsigned char*>(std::malloc(count == 0 ? 1 : count));
+}
+
+// Opens path as raw bytes, reporting a missing or unreadable file.
+std::FILE* rcOpenTextureFile(const char* path) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) rcMessage("RC:(rcLoadTexture) No Texture File: %s\n", path);
+    return file;
+}
+
+void rcSpecifyImage(GLint components, int width, int height, GLenum format, GLenum type, const unsigned char* texels) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelZoom(1.0f, 1.0f);
+    glTexImage2D(GL_TEXTURE_2D, 0, components, width, height, 0, format, type, texels);
+}
+
+} // namespace
+
+int rcLoadTexture(const char* path, GLenum format, GLenum type, int width, int height) {
+    if (path == nullptr) return 0;
+    std::FILE* file = rcOpenTextureFile(path);
+    if (file == nullptr) return 0;
+
+    const int bytesPerPixel = rcTextureBytesPerPixel(format);
+    if (bytesPerPixel == 0) {
+        rcMessage("RC:(rcLoadTexture) Unsupported Format\n");
+        std::fclose(file);
+        return 0;
+    }
+    if (type != GL_UNSIGNED_BYTE) {
+        rcMessage("RC:(rcLoadTexture) Unsupported Type\n");
+        std::fclose(file);
+        return 0;
+    }
+
+    std::size_t size = 0;
+    unsigned char* texels = nullptr;
+    if (rcTextureByteCount(width, height, bytesPerPixel, &size)) texels = rcAllocateTexels(size);
+    if (texels == nullptr) {
+        rcMessage("RC:(rcLoadTexture) Memory Error\n");
+        std::fclose(file);
+        return 0;
+    }
+
+    // A short file loads with its missing texels black rather than whatever
+    // the heap held.
+    rcReadRawTexels(file, texels, size);
+    rcSpecifyImage(bytesPerPixel, width, height, format, type, texels);
+
+    std::free(texels);
+    std::fclose(file);
+    if (rcDebugMessages()) rcMessage("RC:Loaded Texture %s\n", path);
+    return 1;
+}
+
+int rcLoadTextureKeyed(const char* path, GLenum format, int width, int height, unsigned char keyRed,
+                       unsigned char keyGreen, unsigned char keyBlue) {
+    if (path == nullptr) return 0;
+    std::FILE* file = rcOpenTextureFile(path);
+    if (file == nullptr) return 0;
+
+    const int bytesPerPixel = rcTextureBytesPerPixel(format);
+    if (bytesPerPixel == 0) {
+        rcMessage("RC:(rcLoadTexture) Unsupported Format\n");
+        std::fclose(file);
+        return 0;
+    }
+
+    std::size_t sourceSize = 0;
+    unsigned char* source = nullptr;
+    if (rcTextureByteCount(width, height, bytesPerPixel, &sourceSize)) source = rcAllocateTexels(sourceSize);
+    if (source == nullptr) {
+        rcMessage("RC:(rcLoadTexture) Memory Error\n");
+        std::fclose(file);
+        return 0;
+    }
+    rcReadRawTexels(file, source, sourceSize);
+
+    std::size_t outputSize = 0;
+    unsigned char* output = nullptr;
+    if (rcTextureByteCount(width, height, 4, &outputSize)) output = rcAllocateTexels(outputSize);
+    if (output == nullptr) {
+        rcMessage("RC:(rcLoadTexture) Memory Error\n");
+        std::free(source);
+        std::fclose(file);
+        return 0;
+    }
+
+    const std::size_t pixelCount = sourceSize / static_cast<std::size_t>(bytesPerPixel);
+    rcKeyTexels(source, bytesPerPixel, pixelCount, output, keyRed, keyGreen, keyBlue);
+    rcSpecifyImage(4, width, height, GL_RGBA, GL_UNSIGNED_BYTE, output);
+
+    std::free(output);
+    std::free(source);
+    std::fclose(file);
+    if (rcDebugMessages()) rcMessage("RC:Loaded Texture %s\n", path);
+    return 1;
+}
+
+void rcSetTextureFilters() {
+    // No mipmaps are ever specified, so a mipmapping minification filter
+    // would leave every picture incomplete.
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+}
