@@ -16,7 +16,7 @@ protected:
 
 TEST_F(ProgramRun, EscEndsWithStatusOne) {
     program = e2eLaunch(e2eRunDirectory());
-    ASSERT_FALSE(program.windowId.empty()) << e2eStandardError(program);
+    ASSERT_FALSE(program.windowId.empty()) << program.problem << e2eStandardError(program);
     e2ePressKeys(&program, {"Escape"});
     ASSERT_TRUE(e2eWaitForExit(&program));
     EXPECT_EQ(program.exitStatus, 1);
@@ -24,7 +24,7 @@ TEST_F(ProgramRun, EscEndsWithStatusOne) {
 
 TEST_F(ProgramRun, ClosingTheWindowEndsWithStatusZero) {
     program = e2eLaunch(e2eRunDirectory());
-    ASSERT_FALSE(program.windowId.empty()) << e2eStandardError(program);
+    ASSERT_FALSE(program.windowId.empty()) << program.problem << e2eStandardError(program);
     e2eCloseWindow(&program);
     ASSERT_TRUE(e2eWaitForExit(&program));
     EXPECT_EQ(program.exitStatus, 0);
@@ -32,14 +32,14 @@ TEST_F(ProgramRun, ClosingTheWindowEndsWithStatusZero) {
 
 TEST_F(ProgramRun, QuietWithoutDebugAndReportsInitialisationWithIt) {
     program = e2eLaunch(e2eRunDirectory());
-    ASSERT_FALSE(program.windowId.empty());
+    ASSERT_FALSE(program.windowId.empty()) << program.problem;
     e2eSleep(0.5);
     e2ePressKeys(&program, {"Escape"});
     ASSERT_TRUE(e2eWaitForExit(&program));
     EXPECT_EQ(e2eStandardError(program), "");
 
     program = e2eLaunch(e2eRunDirectory(), {{"RC_DEBUG", "1"}});
-    ASSERT_FALSE(program.windowId.empty());
+    ASSERT_FALSE(program.windowId.empty()) << program.problem;
     EXPECT_TRUE(e2eWaitForError(program, "RC:Initialised\n")) << e2eStandardError(program);
     e2ePressKeys(&program, {"Escape"});
     ASSERT_TRUE(e2eWaitForExit(&program));
@@ -48,7 +48,7 @@ TEST_F(ProgramRun, QuietWithoutDebugAndReportsInitialisationWithIt) {
 
 TEST_F(ProgramRun, WindowOpensAtTheTopLeftWithA320By200DrawingArea) {
     program = e2eLaunch(e2eRunDirectory());
-    ASSERT_FALSE(program.windowId.empty());
+    ASSERT_FALSE(program.windowId.empty()) << program.problem;
     E2EPicture picture = e2eSnap(program);
     EXPECT_EQ(picture.width, 320);
     EXPECT_EQ(picture.height, 200);

@@ -146,8 +146,14 @@ bool e2eDismissVendorBox(double timeoutSeconds) {
 
 E2EProgram e2eLaunch(const std::string& directory, const std::map<std::string, std::string>& environment) {
     E2EProgram program = e2eStart(directory, environment);
-    if (!e2eDismissVendorBox()) return program;
-    e2eWaitForWindow(&program);
+    if (!e2eDismissVendorBox()) {
+        program.problem = "the vendor warning box did not appear or could not be dismissed";
+        return program;
+    }
+    if (!e2eWaitForWindow(&program)) {
+        program.problem = "the program's window did not appear";
+        return program;
+    }
     e2eSleep(0.5);
     return program;
 }

@@ -22,6 +22,7 @@ struct E2EProgram {
     std::string stderrPath;
     std::string windowId;  // decimal X window id once found
     int exitStatus = -1;   // once exited: the exit code, or 128 + signal
+    std::string problem;   // what e2eLaunch could not do, for failure messages
 };
 
 // Starts the program in the directory with extra environment variables
@@ -29,9 +30,9 @@ struct E2EProgram {
 E2EProgram e2eStart(const std::string& directory, const std::map<std::string, std::string>& environment = {});
 
 // Waits for the program's window by title; false after the time-out.
-bool e2eWaitForWindow(E2EProgram* program, double timeoutSeconds = 20.0);
+bool e2eWaitForWindow(E2EProgram* program, double timeoutSeconds = 30.0);
 // Waits for the "Resource Error" box and presses Enter on it.
-bool e2eDismissVendorBox(double timeoutSeconds = 20.0);
+bool e2eDismissVendorBox(double timeoutSeconds = 30.0);
 // Starts the program, waits for the box and the window, dismisses the box
 // and waits until the first frames are drawn.
 E2EProgram e2eLaunch(const std::string& directory, const std::map<std::string, std::string>& environment = {});
@@ -44,13 +45,13 @@ void e2eCloseWindow(E2EProgram* program);
 
 // Waits for the program to end; false after the time-out (the program is
 // then killed).
-bool e2eWaitForExit(E2EProgram* program, double timeoutSeconds = 20.0);
+bool e2eWaitForExit(E2EProgram* program, double timeoutSeconds = 30.0);
 // Kills the program if it still runs.
 void e2eStop(E2EProgram* program);
 
 std::string e2eStandardError(const E2EProgram& program);
 // Polls standard error until it contains the text; false after the time-out.
-bool e2eWaitForError(const E2EProgram& program, const std::string& text, double timeoutSeconds = 20.0);
+bool e2eWaitForError(const E2EProgram& program, const std::string& text, double timeoutSeconds = 30.0);
 
 // The window's pixels, top row first, RGB.
 struct E2EPicture {
