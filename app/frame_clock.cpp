@@ -31,7 +31,10 @@ float rcFrameTime(FrameClock* clock) {
         rcMarkTime(clock);
         clock->windowSeconds = 0.0f;
     } else {
-        float t = rcElapsedSeconds(clock);
+        // One clock reading serves both the measurement and the next mark, so
+        // consecutive frame times cover all the time between measurements.
+        int32_t now = readClock(clock);
+        float t = static_cast<float>(now - clock->markTime) / 1000.0f;
         clock->windowSeconds += t;
         if (t != 0.0f) clock->instantRate = 1.0f / t;
         // The count before this call: the first average forms on the 101st
@@ -40,7 +43,7 @@ float rcFrameTime(FrameClock* clock) {
             if (clock->windowSeconds != 0.0f) clock->averageRate = 100.0f / clock->windowSeconds;
             clock->windowSeconds = 0.0f;
         }
-        rcMarkTime(clock);
+        clock->markTime = now;
         result = t;
     }
     clock->frameCount += 1;
