@@ -1,0 +1,151 @@
+#include "bench/program/bench_image.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+struct FileCloser {
+    void operator()(FILE* file) const {
+        if (file != nullptr) std::fclose(file);
+    }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+}  // namespace
+
+ImageComparison rcCompareImages(const RgbImage* picture, const RgbImage* reference, int tolerance,
+                                double maxShare) {
+    ImageComparison result{false, 255, 0, 1.0, false};
+    if (picture->width != reference->width || picture->height != reference->height ||
+        picture->pixels.size() != reference->pixels.size())
+        return result;
+    result.sameSize = true;
+    result.worstDifference = 0;
+    size_t pixelCount = picture->pixels.size() / 3;
+    for (size_t p = 0; p < pixelCount; ++p) {
+        int worst = 0;
+        for (size_t c = 0; c < 3; ++c) {
+            int d = std::abs(static_cast<int>(picture->pixels[3 * p + c]) - static_cast<int>(reference->pixels[3 * p + c]));
+            worst = std::max(worst, d);
+        }
+        result.worstDifference = std::max(result.worstDifference, worst);
+        if (worst > tolerance) ++result.differingPixels;
+    }
+    result.differingShare = pixelCount > 0 ? static_cast<double>(result.differingPixels) / pixelCount : 0.0;
+    result.pass = result.differingShare <= maxShare;
+    return result;
+}
+
+void rcFlipRows(RgbImage* image) {
+    size_t rowBytes = static_cast<size_t>(image->width) * 3;
+    for (int top = 0, bottom = image->height - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(image->pixels.begin() + static_cast<long>(top * rowBytes),
+                         image->pixels.begin() + static_cast<long>((top + 1) * rowBytes),
+                         image->pixels.begin() + static_cast<long>(bottom * rowBytes));
+}
+
+// libpng reports errors by jumping back to the setjmp of the function that
+// called it. Everything with a destructor is made before that point and stays
+// in scope, so a jump never skips one.
+bool rcWritePng(const std::string& path, const RgbImage* image, std::string* error) {
+    if (image->width <= 0 || image->height <= 0 ||
+        image->pixels.size() != static_cast<size_t>(image->width) * image->height * 3) {
+        *error = "no picture to write";
+        return false;
+    }
+    File file(std::fopen(path.c_str(), "wb"));
+    if (!file) {
+        *error = "cannot create " + path;
+        return false;
+    }
+    std::vector<png_bytep> rows(static_cast<size_t>(image->height));
+    for (int y = 0; y < image->height; ++y)
+        rows[static_cast<size_t>(y)] =
+            const_cast<png_bytep>(image->pixels.data() + static_cast<size_t>(y) * image->width * 3);
+
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        *error = "out of memory writing " + path;
+        return false;
+    }
+    FILE* raw = file.get();
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        *error = "cannot write " + path;
+        return false;
+    }
+    png_init_io(png, raw);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image->width), static_cast<png_uint_32>(image->height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 9);
+    png_write_info(png, info);
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    if (std::fflush(raw) != 0 || std::ferror(raw)) {
+        *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+bool rcReadPng(const std::string& path, RgbImage* image, std::string* error) {
+    File file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        *error = "cannot open " + path;
+        return false;
+    }
+    png_byte signature[8];
+    if (std::fread(signature, 1, 8, file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
+        *error = path + " is not a PNG file";
+        return false;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        *error = "out of memory reading " + path;
+        return false;
+    }
+    // Filled before any call that can jump; only plain values change after.
+    RgbImage result;
+    std::vector<png_bytep> rows;
+    FILE* raw = file.get();
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        *error = path + " is damaged";
+        return false;
+    }
+    png_init_io(png, raw);
+    png_set_sig_bytes(png, 8);
+    png_read_info(png, info);
+    png_uint_32 width = png_get_image_width(png, info);
+    png_uint_32 height = png_get_image_height(png, info);
+    int depth = png_get_bit_depth(png, info);
+    int colour = png_get_color_type(png, info);
+    if (depth != 8 || (colour != PNG_COLOR_TYPE_RGB && colour != PNG_COLOR_TYPE_RGB_ALPHA) || width == 0 ||
+        height == 0 || width > 16384 || height > 16384) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        *error = path + " is not an 8-bit RGB picture of a sensible size";
+        return false;
+    }
+    if (colour == PNG_COLOR_TYPE_RGB_ALPHA) png_set_strip_alpha(png);
+    png_read_update_info(png, info);
+    result.width = static_cast<int>(width);
+    result.height = static_cast<int>(height);
+    result.pixels.resize(static_cast<size_t>(width) * height * 3);
+    rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) rows[y] = result.pixels.data() + static_cast<size_t>(y) * width * 3;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    *image = std::move(result);
+    return true;
+}

@@ -1,0 +1,20 @@
+// The note kept beside the reference pictures: how many frames they were
+// made with and the ride clock's step, so a validation run repeats exactly
+// the same ride.
+#pragma once
+
+#include <string>
+
+struct ReferenceInfo {
+    int frames;
+    int stepMs;
+};
+
+// The note's name inside the picture folder.
+extern const char* const rcReferenceInfoName;
+
+bool rcReadReferenceInfo(const std::string& path, ReferenceInfo* info, std::string* error);
+bool rcWriteReferenceInfo(const std::string& path, const ReferenceInfo* info, std::string* error);
+// The note's text; lines "frames N" and "step-ms N" after a comment line.
+std::string rcReferenceInfoText(const ReferenceInfo* info);
+bool rcParseReferenceInfo(const std::string& text, ReferenceInfo* info, std::string* error);
