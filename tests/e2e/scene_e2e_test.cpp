@@ -1,0 +1,170 @@
+// The ride on screen as a person sees it: keys pressed on the real window
+// change the picture (wire frame, shadows, the view volume, the carriages),
+// and the picture is never left black or frozen.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/e2e_harness.h"
+
+namespace {
+
+class SceneOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        program = e2eLaunch(e2eRunDirectory());
+        ASSERT_FALSE(program.windowId.empty()) << program.problem << e2eStandardError(program);
+    }
+    void TearDown() override { e2eStop(&program); }
+
+    // Presses keys, lets a few frames go by, and takes the picture.
+    E2EPicture after(const std::vector<std::string>& keys) {
+        e2ePressKeys(&program, keys);
+        e2eSleep(0.6);
+        return e2eSnap(program);
+    }
+
+    E2EProgram program;
+};
+
+bool isBlack(const unsigned char* p) { return p[0] == 0 && p[1] == 0 && p[2] == 0; }
+bool isOrange(const unsigned char* p) { return p[0] > 200 && p[1] > 70 && p[1] < 140 && p[2] < 40; }
+
+double blackShare(const E2EPicture& picture) {
+    int black = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) black += isBlack(picture.at(x, y));
+    return static_cast<double>(black) / (picture.width * picture.height);
+}
+
+int differingPixels(const E2EPicture& a, const E2EPicture& b) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    int differing = 0;
+    for (size_t i = 0; i < a.rgb.size(); i += 3)
+        differing += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2];
+    return differing;
+}
+
+int distinctColours(const E2EPicture& picture) {
+    std::vector<bool> seen(1 << 15, false);
+    int count = 0;
+    for (size_t i = 0; i < picture.rgb.size(); i += 3) {
+        const int key = (picture.rgb[i] >> 3) << 10 | (picture.rgb[i + 1] >> 3) << 5 | (picture.rgb[i + 2] >> 3);
+        if (!seen[key]) seen[key] = true, ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+TEST_F(SceneOnScreen, RideMovesOverALandscapeAndPausesOnS) {
+    const E2EPicture first = e2eSnap(program);
+    ASSERT_EQ(first.width, 320);
+    EXPECT_LT(blackShare(first), 0.05) << "sky and terrain cover the window";
+    EXPECT_GT(distinctColours(first), 40) << "a landscape, a track and a carriage, not a flat fill";
+    e2eSleep(1.0);
+    const E2EPicture later = e2eSnap(program);
+    EXPECT_GT(differingPixels(first, later), 1000) << "the ride moves";
+
+    const E2EPicture paused = after({"s"});
+    e2eSleep(0.5);
+    EXPECT_EQ(differingPixels(paused, e2eSnap(program)), 0) << "s stops the ride";
+    const E2EPicture going = after({"g"});
+    e2eSleep(0.5);
+    EXPECT_GT(differingPixels(going, e2eSnap(program)), 1000) << "g starts it again";
+}
+
+TEST_F(SceneOnScreen, WireFrameIsLinesOnBlackAndBack) {
+    const E2EPicture wire = after({"w"});
+    EXPECT_GT(blackShare(wire), 0.3);
+    EXPECT_LT(blackShare(wire), 0.999) << "the outlines are drawn";
+    const E2EPicture solid = after({"W"});
+    EXPECT_LT(blackShare(solid), 0.05);
+}
+
+TEST_F(SceneOnScreen, ShadowsAreABlackCheckerboardThatKTakesAway) {
+    // Paused and without fog, so the only change is the shadows themselves,
+    // drawn pure black through the stipple.
+    after({"s", "o"});
+    const E2EPicture withShadows = after({});
+    const E2EPicture without = after({"k"});
+    int changed = 0, wrong = 0;
+    for (int y = 0; y < withShadows.height; ++y) {
+        for (int x = 0; x < withShadows.width; ++x) {
+            const unsigned char* a = withShadows.at(x, y);
+            const unsigned char* b = without.at(x, y);
+            if (a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) continue;
+            ++changed;
+            // Snapshots count rows from the top; the stipple counts from the
+            // bottom row of the 200-row window, so the parity is the same
+            // after flipping y when the height is even.
+            const int windowY = withShadows.height - 1 - y;
+            if (!isBlack(a) || (x + windowY) % 2 != 0) ++wrong;
+        }
+    }
+    EXPECT_GT(changed, 50) << "shadows are in view at the start of the ride";
+    EXPECT_EQ(wrong, 0);
+    const E2EPicture back = after({"K"});
+    EXPECT_EQ(differingPixels(back, withShadows), 0) << "K brings them back exactly";
+}
+
+TEST_F(SceneOnScreen, ViewVolumeAndCarriagesFollowTheirKeys) {
+    after({"s", "w"});
+    const E2EPicture plain = after({});
+    const E2EPicture volume = after({"f"});
+    int orange = 0;
+    for (int y = volume.height / 2 - 6; y <= volume.height / 2 + 6; ++y)
+        for (int x = volume.width / 2 - 6; x <= volume.width / 2 + 6; ++x) orange += isOrange(volume.at(x, y));
+    EXPECT_GE(orange, 4) << "the aim point shows orange at the centre of the view";
+    const E2EPicture noVolume = after({"f"});
+    EXPECT_EQ(differingPixels(noVolume, plain), 0);
+
+    // The lead carriage sits at the centre of the chase view; j hides it.
+    const E2EPicture noCarriages = after({"j"});
+    EXPECT_GT(differingPixels(noCarriages, plain), 100);
+    // More carriages behind the lead change the picture as well.
+    const E2EPicture longTrain = after({"j", "t", "t", "t"});
+    EXPECT_GT(differingPixels(longTrain, plain), 100);
+    const E2EPicture shortAgain = after({"shift+t", "shift+t", "shift+t", "shift+t"});
+    EXPECT_EQ(differingPixels(shortAgain, plain), 0) << "T removes them again, down to the lead carriage";
+}
+
+TEST_F(SceneOnScreen, NeverBlackOrFrozenThroughEveryFeatureKey) {
+    // Every feature key once (each picture must still show the scene), then
+    // every toggle again to return to the defaults. Feedback mode is left
+    // out: it sends the scene to the feedback buffer instead of the screen.
+    const std::vector<std::string> toggles = {"c", "d", "o", "r", "k", "x", "j", "q", "L", "p", "space", "n", "u"};
+    for (const std::string& key : toggles) {
+        const E2EPicture picture = after({key});
+        ASSERT_EQ(picture.width, 320) << "after " << key << ": " << e2eStandardError(program);
+        EXPECT_LT(blackShare(picture), 0.2) << "after " << key;
+    }
+    for (const char* key : {"t", "t", "3", "Right", "Up", "z"}) {
+        const E2EPicture picture = after({key});
+        EXPECT_LT(blackShare(picture), 0.2) << "after " << key;
+    }
+    for (auto it = toggles.rbegin(); it != toggles.rend(); ++it) e2ePressKeys(&program, {*it});
+    e2ePressKeys(&program, {"0", "shift+t", "shift+t"});
+    const E2EPicture a = after({});
+    EXPECT_LT(blackShare(a), 0.05);
+    e2eSleep(1.0);
+    EXPECT_GT(differingPixels(a, e2eSnap(program)), 1000) << "still moving";
+    e2ePressKeys(&program, {"Escape"});
+    ASSERT_TRUE(e2eWaitForExit(&program));
+    EXPECT_EQ(program.exitStatus, 1);
+}
+
+TEST_F(SceneOnScreen, SingleBufferedFramesReachTheScreenWithoutASwap) {
+    after({"s"});
+    const E2EPicture doubled = after({});
+    // Drawn straight into the front buffer the picture shows while it is
+    // being drawn (a snapshot may catch the track half painted over), but
+    // it is there.
+    const E2EPicture single = after({"n"});
+    EXPECT_LT(blackShare(single), 0.05);
+    const E2EPicture wire = after({"w"});
+    EXPECT_GT(blackShare(wire), 0.3) << "the next frames show without a swap";
+    const E2EPicture back = after({"W", "N"});
+    EXPECT_LT(differingPixels(back, doubled), 320 * 200 / 50);
+}
