@@ -1,0 +1,138 @@
+// Frames per second of the whole program frame (scene pass, swap, ride
+// step) with the default options at 320 x 200 and 1280 x 720, the same at a
+// range of train lengths, and a search for the number of carriages that
+// halves the default frame rate. Needs an X display; run from the build
+// directory so the texture files are found. The window is made 1280 x 720;
+// when another benchmark in the same run opened a smaller one first, the
+// large case reports an error: run these alone with
+// --benchmark_filter=Scene.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "app/app_context.h"
+#include "app/frame_loop.h"
+#include "platform/gl.h"
+#include "platform/toolkit.h"
+
+namespace {
+
+struct SceneBench {
+    AppContext* app = nullptr;
+    int windowWidth = 0, windowHeight = 0;
+};
+
+// One window and one started program for the whole run.
+SceneBench* sceneBench() {
+    static SceneBench bench = [] {
+        SceneBench b;
+        tkInitDisplayMode(TK_RGB | TK_DOUBLE | TK_ACCUM | TK_DEPTH16);
+        tkInitPosition(0, 0, 1280, 720);
+        if (!tkInitWindow("Zarelloop scene benchmark")) return b;
+        tkProcessEvents();
+        // The viewport still covers the whole window until someone sets it.
+        GLint viewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        b.windowWidth = viewport[2];
+        b.windowHeight = viewport[3];
+        b.app = new AppContext;
+        rcResetContext(b.app);
+        b.app->state.windowWidth = 320;
+        b.app->state.windowHeight = 200;
+        rcInitTrack(&b.app->state);
+        rcInit(b.app);
+        return b;
+    }();
+    return &bench;
+}
+
+AppContext* prepare(benchmark::State& state, int width, int height, int lastCarriage) {
+    SceneBench* bench = sceneBench();
+    if (bench->app == nullptr) {
+        state.SkipWithError("no GL window (is DISPLAY set?)");
+        return nullptr;
+    }
+    if (width > bench->windowWidth || height > bench->windowHeight) {
+        state.SkipWithError("the window is smaller than the case; run with --benchmark_filter=Scene");
+        return nullptr;
+    }
+    AppContext* app = bench->app;
+    app->options = rcDefaultOptions();
+    app->options.lastCarriage = lastCarriage;
+    rcReshape(app, width, height);
+    return app;
+}
+
+// Frames per second from the median frame time over at least the given
+// time (and at least nine frames), after a short warm-up. The median keeps
+// the figure steady on a machine that is busy with other work.
+double measureFramesPerSecond(AppContext* app, double seconds) {
+    for (int i = 0; i < 3; ++i) rcFrame(app);
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> times;
+    double elapsed = 0;
+    while (elapsed < seconds || times.size() < 9) {
+        const Clock::time_point start = Clock::now();
+        rcFrame(app);
+        const double t = std::chrono::duration<double>(Clock::now() - start).count();
+        times.push_back(t);
+        elapsed += t;
+    }
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return 1.0 / times[times.size() / 2];
+}
+
+void runFrames(benchmark::State& state, AppContext* app) {
+    for (auto _ : state) rcFrame(app);
+    state.SetItemsProcessed(state.iterations());  // items per second = frames per second
+}
+
+void BM_SceneDefault(benchmark::State& state) {
+    AppContext* app = prepare(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 0);
+    if (app != nullptr) runFrames(state, app);
+}
+BENCHMARK(BM_SceneDefault)->Args({320, 200})->Args({1280, 720})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SceneCarriages(benchmark::State& state) {
+    AppContext* app = prepare(state, 320, 200, static_cast<int>(state.range(0)));
+    if (app != nullptr) runFrames(state, app);
+}
+BENCHMARK(BM_SceneCarriages)
+    ->Arg(0)->Arg(3)->Arg(10)->Arg(30)->Arg(100)->Arg(300)->Arg(1000)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Doubles the train until the frame rate is at most half the default one,
+// then narrows the count down by bisection to within a few carriages.
+void BM_SceneCarriagesThatHalveTheFrameRate(benchmark::State& state) {
+    AppContext* app = prepare(state, 320, 200, 0);
+    if (app == nullptr) return;
+    // A still view, so every count is measured on the same picture; the
+    // argument chooses textured (1) or plain (0) carriages.
+    app->options.paused = 1;
+    app->options.texturedCarriages = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        const double base = measureFramesPerSecond(app, 2.0);
+        auto halved = [&](int lastCarriage) {
+            app->options.lastCarriage = lastCarriage;
+            return measureFramesPerSecond(app, 1.0) <= base / 2;
+        };
+        int low = 0, high = 1;
+        while (!halved(high) && high < (1 << 20)) low = high, high *= 2;
+        while (high - low > 1 && high - low > high / 20) {
+            const int middle = low + (high - low) / 2;
+            if (halved(middle))
+                high = middle;
+            else
+                low = middle;
+        }
+        state.counters["defaultFps"] = base;
+        // lastCarriage + 1 carriages are drawn.
+        state.counters["carriages"] = high + 1;
+    }
+    app->options = rcDefaultOptions();
+}
+BENCHMARK(BM_SceneCarriagesThatHalveTheFrameRate)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
