@@ -96,9 +96,8 @@ TEST_F(SceneOnScreen, ShadowsAreABlackCheckerboardThatKTakesAway) {
             const unsigned char* b = without.at(x, y);
             if (a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) continue;
             ++changed;
-            // Snapshots count rows from the top; the stipple counts from the
-            // bottom row of the 200-row window, so the parity is the same
-            // after flipping y when the height is even.
+            // Snapshots count rows from the top, the stipple from the
+            // window's bottom row.
             const int windowY = withShadows.height - 1 - y;
             if (!isBlack(a) || (x + windowY) % 2 != 0) ++wrong;
         }
