@@ -154,13 +154,17 @@ int tkInitWindow(const char* title) {
         XCloseDisplay(display);
         return 0;
     }
-    XCloseDisplay(display);
 
+    // The probe's connection stays open until freeglut has its own: were it
+    // the server's only client, closing it first would make an X server that
+    // resets with its last client (Xvfb does by default) refuse freeglut's
+    // connection while it resets, and freeglut would end the process.
     startGlut();
     glutInitDisplayMode(glutModeFor(toolkit.displayMode));
     glutInitWindowPosition(toolkit.x, toolkit.y);
     glutInitWindowSize(toolkit.width, toolkit.height);
     toolkit.window = glutCreateWindow(title);
+    XCloseDisplay(display);
     if (toolkit.window <= 0 || glXGetCurrentContext() == nullptr) {
         std::fprintf(stderr, "RC:Cannot create the window's rendering context\n");
         std::fflush(stderr);

@@ -43,7 +43,9 @@ zarelloop_ensure_display() {
     while [ -e "/tmp/.X${number}-lock" ] || [ -e "/tmp/.X11-unix/X${number}" ]; do
         number=$((number + 1))
     done
-    Xvfb ":${number}" -screen 0 1280x1024x24 -nolisten tcp -ac >/dev/null 2>&1 &
+    # -noreset: a server that resets whenever its last client leaves refuses
+    # connections while it does, which fails whichever test or run comes next.
+    Xvfb ":${number}" -screen 0 1280x1024x24 -nolisten tcp -ac -noreset >/dev/null 2>&1 &
     ZARELLOOP_XVFB_PID=$!
     trap 'kill "$ZARELLOOP_XVFB_PID" 2>/dev/null; wait "$ZARELLOOP_XVFB_PID" 2>/dev/null' EXIT
     export DISPLAY=":${number}"
