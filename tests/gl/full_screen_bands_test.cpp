@@ -5,11 +5,15 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/app_context.h"
+#include "app/frame_loop.h"
 #include "app/full_screen.h"
 #include "platform/toolkit.h"
 #include "ride/camera.h"
@@ -260,6 +264,53 @@ TEST_F(FullScreenBandsTest, SceneClearSparesTheBandsOnlyInFullScreenMode) {
                                           {160, 160, c.band, "bottom row of the upper band"},
                                           {0, 0, c.band, "corner"}});
     }
+}
+
+TEST_F(FullScreenBandsTest, CaptureInFullScreenHoldsTheLetterboxRows) {
+    // A picture whose every row is told apart by its red value, straight
+    // into the front buffer that the capture reads.
+    std::vector<unsigned char> picture(GL_TEST_WIDTH * GL_TEST_HEIGHT * 3);
+    for (int y = 0; y < GL_TEST_HEIGHT; ++y)
+        for (int x = 0; x < GL_TEST_WIDTH; ++x) {
+            unsigned char* p = &picture[(static_cast<size_t>(y) * GL_TEST_WIDTH + x) * 3];
+            p[0] = static_cast<unsigned char>(y);
+            p[1] = static_cast<unsigned char>(x);
+            p[2] = 7;
+        }
+    glDrawBuffer(GL_FRONT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glRasterPos2f(-1.0f, -1.0f);
+    glDrawPixels(GL_TEST_WIDTH, GL_TEST_HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, picture.data());
+    glFinish();
+    glDrawBuffer(GL_BACK);
+
+    const std::string file = directory + "/capture.raw";
+    const char* saved = std::getenv("RC_IMG_FILE");
+    const std::string savedValue = saved != nullptr ? saved : "";
+    setenv("RC_IMG_FILE", file.c_str(), 1);
+    app->fullScreen.fullScreen = 1;
+    app->fullScreen.letterbox = 1;
+    app->fullScreen.bandHeight = 40;
+    app->state.windowWidth = 320;
+    app->state.windowHeight = 120;
+    app->options.captureRequest = 1;
+    app->firstFrame = 0;
+    rcServeCaptureRequest(app.get());
+    if (saved != nullptr)
+        setenv("RC_IMG_FILE", savedValue.c_str(), 1);
+    else
+        unsetenv("RC_IMG_FILE");
+
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<unsigned char> captured((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(file.c_str());
+    ASSERT_EQ(captured.size(), static_cast<size_t>(320 * 120 * 3));
+    // Bottom row first, from the letterbox's lower edge at row 40.
+    for (int row = 0; row < 120; row += 17) {
+        EXPECT_EQ(captured[static_cast<size_t>(row) * 320 * 3], 40 + row) << row;
+        EXPECT_EQ(captured[(static_cast<size_t>(row) * 320 + 100) * 3 + 1], 100) << row;
+    }
+    EXPECT_EQ(captured[static_cast<size_t>(119) * 320 * 3], 159);
 }
 
 }  // namespace

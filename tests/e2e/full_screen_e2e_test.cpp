@@ -1,0 +1,174 @@
+// Full-screen mode as a person uses it: F fills the screen with the letterbox
+// and the two logo bands, which stay frame after frame in solid and wire
+// frame; a capture holds the letterbox; a resize brings the normal layout
+// back; F again gives back the window exactly as it was.
+// (Which rows a capture holds is checked by the GL tests, which can put a
+// known picture into the front buffer.)
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/e2e_harness.h"
+
+namespace {
+
+// The test X server's screen, and the letterbox of a window that fills it.
+const int kScreenWidth = 1280, kScreenHeight = 1024;
+const int kBandHeight = 204;   // 1024 x 0.2, truncated
+const int kSceneHeight = 614;  // 1024 x 0.6, truncated
+
+class FullScreenRun : public ::testing::Test {
+protected:
+    void TearDown() override { e2eStop(&program); }
+
+    std::string geometry() {
+        std::string text = e2eShell(std::string(X_TOOL) + " geometry " + program.windowId, 5.0);
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+        return text;
+    }
+
+    // Waits until the window's geometry reads as expected; false after the time-out.
+    bool waitForGeometry(const std::string& expected, double timeoutSeconds = 10.0) {
+        for (double waited = 0.0; waited < timeoutSeconds; waited += 0.1) {
+            if (geometry() == expected) return true;
+            e2eSleep(0.1);
+        }
+        return false;
+    }
+
+    E2EProgram program;
+};
+
+bool isBlack(const unsigned char* p) { return p[0] < 8 && p[1] < 8 && p[2] < 8; }
+
+// The lettering and track of the logo pictures: gold, orange, red, cream.
+bool isLogoColour(const unsigned char* p) { return p[0] > 150 && p[2] < 200 && p[0] > p[2] + 40; }
+
+// Fraction of pixels in rows [top, bottom) and columns [left, right) (rows
+// counted from the top) that satisfy the test.
+template <typename Test>
+double fraction(const E2EPicture& picture, int left, int top, int right, int bottom, Test test) {
+    long hits = 0, all = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x, ++all)
+            if (test(picture.at(x, y))) ++hits;
+    return all > 0 ? static_cast<double>(hits) / all : 0.0;
+}
+
+double logoShare(const E2EPicture& p, int left, int top, int right, int bottom) {
+    return fraction(p, left, top, right, bottom, isLogoColour);
+}
+double litShare(const E2EPicture& p, int left, int top, int right, int bottom) {
+    return fraction(p, left, top, right, bottom, [](const unsigned char* c) { return !isBlack(c); });
+}
+
+// Both logo bands stand: "ZARELLOOP" across the middle of the top fifth,
+// a picture near each end of the bottom fifth, black around them.
+void expectBands(const E2EPicture& picture, const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_EQ(picture.width, kScreenWidth);
+    ASSERT_EQ(picture.height, kScreenHeight);
+    const int lowerTop = kScreenHeight - kBandHeight;
+    EXPECT_GT(logoShare(picture, 320, 0, 960, kBandHeight), 0.05) << "upper band picture";
+    EXPECT_GT(logoShare(picture, 0, lowerTop, 320, kScreenHeight), 0.03) << "lower band, left picture";
+    EXPECT_GT(logoShare(picture, 960, lowerTop, 1280, kScreenHeight), 0.03) << "lower band, right picture";
+    EXPECT_LT(litShare(picture, 400, lowerTop + 5, 880, kScreenHeight), 0.01) << "lower band ground";
+    EXPECT_LT(litShare(picture, 0, 0, 1280, 2), 0.05) << "top edge of the upper band";
+}
+
+// The ride fills the letterbox (solid mode: sky and terrain everywhere).
+void expectSceneInLetterbox(const E2EPicture& picture) {
+    EXPECT_GT(litShare(picture, 0, kBandHeight + 2, kScreenWidth, kBandHeight + kSceneHeight - 2), 0.95);
+}
+
+TEST_F(FullScreenRun, BandsStandFrameAfterFrameInSolidAndWireFrameAndFLeavesExactly) {
+    program = e2eLaunch(e2eRunDirectory());
+    ASSERT_FALSE(program.windowId.empty()) << e2eStandardError(program);
+    ASSERT_EQ(geometry(), "0 0 320 200");
+
+    e2ePressKeys(&program, {"F"});
+    ASSERT_TRUE(waitForGeometry("0 0 1280 1024")) << geometry();
+    e2eSleep(2.0);
+    E2EPicture entered = e2eSnap(program);
+    expectBands(entered, "after entering");
+    expectSceneInLetterbox(entered);
+
+    // Many frames later the bands are still in the buffer each frame shows.
+    e2eSleep(1.5);
+    E2EPicture later = e2eSnap(program);
+    expectBands(later, "frames later");
+    expectSceneInLetterbox(later);
+
+    // Wire frame clears the colour buffer every frame: only the letterbox.
+    e2ePressKeys(&program, {"w"});
+    e2eSleep(1.5);
+    E2EPicture wire = e2eSnap(program);
+    expectBands(wire, "wire frame");
+    EXPECT_GT(fraction(wire, 0, kBandHeight + 2, kScreenWidth, kBandHeight + kSceneHeight - 2, isBlack), 0.3)
+        << "the wire-frame letterbox is cleared to black";
+    e2eSleep(1.0);
+    expectBands(e2eSnap(program), "wire frame, frames later");
+
+    e2ePressKeys(&program, {"w", "F"});
+    ASSERT_TRUE(waitForGeometry("0 0 320 200")) << geometry();
+    e2eSleep(1.0);
+    E2EPicture normal = e2eSnap(program);
+    ASSERT_EQ(normal.width, 320);
+    ASSERT_EQ(normal.height, 200);
+    // The scene fills the whole window again, the top row included.
+    EXPECT_GT(litShare(normal, 0, 0, 320, 200), 0.95);
+
+    // A second round behaves as the first.
+    e2ePressKeys(&program, {"F"});
+    ASSERT_TRUE(waitForGeometry("0 0 1280 1024")) << geometry();
+    e2eSleep(2.0);
+    expectBands(e2eSnap(program), "second entry");
+    e2ePressKeys(&program, {"F"});
+    ASSERT_TRUE(waitForGeometry("0 0 320 200")) << geometry();
+    EXPECT_EQ(e2eStandardError(program), "");
+}
+
+TEST_F(FullScreenRun, ResizeInFullScreenBringsTheNormalLayoutAndFStillRestores) {
+    program = e2eLaunch(e2eRunDirectory());
+    ASSERT_FALSE(program.windowId.empty()) << e2eStandardError(program);
+    e2ePressKeys(&program, {"F"});
+    ASSERT_TRUE(waitForGeometry("0 0 1280 1024")) << geometry();
+    e2eSleep(1.0);
+
+    e2eShell("xdotool windowsize " + program.windowId + " 800 600", 5.0);
+    ASSERT_TRUE(waitForGeometry("0 0 800 600")) << geometry();
+    e2eSleep(1.5);
+    E2EPicture resized = e2eSnap(program);
+    ASSERT_EQ(resized.width, 800);
+    ASSERT_EQ(resized.height, 600);
+    // Sky and terrain over the whole window: no band rows at top or bottom.
+    EXPECT_GT(litShare(resized, 0, 0, 800, 3), 0.95) << "top rows";
+    EXPECT_GT(litShare(resized, 0, 597, 800, 600), 0.95) << "bottom rows";
+
+    e2ePressKeys(&program, {"F"});
+    ASSERT_TRUE(waitForGeometry("0 0 320 200")) << geometry();
+}
+
+TEST_F(FullScreenRun, CaptureInFullScreenHasTheLetterboxSize) {
+    const std::string file = e2eTemporaryDirectory() + "/capture.raw";
+    program = e2eLaunch(e2eRunDirectory(), {{"RC_IMG_FILE", file}});
+    ASSERT_FALSE(program.windowId.empty()) << e2eStandardError(program);
+    e2ePressKeys(&program, {"F"});
+    ASSERT_TRUE(waitForGeometry("0 0 1280 1024")) << geometry();
+    e2eSleep(1.0);
+    e2ePressKeys(&program, {"I"});
+
+    // The width of the screen by the letterbox's height, three bytes a pixel.
+    const long expectedBytes = static_cast<long>(kScreenWidth) * kSceneHeight * 3;
+    struct stat info {};
+    for (double waited = 0.0; waited < 15.0; waited += 0.1) {
+        if (stat(file.c_str(), &info) == 0 && info.st_size == expectedBytes) break;
+        e2eSleep(0.1);
+    }
+    EXPECT_EQ(static_cast<long>(info.st_size), expectedBytes) << e2eStandardError(program);
+}
+
+}  // namespace
