@@ -71,6 +71,14 @@ void rcAccumDisplay(AppContext* app) {
     int32_t savedCulling = app->options.appCulling;
     app->options.appCulling = 0;
 
+    // glAccum adds the read buffer: make it the buffer the passes draw into,
+    // which with double buffering off is the front one.
+    GLint savedReadBuffer = GL_BACK, drawBuffer = GL_BACK;
+    glGetIntegerv(GL_READ_BUFFER, &savedReadBuffer);
+    glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+    bool readDrawBuffer = drawBuffer != GL_FRONT_AND_BACK && drawBuffer != GL_NONE && drawBuffer != savedReadBuffer;
+    if (readDrawBuffer) glReadBuffer(static_cast<GLenum>(drawBuffer));
+
     glClear(GL_ACCUM_BUFFER_BIT);
     if (rcDebugMessages()) rcMessage("rc:Accumulating:");
     glMatrixMode(GL_MODELVIEW);
@@ -92,6 +100,7 @@ void rcAccumDisplay(AppContext* app) {
     glAccum(GL_RETURN, 1.0f);
     if (rcDebugMessages()) rcMessage(" Finished\n");
     app->options.appCulling = savedCulling;
+    if (readDrawBuffer) glReadBuffer(static_cast<GLenum>(savedReadBuffer));
 
     // The capture is served at the same point as after the single pass:
     // after the picture, before any caption.
