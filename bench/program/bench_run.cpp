@@ -171,10 +171,12 @@ void startConfig(AppContext* app, const CoasterState* base, const BenchConfig* c
 // ride step, the culling and level choice of the track sections, and the
 // placement of every carriage, replayed from the same start for the same
 // frames with the same options. The best of three replays, per frame.
+// Where the replay's results go, so it cannot be optimised away.
+volatile float sinkFloat = 0.0f;
+
 double measureOwnWork(const CoasterState* base, const DisplayOptions* options, int frames, int stepMs) {
     const int passes = options->antialias ? antialiasPasses : 1;
     const bool culling = options->appCulling && !options->antialias;
-    volatile float sink = 0.0f;
     double best = 0.0;
     for (int replay = 0; replay < 3; ++replay) {
         CoasterState state = *base;
@@ -198,7 +200,7 @@ double measureOwnWork(const CoasterState* base, const DisplayOptions* options, i
                         float matrix[16];
                         rcTrackFrame(&state, rcCarriageParam(&state, k), &placed);
                         rcCarriageMatrix(&placed, matrix);
-                        chosen += matrix[12];
+                        chosen += matrix[0];
                     }
                 }
             }
@@ -206,10 +208,10 @@ double measureOwnWork(const CoasterState* base, const DisplayOptions* options, i
             rcAdvanceRide(&state, &opts);
         }
         double ms = msBetween(start, SteadyClock::now()) / frames;
-        sink = sink + chosen;
+        // Kept, so the compiler cannot drop the work whose result goes nowhere else.
+        sinkFloat = chosen;
         if (replay == 0 || ms < best) best = ms;
     }
-    (void)sink;
     return best;
 }
 
@@ -284,16 +286,17 @@ bool runConfig(const BenchPlan* plan, AppContext* app, const CoasterState* base,
     if (frameMs.size() > 1) frameMs.erase(frameMs.begin());
     result->stats = rcFrameStats(frameMs);
 
-    // The last picture once more, from the state it was drawn in, but without
-    // the swap (with doubleBuffer off the frame neither finishes nor swaps,
-    // and the draw buffer stays the back buffer, since only the buffer key
-    // moves it): what a swap leaves in the back buffer is undefined, and the
-    // front buffer of a window cannot be read back on every GLX driver.
+    // The last picture once more, from the state it was drawn in, into the
+    // back buffer but without the swap (with doubleBuffer off the frame
+    // neither finishes nor swaps), and read from there: what a swap leaves in
+    // the back buffer is undefined, and the front buffer of a window cannot
+    // be read back on every GLX driver (on Mesa's software one it reads black).
     bool saved = true;
     if (plan->validate || !plan->pictureDir.empty()) {
         app->state = beforeLast;
         app->cache.nearHalf = nearHalfBeforeLast;
         app->options.doubleBuffer = 0;
+        glDrawBuffer(GL_BACK);
         rcFrame(app);
         app->options.doubleBuffer = 1;
         RgbImage picture = readBackBuffer(base->windowWidth, base->windowHeight);
