@@ -250,9 +250,10 @@ int main(int argc, char** argv) {
     std::printf("\nscore: %.0f (geometric mean of the configurations' scores; a score is 10 x 1000 / median ms)\n",
                 rcGeometricMean(scores));
     if (!run.windowLines.empty()) {
-        std::printf("window start-up (opening the window and building the scene, once per size):");
-        for (const std::string& line : run.windowLines) std::printf(" %s;", line.c_str());
-        std::printf("\n");
+        std::string lines;
+        for (const std::string& line : run.windowLines) lines += (lines.empty() ? "" : ", ") + line;
+        std::printf("window start-up (opening the window and building the scene, once per size): %s\n",
+                    lines.c_str());
     }
     if (args.validate) {
         std::printf("pictures: a pixel differs when a colour channel differs by more than %d of 255; a picture\n"
