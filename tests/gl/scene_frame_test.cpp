@@ -247,3 +247,35 @@ TEST_F(SceneTest, WireFrameIsOutlinesOnBlack) {
     EXPECT_GT(black, total / 4) << "mostly black between the lines";
     EXPECT_LT(black, total) << "some lines drawn";
 }
+
+TEST_F(SceneTest, FeedbackModeCountsTheSceneAndStillShowsTheViewVolume) {
+    // Everything up to the end of the capture goes to the feedback buffer,
+    // so the colour buffer keeps its fill; the view volume comes after the
+    // capture and is drawn for real.
+    glClearColor(1, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0, 0, 0, 0);
+    app->options.feedbackMode = 1;
+    app->options.showViewVolume = 1;
+    app->options.wireFrame = 0;
+    app->feedback.triangles = 0;
+    testing::internal::CaptureStderr();
+    rcSwapDepthHalf(&app->cache);
+    glLoadMatrixf(app->state.camera.modelview);
+    rcDrawScene(&app->state, &app->options, &app->cache, &app->feedback, 30.0f, &app->objects);
+    const std::string report = testing::internal::GetCapturedStderr();
+    const std::vector<unsigned char> pixels = glTestReadPixels();
+
+    GLint renderMode = 0;
+    glGetIntegerv(GL_RENDER_MODE, &renderMode);
+    EXPECT_EQ(renderMode, GL_RENDER);
+    EXPECT_GT(app->feedback.triangles, 100) << report;
+    EXPECT_FALSE(report.empty());
+    int magenta = 0, orange = 0;
+    for (size_t i = 0; i < pixels.size(); i += 3) {
+        magenta += pixels[i] == 255 && pixels[i + 1] == 0 && pixels[i + 2] == 255;
+        orange += isOrange(&pixels[i]);
+    }
+    EXPECT_GT(magenta, GL_TEST_WIDTH * GL_TEST_HEIGHT * 9 / 10);
+    EXPECT_GT(orange, 0);
+}
