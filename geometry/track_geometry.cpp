@@ -46,28 +46,29 @@ void rcSampleSection(const CoasterState* state, std::vector<float>* samples, flo
     rcSampleInterval(state, samples, ta, tb, 0);
 }
 
+RibbonVertex rcComputeRibbonVertex(const CoasterState* state, float t, int n, float halfWidth, int shadow) {
+    TrackFrame frame;
+    rcTrackFrame(state, t, &frame);
+    const vec3 d = rcScale(frame.side, halfWidth);
+    RibbonVertex vertex;
+    vertex.a = rcAdd(frame.position, d);
+    vertex.b = rcSub(frame.position, d);
+    vertex.normal = rcNormalise(frame.normal);
+    // Three texture repeats per sample, counted from the section's start.
+    vertex.t = 3.0f * static_cast<float>(n);
+    if (shadow) {
+        rcProjectToGround(&vertex.b);
+        rcProjectToGround(&vertex.a);
+    }
+    return vertex;
+}
+
 std::vector<RibbonVertex> rcComputeRibbon(const CoasterState* state, const std::vector<float>& samples,
                                           float halfWidth, int shadow) {
     std::vector<RibbonVertex> ribbon;
     ribbon.reserve(samples.size());
     int n = 0;
-    for (float t : samples) {
-        ++n;
-        TrackFrame frame;
-        rcTrackFrame(state, t, &frame);
-        const vec3 d = rcScale(frame.side, halfWidth);
-        RibbonVertex vertex;
-        vertex.a = rcAdd(frame.position, d);
-        vertex.b = rcSub(frame.position, d);
-        vertex.normal = rcNormalise(frame.normal);
-        // Three texture repeats per sample, counted from the section's start.
-        vertex.t = 3.0f * static_cast<float>(n);
-        if (shadow) {
-            rcProjectToGround(&vertex.b);
-            rcProjectToGround(&vertex.a);
-        }
-        ribbon.push_back(vertex);
-    }
+    for (float t : samples) ribbon.push_back(rcComputeRibbonVertex(state, t, ++n, halfWidth, shadow));
     return ribbon;
 }
 

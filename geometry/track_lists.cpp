@@ -48,13 +48,15 @@ void rcFreeTrackRecords(CoasterState* state) {
 
 void rcDrawTrackRibbon(const CoasterState* state, const std::vector<float>& samples, ObjectRecord* record,
                        float halfWidth, int shadow, uint32_t textureList, TrackLists* lists) {
-    const std::vector<RibbonVertex> ribbon = rcComputeRibbon(state, samples, halfWidth, shadow);
     if (!shadow) {
         glCallList(textureList);
         glEnable(GL_TEXTURE_2D);
     }
     glBegin(GL_QUAD_STRIP);
-    for (const RibbonVertex& vertex : ribbon) {
+    // Computed vertex by vertex: nothing is allocated while the list is open.
+    int n = 0;
+    for (float t : samples) {
+        const RibbonVertex vertex = rcComputeRibbonVertex(state, t, ++n, halfWidth, shadow);
         glNormal3f(vertex.normal.x, vertex.normal.y, vertex.normal.z);
         rcExtendBounds(record, vertex.a);
         glTexCoord2f(0.0f, vertex.t);

@@ -56,8 +56,10 @@ struct RibbonVertex {
     vec3 normal;
     float t;
 };
-// The ribbon over a section's samples; with shadow both edges are projected
-// onto the ground.
+// The cross-section at sample parameter t, the n-th sample of its section
+// (counted from 1); with shadow both edges are projected onto the ground.
+RibbonVertex rcComputeRibbonVertex(const CoasterState* state, float t, int n, float halfWidth, int shadow);
+// The cross-sections of all of a section's samples.
 std::vector<RibbonVertex> rcComputeRibbon(const CoasterState* state, const std::vector<float>& samples,
                                           float halfWidth, int shadow);
 
