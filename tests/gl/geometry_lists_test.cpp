@@ -255,6 +255,22 @@ TEST_F(GeometryLists, DeletingFreesTheRecordsAndTheLists) {
     for (GLuint id = base; id < base + 12; ++id) EXPECT_FALSE(glIsList(id));
 }
 
+TEST_F(GeometryLists, ErrorPendingAfterATextureListIsReportedAndBuildingGoesOn) {
+    CoasterState state = {};
+    TrackLists lists = {};
+    rcInitTrack(&state);
+    state.numSections = 1;
+    state.numSupports = 0;
+    glEnable(0x7FFF);  // leaves GL_INVALID_ENUM pending
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(rcBuildTrackLists(&state, &lists), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error");
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_GT(state.segmentObjects[0].polygonCount, 1);
+    rcDeleteTrackLists(&state, &lists);
+    glDeleteLists(lists.trackTextureList, 1);
+}
+
 TEST_F(GeometryLists, RecordsThatCannotBeAllocatedFailCleanly) {
     CoasterState state = {};
     TrackLists lists = {};
