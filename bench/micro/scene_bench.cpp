@@ -9,11 +9,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "app/app_context.h"
 #include "app/frame_loop.h"
+#include "ride/ride_physics.h"
 #include "platform/gl.h"
 #include "platform/toolkit.h"
 
@@ -67,16 +68,23 @@ AppContext* prepare(benchmark::State& state, int width, int height, int lastCarr
 
 // Frames per second from the median frame time over at least the given
 // time (and at least nine frames), after a short warm-up. The median keeps
-// the figure steady on a machine that is busy with other work.
-double measureFramesPerSecond(AppContext* app, double seconds) {
+// the figure steadier on a machine that is busy with other work. With
+// cpuTime the frame time is the CPU time of the whole process (every
+// rasteriser thread included) instead of the wall clock: far less disturbed
+// by other programs, and the measure the carriage search uses.
+double measureFramesPerSecond(AppContext* app, double seconds, bool cpuTime = false) {
     for (int i = 0; i < 3; ++i) rcFrame(app);
-    using Clock = std::chrono::steady_clock;
+    auto now = [cpuTime] {
+        timespec t{};
+        clock_gettime(cpuTime ? CLOCK_PROCESS_CPUTIME_ID : CLOCK_MONOTONIC, &t);
+        return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+    };
     std::vector<double> times;
     double elapsed = 0;
     while (elapsed < seconds || times.size() < 9) {
-        const Clock::time_point start = Clock::now();
+        const double start = now();
         rcFrame(app);
-        const double t = std::chrono::duration<double>(Clock::now() - start).count();
+        const double t = now() - start;
         times.push_back(t);
         elapsed += t;
     }
@@ -103,33 +111,39 @@ BENCHMARK(BM_SceneCarriages)
     ->Arg(0)->Arg(3)->Arg(10)->Arg(30)->Arg(100)->Arg(300)->Arg(1000)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Doubles the train until the frame rate is at most half the default one,
-// then narrows the count down by bisection to within a few carriages.
+// The frame time grows by the same amount with every carriage (one frame
+// evaluation, one matrix and one list call each), so the count that halves
+// the frame rate is the default frame time over that amount. The amount is
+// measured across a long train, where it stands well clear of the noise of
+// a busy machine, on one still picture (the ride at its start, paused); then
+// the train of the predicted length is measured to check the prediction
+// (halvedRatio: default rate over the rate with that train, ideally 2).
 void BM_SceneCarriagesThatHalveTheFrameRate(benchmark::State& state) {
     AppContext* app = prepare(state, 320, 200, 0);
     if (app == nullptr) return;
-    // A still view, so every count is measured on the same picture; the
-    // argument chooses textured (1) or plain (0) carriages.
-    app->options.paused = 1;
+    // The argument chooses textured (1) or plain (0) carriages.
     app->options.texturedCarriages = static_cast<int32_t>(state.range(0));
+    app->options.paused = 1;
+    app->state.param = app->state.paramInitial;
+    rcInitRide(&app->state, &app->options);
+    auto rateWith = [&](int lastCarriage) {
+        app->options.lastCarriage = lastCarriage;
+        double rates[3];
+        for (double& rate : rates) rate = measureFramesPerSecond(app, 1.0);
+        std::sort(rates, rates + 3);
+        return rates[1];
+    };
+    const int longTrain = 400;
     for (auto _ : state) {
-        const double base = measureFramesPerSecond(app, 2.0);
-        auto halved = [&](int lastCarriage) {
-            app->options.lastCarriage = lastCarriage;
-            return measureFramesPerSecond(app, 1.0) <= base / 2;
-        };
-        int low = 0, high = 1;
-        while (!halved(high) && high < (1 << 20)) low = high, high *= 2;
-        while (high - low > 1 && high - low > high / 20) {
-            const int middle = low + (high - low) / 2;
-            if (halved(middle))
-                high = middle;
-            else
-                low = middle;
-        }
+        const double base = rateWith(0);
+        const double slow = rateWith(longTrain);
+        const double perCarriage = (1.0 / slow - 1.0 / base) / longTrain;
+        const int extra = perCarriage > 0 ? static_cast<int>(1.0 / base / perCarriage + 0.5) : 0;
         state.counters["defaultFps"] = base;
-        // lastCarriage + 1 carriages are drawn.
-        state.counters["carriages"] = high + 1;
+        state.counters["usPerCarriage"] = perCarriage * 1e6;
+        // The lead carriage plus the extra ones.
+        state.counters["carriages"] = extra + 1;
+        state.counters["halvedRatio"] = base / rateWith(extra);
     }
     app->options = rcDefaultOptions();
 }
