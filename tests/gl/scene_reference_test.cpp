@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,12 @@ int32_t steppingClock(void* data) {
 }  // namespace
 
 TEST_F(GLTest, DefaultSceneMatchesTheReferencePicture) {
+    // The picture is made with the texture pictures the build writes beside
+    // the program; elsewhere there is nothing to compare.
+    for (const char* name : {"track.raw", "support.raw", "Kelvards.raw", "ogl256x128.raw"}) {
+        if (!std::filesystem::exists(name))
+            GTEST_SKIP() << "run from the build directory: " << name << " is not in the working directory";
+    }
     auto app = std::make_unique<AppContext>();
     rcResetContext(app.get());
     int32_t milliseconds = 0;
@@ -138,10 +145,13 @@ TEST_F(GLTest, DefaultSceneMatchesTheReferencePicture) {
     const double meanDifference = static_cast<double>(total) / static_cast<double>(actual.rgb.size());
     const int pixels = actual.width * actual.height;
     const bool matches = differing <= pixels / 200 && meanDifference < 1.5;
+    std::string saved;
     if (!matches) {
-        writePng("scene_reference_actual.png", actual);
-        writePng("scene_reference_difference.png", difference);
+        const std::string directory = std::filesystem::temp_directory_path().string();
+        if (writePng(directory + "/scene_reference_actual.png", actual) &&
+            writePng(directory + "/scene_reference_difference.png", difference))
+            saved = "; the picture and the difference are in " + directory + "/scene_reference_*.png";
     }
     EXPECT_TRUE(matches) << differing << " pixels differ by more than 24, mean difference " << meanDifference
-                         << "; the picture and the difference are in the build directory";
+                         << saved;
 }
