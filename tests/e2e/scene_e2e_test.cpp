@@ -29,6 +29,9 @@ protected:
 };
 
 bool isBlack(const unsigned char* p) { return p[0] == 0 && p[1] == 0 && p[2] == 0; }
+// A solid picture may still hold black: the shadows blacken half the pixels
+// they cover. Wire frame leaves far more than this black.
+constexpr double kSolidBlackShare = 0.2;
 bool isOrange(const unsigned char* p) { return p[0] > 200 && p[1] > 70 && p[1] < 140 && p[2] < 40; }
 
 double blackShare(const E2EPicture& picture) {
@@ -61,7 +64,7 @@ int distinctColours(const E2EPicture& picture) {
 TEST_F(SceneOnScreen, RideMovesOverALandscapeAndPausesOnS) {
     const E2EPicture first = e2eSnap(program);
     ASSERT_EQ(first.width, 320);
-    EXPECT_LT(blackShare(first), 0.05) << "sky and terrain cover the window";
+    EXPECT_LT(blackShare(first), kSolidBlackShare) << "sky and terrain cover the window";
     EXPECT_GT(distinctColours(first), 40) << "a landscape, a track and a carriage, not a flat fill";
     e2eSleep(1.0);
     const E2EPicture later = e2eSnap(program);
@@ -80,7 +83,7 @@ TEST_F(SceneOnScreen, WireFrameIsLinesOnBlackAndBack) {
     EXPECT_GT(blackShare(wire), 0.3);
     EXPECT_LT(blackShare(wire), 0.999) << "the outlines are drawn";
     const E2EPicture solid = after({"W"});
-    EXPECT_LT(blackShare(solid), 0.05);
+    EXPECT_LT(blackShare(solid), kSolidBlackShare);
 }
 
 TEST_F(SceneOnScreen, ShadowsAreABlackCheckerboardThatKTakesAway) {
@@ -137,16 +140,16 @@ TEST_F(SceneOnScreen, NeverBlackOrFrozenThroughEveryFeatureKey) {
     for (const std::string& key : toggles) {
         const E2EPicture picture = after({key});
         ASSERT_EQ(picture.width, 320) << "after " << key << ": " << e2eStandardError(program);
-        EXPECT_LT(blackShare(picture), 0.2) << "after " << key;
+        EXPECT_LT(blackShare(picture), kSolidBlackShare) << "after " << key;
     }
     for (const char* key : {"t", "t", "3", "Right", "Up", "z"}) {
         const E2EPicture picture = after({key});
-        EXPECT_LT(blackShare(picture), 0.2) << "after " << key;
+        EXPECT_LT(blackShare(picture), kSolidBlackShare) << "after " << key;
     }
     for (auto it = toggles.rbegin(); it != toggles.rend(); ++it) e2ePressKeys(&program, {*it});
     e2ePressKeys(&program, {"0", "shift+t", "shift+t"});
     const E2EPicture a = after({});
-    EXPECT_LT(blackShare(a), 0.05);
+    EXPECT_LT(blackShare(a), kSolidBlackShare);
     e2eSleep(1.0);
     EXPECT_GT(differingPixels(a, e2eSnap(program)), 1000) << "still moving";
     e2ePressKeys(&program, {"Escape"});
@@ -161,7 +164,7 @@ TEST_F(SceneOnScreen, SingleBufferedFramesReachTheScreenWithoutASwap) {
     // being drawn (a snapshot may catch the track half painted over), but
     // it is there.
     const E2EPicture single = after({"n"});
-    EXPECT_LT(blackShare(single), 0.05);
+    EXPECT_LT(blackShare(single), kSolidBlackShare);
     const E2EPicture wire = after({"w"});
     EXPECT_GT(blackShare(wire), 0.3) << "the next frames show without a swap";
     const E2EPicture back = after({"W", "N"});
