@@ -141,7 +141,12 @@ void rcServeCaptureRequest(AppContext* app) {
     if (!app->options.captureRequest || app->firstFrame) return;
     int x = 0, y = 0;
     rcSceneOrigin(app, &x, &y);
-    rcSaveImg(app->state.windowWidth, app->state.windowHeight, x, y);
+    // The picture is read from the buffer the frame has just drawn its scene
+    // into. With double buffering the front buffer's contents after a swap
+    // are not reliably readable (Mesa under X returns black), so the back
+    // buffer, which holds this frame's finished scene, is read instead.
+    rcSaveImg(app->state.windowWidth, app->state.windowHeight, x, y,
+              app->options.doubleBuffer ? GL_BACK : GL_FRONT);
     app->options.captureRequest = 0;
 }
 

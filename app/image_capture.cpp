@@ -21,13 +21,13 @@ size_t rcCaptureBytes(int width, int height, bool* fits) {
 
 namespace {
 
-// Reads the front buffer's rectangle packed without row padding, and puts
-// back the pack alignment and read buffer it changed.
-void readFrontPixels(int x, int y, int width, int height, unsigned char* pixels) {
+// Reads the buffer's rectangle packed without row padding, and puts back the
+// pack alignment and read buffer it changed.
+void readPixels(GLenum buffer, int x, int y, int width, int height, unsigned char* pixels) {
     GLint savedAlignment = 4, savedReadBuffer = GL_BACK;
     glGetIntegerv(GL_PACK_ALIGNMENT, &savedAlignment);
     glGetIntegerv(GL_READ_BUFFER, &savedReadBuffer);
-    glReadBuffer(GL_FRONT);
+    glReadBuffer(buffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, y, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels);
     glPixelStorei(GL_PACK_ALIGNMENT, savedAlignment);
@@ -36,7 +36,7 @@ void readFrontPixels(int x, int y, int width, int height, unsigned char* pixels)
 
 }  // namespace
 
-void rcSaveImg(int width, int height, int x, int y) {
+void rcSaveImg(int width, int height, int x, int y, GLenum buffer) {
     // Read at every capture: the variable may change while the program runs.
     const char* path = std::getenv("RC_IMG_FILE");
     if (path == nullptr) {
@@ -61,7 +61,7 @@ void rcSaveImg(int width, int height, int x, int y) {
 
     size_t written = 0;
     if (bytes > 0) {
-        readFrontPixels(x, y, width, height, pixels);
+        readPixels(buffer, x, y, width, height, pixels);
         written = std::fwrite(pixels, 1, bytes, file);
     }
     std::free(pixels);
