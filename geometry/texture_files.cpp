@@ -64,6 +64,14 @@ void rcSpecifyImage(GLint components, int width, int height, GLenum format, GLen
     glTexImage2D(GL_TEXTURE_2D, 0, components, width, height, 0, format, type, texels);
 }
 
+// Allocates a picture's texels, or reports the memory error and returns null.
+unsigned char* rcAllocatePicture(int width, int height, int bytesPerPixel, std::size_t* size) {
+    unsigned char* texels = nullptr;
+    if (rcTextureByteCount(width, height, bytesPerPixel, size)) texels = rcAllocateTexels(*size);
+    if (texels == nullptr) rcMessage("RC:(rcLoadTexture) Memory Error\n");
+    return texels;
+}
+
 } // namespace
 
 int rcLoadTexture(const char* path, GLenum format, GLenum type, int width, int height) {
@@ -84,10 +92,8 @@ int rcLoadTexture(const char* path, GLenum format, GLenum type, int width, int h
     }
 
     std::size_t size = 0;
-    unsigned char* texels = nullptr;
-    if (rcTextureByteCount(width, height, bytesPerPixel, &size)) texels = rcAllocateTexels(size);
+    unsigned char* texels = rcAllocatePicture(width, height, bytesPerPixel, &size);
     if (texels == nullptr) {
-        rcMessage("RC:(rcLoadTexture) Memory Error\n");
         std::fclose(file);
         return 0;
     }
@@ -117,20 +123,16 @@ int rcLoadTextureKeyed(const char* path, GLenum format, int width, int height, u
     }
 
     std::size_t sourceSize = 0;
-    unsigned char* source = nullptr;
-    if (rcTextureByteCount(width, height, bytesPerPixel, &sourceSize)) source = rcAllocateTexels(sourceSize);
+    unsigned char* source = rcAllocatePicture(width, height, bytesPerPixel, &sourceSize);
     if (source == nullptr) {
-        rcMessage("RC:(rcLoadTexture) Memory Error\n");
         std::fclose(file);
         return 0;
     }
     rcReadRawTexels(file, source, sourceSize);
 
     std::size_t outputSize = 0;
-    unsigned char* output = nullptr;
-    if (rcTextureByteCount(width, height, 4, &outputSize)) output = rcAllocateTexels(outputSize);
+    unsigned char* output = rcAllocatePicture(width, height, 4, &outputSize);
     if (output == nullptr) {
-        rcMessage("RC:(rcLoadTexture) Memory Error\n");
         std::free(source);
         std::fclose(file);
         return 0;
