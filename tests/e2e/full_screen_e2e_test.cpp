@@ -2,12 +2,12 @@
 // and the two logo bands, which stay frame after frame in solid and wire
 // frame; a capture holds the letterbox; a resize brings the normal layout
 // back; F again gives back the window exactly as it was.
-// (Which rows a capture holds is checked by the GL tests, which can put a
-// known picture into the front buffer.)
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -154,13 +154,14 @@ TEST_F(FullScreenRun, ResizeInFullScreenBringsTheNormalLayoutAndFStillRestores) 
     ASSERT_TRUE(waitForGeometry("0 0 320 200")) << geometry();
 }
 
-TEST_F(FullScreenRun, CaptureInFullScreenHasTheLetterboxSize) {
+TEST_F(FullScreenRun, CaptureInFullScreenHoldsTheLetterbox) {
     const std::string file = e2eTemporaryDirectory() + "/capture.raw";
     program = e2eLaunch(e2eRunDirectory(), {{"RC_IMG_FILE", file}});
     ASSERT_FALSE(program.windowId.empty()) << e2eStandardError(program);
-    e2ePressKeys(&program, {"F"});
+    // Stopped, so that the capture and a later photograph show the same picture.
+    e2ePressKeys(&program, {"s", "F"});
     ASSERT_TRUE(waitForGeometry("0 0 1280 1024")) << geometry();
-    e2eSleep(1.0);
+    e2eSleep(2.0);
     e2ePressKeys(&program, {"I"});
 
     // The width of the screen by the letterbox's height, three bytes a pixel.
@@ -170,7 +171,28 @@ TEST_F(FullScreenRun, CaptureInFullScreenHasTheLetterboxSize) {
         if (stat(file.c_str(), &info) == 0 && info.st_size == expectedBytes) break;
         e2eSleep(0.1);
     }
-    EXPECT_EQ(static_cast<long>(info.st_size), expectedBytes) << e2eStandardError(program);
+    ASSERT_EQ(static_cast<long>(info.st_size), expectedBytes) << e2eStandardError(program);
+    e2eSleep(0.5);
+
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<unsigned char> captured((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(static_cast<long>(captured.size()), expectedBytes);
+    const E2EPicture window = e2eSnap(program);
+    ASSERT_EQ(window.width, kScreenWidth);
+    ASSERT_EQ(window.height, kScreenHeight);
+
+    // The capture's rows run bottom first from the letterbox's lower edge,
+    // and none of them is a band row.
+    long same = 0;
+    for (int row = 0; row < kSceneHeight; ++row) {
+        const int windowRow = kScreenHeight - 1 - (kBandHeight + row);
+        for (int x = 0; x < kScreenWidth; ++x) {
+            const unsigned char* c = &captured[(static_cast<size_t>(row) * kScreenWidth + x) * 3];
+            const unsigned char* w = window.at(x, windowRow);
+            if (c[0] == w[0] && c[1] == w[1] && c[2] == w[2]) ++same;
+        }
+    }
+    EXPECT_GT(static_cast<double>(same) / (static_cast<double>(kScreenWidth) * kSceneHeight), 0.98);
 }
 
 }  // namespace
