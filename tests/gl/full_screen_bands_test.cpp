@@ -267,8 +267,8 @@ TEST_F(FullScreenBandsTest, SceneClearSparesTheBandsOnlyInFullScreenMode) {
 }
 
 TEST_F(FullScreenBandsTest, CaptureInFullScreenHoldsTheLetterboxRows) {
-    // A picture whose every row is told apart by its red value, straight
-    // into the front buffer that the capture reads.
+    // A picture whose every row is told apart by its red value, in both
+    // buffers, whichever one the capture reads.
     std::vector<unsigned char> picture(GL_TEST_WIDTH * GL_TEST_HEIGHT * 3);
     for (int y = 0; y < GL_TEST_HEIGHT; ++y)
         for (int x = 0; x < GL_TEST_WIDTH; ++x) {
@@ -277,7 +277,7 @@ TEST_F(FullScreenBandsTest, CaptureInFullScreenHoldsTheLetterboxRows) {
             p[1] = static_cast<unsigned char>(x);
             p[2] = 7;
         }
-    glDrawBuffer(GL_FRONT);
+    glDrawBuffer(GL_FRONT_AND_BACK);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glRasterPos2f(-1.0f, -1.0f);
     glDrawPixels(GL_TEST_WIDTH, GL_TEST_HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, picture.data());
