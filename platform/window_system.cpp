@@ -229,7 +229,6 @@ void rcShowMaximised(const NativeWindow* native) {
     // server carries the request out before XSync returns.
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, native->window, &attributes)) return;
-    XSetWindowBorderWidth(display, native->window, 0);
     XMoveResizeWindow(display, native->window, 0, 0, static_cast<unsigned>(WidthOfScreen(attributes.screen)),
                       static_cast<unsigned>(HeightOfScreen(attributes.screen)));
     writeMaximisedState(display, native->window, true);
