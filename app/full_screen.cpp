@@ -43,8 +43,8 @@ void emitQuads(const BandVertex* vertices, int count) {
     glEnable(GL_TEXTURE_2D);
     glBegin(GL_QUADS);
     for (int i = 0; i < count; ++i) {
-        // The lower band's two pictures are separated by a colour change,
-        // which decal texturing hides where the picture is opaque.
+        // Black again before the lower band's second picture; decal
+        // texturing shows it only through transparent texels.
         if (i == 4) glColor3f(0.0f, 0.0f, 0.0f);
         glTexCoord2f(vertices[i].s, vertices[i].t);
         glVertex2f(vertices[i].x, vertices[i].y);
