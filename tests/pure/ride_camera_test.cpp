@@ -8,6 +8,7 @@
 #include "ride/coaster_state.h"
 #include "ride/ride_physics.h"
 #include "ride/track_curve.h"
+#include "tests/pure/ride_fixture.h"
 
 namespace {
 
@@ -28,21 +29,6 @@ void rcExpectUnitAxes(const Camera& c) {
     EXPECT_NEAR(rcDot(c.up, c.right), 0.0f, 1e-5f);
 }
 
-// Start-up as the program does it: track, 320 x 200 window, camera, ride.
-struct RideFixture {
-    CoasterState state{};
-    DisplayOptions options = rcDefaultOptions();
-
-    RideFixture() {
-        rcInitTrack(&state);
-        state.windowWidth = 320;
-        state.windowHeight = 200;
-        rcInitCamera(&state);
-        state.param = state.paramInitial;
-        rcInitRide(&state, &options);
-    }
-    void update() { rcUpdateCamera(&state, state.param, &state.camera, &options); }
-};
 
 TEST(Camera, InitSetsLensAndChaseSettings) {
     RideFixture r;

@@ -8,29 +8,10 @@
 #include "ride/coaster_state.h"
 #include "ride/ride_physics.h"
 #include "ride/track_curve.h"
+#include "tests/pure/ride_fixture.h"
 
 namespace {
 
-struct RideFixture {
-    CoasterState state{};
-    DisplayOptions options = rcDefaultOptions();
-
-    RideFixture() {
-        rcInitTrack(&state);
-        state.windowWidth = 320;
-        state.windowHeight = 200;
-        rcInitCamera(&state);
-        state.param = state.paramInitial;
-        rcInitRide(&state, &options);
-    }
-    // Puts the lead carriage at t with speed s, as if it had been there a while.
-    void placeAt(float t, float s) {
-        state.param = t;
-        rcTrackFrame(&state, t, &state.frame);
-        state.height = state.prevHeight = state.frame.position.z;
-        state.speed = s;
-    }
-};
 
 TEST(RidePhysics, InitMeasuresTheTrackAndSetsTheFirstFrame) {
     RideFixture r;
