@@ -31,8 +31,9 @@ constexpr float RC_SUPPORT_TEXTURE_HEIGHT = 0.025f;
 enum { RC_SAMPLE_DEPTH_LIMIT = 16 };
 
 // Allocates segmentObjects, sets param = paramInitial and compiles every
-// group. Returns 1 on success; 0 (with a message, nothing left allocated)
-// when the records, the sample storage or the list ids cannot be had.
+// group. Returns 1 on success; 0 (with a message, the records and group lists
+// released; a texture list already built stays) when the records, the sample
+// storage or the list ids cannot be had.
 int rcBuildTrackLists(CoasterState* state, TrackLists* lists);
 // Deletes the group lists and frees segmentObjects (the texture lists stay).
 void rcDeleteTrackLists(CoasterState* state, TrackLists* lists);
