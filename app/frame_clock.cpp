@@ -12,6 +12,13 @@ int32_t readClock(const FrameClock* clock) {
     return rcProcessClock(nullptr);
 }
 
+// Milliseconds from mark to now. A 32-bit millisecond count wraps after
+// about 24.8 days; taken modulo 2^32 the difference is still the time
+// between the two readings.
+int32_t millisecondsSince(int32_t mark, int32_t now) {
+    return static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(mark));
+}
+
 }  // namespace
 
 int32_t rcProcessClock(void*) {
@@ -22,7 +29,7 @@ int32_t rcProcessClock(void*) {
 void rcMarkTime(FrameClock* clock) { clock->markTime = readClock(clock); }
 
 float rcElapsedSeconds(const FrameClock* clock) {
-    return static_cast<float>(readClock(clock) - clock->markTime) / 1000.0f;
+    return static_cast<float>(millisecondsSince(clock->markTime, readClock(clock))) / 1000.0f;
 }
 
 float rcFrameTime(FrameClock* clock) {
@@ -34,7 +41,7 @@ float rcFrameTime(FrameClock* clock) {
         // One clock reading serves both the measurement and the next mark, so
         // consecutive frame times cover all the time between measurements.
         int32_t now = readClock(clock);
-        float t = static_cast<float>(now - clock->markTime) / 1000.0f;
+        float t = static_cast<float>(millisecondsSince(clock->markTime, now)) / 1000.0f;
         clock->windowSeconds += t;
         if (t != 0.0f) clock->instantRate = 1.0f / t;
         // The count before this call: the first average forms on the 101st
@@ -46,6 +53,7 @@ float rcFrameTime(FrameClock* clock) {
         clock->markTime = now;
         result = t;
     }
-    clock->frameCount += 1;
+    // Counted modulo 2^32 like the clock, so a very long run never overflows.
+    clock->frameCount = static_cast<int32_t>(static_cast<uint32_t>(clock->frameCount) + 1u);
     return result;
 }

@@ -1,6 +1,7 @@
 // The option defaults, the frame clock and the GL error lines.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -76,6 +77,23 @@ TEST(FrameClock, ZeroLengthFrameKeepsTheInstantRate) {
     EXPECT_FLOAT_EQ(clock.instantRate, 25.0f);
     EXPECT_EQ(rcFrameTime(&clock), 0.0f);
     EXPECT_FLOAT_EQ(clock.instantRate, 25.0f);
+}
+
+TEST(FrameClock, MeasuresAcrossTheWrapOfTheMillisecondCountAndOfTheCallCount) {
+    // The 32-bit millisecond count wraps 10 ms after the mark.
+    ScriptedClock script{{INT32_MAX - 5, INT32_MIN + 4}};
+    FrameClock clock = clockWith(&script);
+    rcFrameTime(&clock);
+    EXPECT_FLOAT_EQ(rcFrameTime(&clock), 0.01f);
+    EXPECT_FLOAT_EQ(clock.instantRate, 100.0f);
+
+    // A run long enough to count INT32_MAX calls goes on measuring.
+    ScriptedClock late{{1000, 1020}};
+    clock = clockWith(&late);
+    clock.frameCount = INT32_MAX;
+    clock.markTime = 980;
+    EXPECT_FLOAT_EQ(rcFrameTime(&clock), 0.02f);
+    EXPECT_FLOAT_EQ(rcFrameTime(&clock), 0.02f);
 }
 
 TEST(FrameClock, FirstAverageFormsOnTheHundredAndFirstCallFromCallsTwoToHundredAndOne) {
