@@ -7,9 +7,8 @@
 
 // Reads the rectangle of width x height pixels whose lower-left corner is at
 // (x, y) of the window's colour buffer (GL_FRONT unless told otherwise) and
-// writes it to the file: 3 bytes a
-// pixel (red, green, blue), rows without padding, bottom row first, exactly
-// width * height * 3 bytes. Every failure writes its message and returns;
+// writes it to the file: 3 bytes a pixel (red, green, blue), rows without
+// padding, bottom row first, exactly width * height * 3 bytes. Every failure writes its message and returns;
 // the program carries on.
 void rcSaveImg(int width, int height, int x = 0, int y = 0, GLenum buffer = GL_FRONT);
 

@@ -19,9 +19,9 @@ void rcRegisterKeys(AppContext* app);
 // Runs the actions bound to a code as a key press would; returns how many ran.
 int rcPressKey(AppContext* app, int code);
 
-// The three actions that reach beyond the option record: Esc ends the
-// program, F switches full-screen mode, n and N switch single and double
-// buffering and redirect drawing at once.
+// The three actions that do more than set a value: Esc ends the program, F
+// switches full-screen mode, n and N switch single and double buffering and
+// redirect drawing at once.
 [[noreturn]] void rcKeyQuit(AppContext* app);
 void rcKeyToggleFullScreen(AppContext* app);
 void rcKeyToggleDoubleBuffer(AppContext* app);

@@ -199,8 +199,6 @@ int tkExec(TkCallback display, void* data) {
     return 0;
 }
 
-void tkQuit() { glutLeaveMainLoop(); }
-
 void tkSwapBuffers() {
     if (toolkit.window != 0) glutSwapBuffers();
 }

@@ -56,9 +56,6 @@ void tkIdleFunc(TkCallback callback, void* data);
 // window has been closed.
 int tkExec(TkCallback display, void* data);
 
-// Leaves the event loop at the next opportunity, as if the window had closed.
-void tkQuit();
-
 void tkSwapBuffers();
 
 // Processes pending window events without blocking (for tests that drive
