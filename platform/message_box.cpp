@@ -91,7 +91,9 @@ int tkMessageBox(unsigned long ownerWindow, const char* title, const char* text)
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return 0;
     int screen = DefaultScreen(display);
+    // "fixed" is the server's own font; any font will do where it is missing.
     XFontStruct* font = XLoadQueryFont(display, "fixed");
+    if (font == nullptr) font = XLoadQueryFont(display, "*");
     if (font == nullptr) {
         XCloseDisplay(display);
         return 0;
