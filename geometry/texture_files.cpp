@@ -74,37 +74,43 @@ unsigned char* rcAllocatePicture(int width, int height, int bytesPerPixel, std::
 
 } // namespace
 
+namespace {
+
+// Reads a picture file into a new buffer, in the loaders' order of checks:
+// the file, its format, its type, then the memory. Returns the texels (which
+// the caller frees) with their bytes per pixel and size, or null after the
+// failure's message.
+unsigned char* rcReadPicture(const char* path, GLenum format, GLenum type, int width, int height,
+                             int* bytesPerPixel, std::size_t* size) {
+    std::FILE* file = rcOpenTextureFile(path);
+    if (file == nullptr) return nullptr;
+    unsigned char* texels = nullptr;
+    *bytesPerPixel = rcTextureBytesPerPixel(format);
+    if (*bytesPerPixel == 0) {
+        rcMessage("RC:(rcLoadTexture) Unsupported Format\n");
+    } else if (type != GL_UNSIGNED_BYTE) {
+        rcMessage("RC:(rcLoadTexture) Unsupported Type\n");
+    } else {
+        texels = rcAllocatePicture(width, height, *bytesPerPixel, size);
+        // A short file loads with its missing texels black rather than
+        // whatever the heap held.
+        if (texels != nullptr) rcReadRawTexels(file, texels, *size);
+    }
+    std::fclose(file);
+    return texels;
+}
+
+} // namespace
+
 int rcLoadTexture(const char* path, GLenum format, GLenum type, int width, int height) {
     if (path == nullptr) return 0;
-    std::FILE* file = rcOpenTextureFile(path);
-    if (file == nullptr) return 0;
-
-    const int bytesPerPixel = rcTextureBytesPerPixel(format);
-    if (bytesPerPixel == 0) {
-        rcMessage("RC:(rcLoadTexture) Unsupported Format\n");
-        std::fclose(file);
-        return 0;
-    }
-    if (type != GL_UNSIGNED_BYTE) {
-        rcMessage("RC:(rcLoadTexture) Unsupported Type\n");
-        std::fclose(file);
-        return 0;
-    }
-
+    int bytesPerPixel = 0;
     std::size_t size = 0;
-    unsigned char* texels = rcAllocatePicture(width, height, bytesPerPixel, &size);
-    if (texels == nullptr) {
-        std::fclose(file);
-        return 0;
-    }
+    unsigned char* texels = rcReadPicture(path, format, type, width, height, &bytesPerPixel, &size);
+    if (texels == nullptr) return 0;
 
-    // A short file loads with its missing texels black rather than whatever
-    // the heap held.
-    rcReadRawTexels(file, texels, size);
     rcSpecifyImage(bytesPerPixel, width, height, format, type, texels);
-
     std::free(texels);
-    std::fclose(file);
     if (rcDebugMessages()) rcMessage("RC:Loaded Texture %s\n", path);
     return 1;
 }
@@ -112,29 +118,15 @@ int rcLoadTexture(const char* path, GLenum format, GLenum type, int width, int h
 int rcLoadTextureKeyed(const char* path, GLenum format, int width, int height, unsigned char keyRed,
                        unsigned char keyGreen, unsigned char keyBlue) {
     if (path == nullptr) return 0;
-    std::FILE* file = rcOpenTextureFile(path);
-    if (file == nullptr) return 0;
-
-    const int bytesPerPixel = rcTextureBytesPerPixel(format);
-    if (bytesPerPixel == 0) {
-        rcMessage("RC:(rcLoadTexture) Unsupported Format\n");
-        std::fclose(file);
-        return 0;
-    }
-
+    int bytesPerPixel = 0;
     std::size_t sourceSize = 0;
-    unsigned char* source = rcAllocatePicture(width, height, bytesPerPixel, &sourceSize);
-    if (source == nullptr) {
-        std::fclose(file);
-        return 0;
-    }
-    rcReadRawTexels(file, source, sourceSize);
+    unsigned char* source = rcReadPicture(path, format, GL_UNSIGNED_BYTE, width, height, &bytesPerPixel, &sourceSize);
+    if (source == nullptr) return 0;
 
     std::size_t outputSize = 0;
     unsigned char* output = rcAllocatePicture(width, height, 4, &outputSize);
     if (output == nullptr) {
         std::free(source);
-        std::fclose(file);
         return 0;
     }
 
@@ -144,7 +136,6 @@ int rcLoadTextureKeyed(const char* path, GLenum format, int width, int height, u
 
     std::free(output);
     std::free(source);
-    std::fclose(file);
     if (rcDebugMessages()) rcMessage("RC:Loaded Texture %s\n", path);
     return 1;
 }
