@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "app/app_context.h"
-#include "app/diagnostics.h"
+#include "base/diagnostics.h"
 #include "app/frame_loop.h"
 #include "app/full_screen.h"
 #include "platform/gl.h"

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "app/display_options.h"
-#include "app/frame_clock.h"
+#include "base/display_options.h"
+#include "base/frame_clock.h"
 #include "app/full_screen.h"
 #include "geometry/object_record.h"
 #include "geometry/terrain.h"

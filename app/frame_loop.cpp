@@ -5,7 +5,7 @@
 
 #include "app/antialias.h"
 #include "app/app_context.h"
-#include "app/diagnostics.h"
+#include "base/diagnostics.h"
 #include "app/full_screen.h"
 #include "app/image_capture.h"
 #include "app/keys.h"

@@ -1,7 +1,7 @@
 #include "app/full_screen.h"
 
 #include "app/app_context.h"
-#include "app/diagnostics.h"
+#include "base/diagnostics.h"
 #include "app/frame_loop.h"
 #include "geometry/texture_files.h"
 #include "platform/gl.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/diagnostics.h"
+#include "base/diagnostics.h"
 #include "platform/gl.h"
 
 size_t rcCaptureBytes(int width, int height, bool* fits) {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/diagnostics.h"
+#include "base/diagnostics.h"
 #include "geometry/object_record.h"
 
 void rcCoasterStatsTotals(const CoasterState* state, int32_t totals[RC_LEVELS]) {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/diagnostics.h"
+#include "base/diagnostics.h"
 
 int rcTextureBytesPerPixel(GLenum format) {
     switch (format) {

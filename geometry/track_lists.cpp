@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/diagnostics.h"
+#include "base/diagnostics.h"
 #include "geometry/coaster_stats.h"
 #include "geometry/texture_files.h"
 #include "platform/gl.h"

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/frame_clock.h"
+#include "base/frame_clock.h"
 #include "render/state_cache.h"
 #include "ride/coaster_state.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/display_options.h"
+#include "base/display_options.h"
 #include "platform/gl.h"
 #include "ride/ride_physics.h"
 #include "ride/track_curve.h"

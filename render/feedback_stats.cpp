@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/diagnostics.h"
+#include "base/diagnostics.h"
 
 namespace {
 

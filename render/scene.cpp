@@ -1,6 +1,6 @@
 #include "render/scene.h"
 
-#include "app/display_options.h"
+#include "base/display_options.h"
 #include "platform/gl.h"
 #include "render/carriages.h"
 #include "render/feedback_stats.h"

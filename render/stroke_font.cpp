@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/diagnostics.h"
+#include "base/diagnostics.h"
 #include "platform/gl.h"
 
 namespace {

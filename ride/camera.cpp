@@ -5,7 +5,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "app/display_options.h"
+#include "base/display_options.h"
 #include "ride/ride_physics.h"
 #include "ride/track_curve.h"
 

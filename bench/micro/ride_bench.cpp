@@ -2,7 +2,7 @@
 // measurement of the track.
 #include <benchmark/benchmark.h>
 
-#include "app/display_options.h"
+#include "base/display_options.h"
 #include "ride/camera.h"
 #include "ride/coaster_state.h"
 #include "ride/ride_physics.h"

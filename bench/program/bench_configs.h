@@ -3,7 +3,7 @@
 // its own.
 #pragma once
 
-#include "app/display_options.h"
+#include "base/display_options.h"
 
 struct BenchConfig {
     const char* name;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/app_context.h"
-#include "app/diagnostics.h"
+#include "base/diagnostics.h"
 #include "app/frame_loop.h"
 #include "bench/program/bench_image.h"
 #include "platform/gl.h"

@@ -8,7 +8,7 @@
 
 #include "app/antialias.h"
 #include "app/app_context.h"
-#include "app/diagnostics.h"
+#include "base/diagnostics.h"
 #include "render/scene.h"
 #include "tests/support/gl_test_support.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/diagnostics.h"
+#include "base/diagnostics.h"
 #include "app/image_capture.h"
 #include "tests/support/gl_test_support.h"
 

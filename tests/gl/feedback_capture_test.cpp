@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/diagnostics.h"
+#include "base/diagnostics.h"
 #include "render/feedback_stats.h"
 #include "tests/support/gl_test_support.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/diagnostics.h"
+#include "base/diagnostics.h"
 #include "geometry/carriage_model.h"
 #include "geometry/carriage_tables.h"
 #include "geometry/coaster_stats.h"

@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "app/diagnostics.h"
+#include "base/diagnostics.h"
 #include "geometry/texture_files.h"
 #include "tests/support/gl_test_support.h"
 

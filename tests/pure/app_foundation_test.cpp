@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "app/diagnostics.h"
-#include "app/display_options.h"
-#include "app/frame_clock.h"
+#include "base/diagnostics.h"
+#include "base/display_options.h"
+#include "base/frame_clock.h"
 
 TEST(DisplayOptionsDefaults, FeatureFlagsOnEverythingElseOffAndPitchSixty) {
     DisplayOptions options = rcDefaultOptions();

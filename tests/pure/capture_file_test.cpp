@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/diagnostics.h"
+#include "base/diagnostics.h"
 #include "app/image_capture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/diagnostics.h"
+#include "base/diagnostics.h"
 #include "render/feedback_stats.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "app/display_options.h"
+#include "base/display_options.h"
 #include "ride/camera.h"
 #include "ride/coaster_state.h"
 #include "ride/ride_physics.h"

@@ -2,7 +2,7 @@
 // window, the camera, then the ride set-up.
 #pragma once
 
-#include "app/display_options.h"
+#include "base/display_options.h"
 #include "ride/camera.h"
 #include "ride/coaster_state.h"
 #include "ride/ride_physics.h"

@@ -1,4 +1,4 @@
-#include "app/display_options.h"
+#include "base/display_options.h"
 
 DisplayOptions rcDefaultOptions() {
     DisplayOptions options{};
