@@ -26,9 +26,7 @@ struct Picture {
 };
 
 std::string referencePath(const std::string& name) {
-    std::string here = __FILE__;
-    const size_t slash = here.rfind("/gl/");
-    return (slash == std::string::npos ? std::string("tests") : here.substr(0, slash)) + "/reference/" + name;
+    return std::string(ZARELLOOP_SOURCE_DIR) + "/tests/reference/" + name;
 }
 
 bool writePng(const std::string& path, const Picture& picture) {
