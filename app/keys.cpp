@@ -82,13 +82,7 @@ void lookDown(AppContext* app) {
     opts(app)->lookPitch = static_cast<float>(opts(app)->lookPitch - 1.0);
 }
 
-}  // namespace
-
-void rcKeyQuit(AppContext* app) { rcQuit(app); }
-
-void rcKeyToggleFullScreen(AppContext* app) { rcToggleFullScreen(app); }
-
-void rcKeyToggleDoubleBuffer(AppContext* app) {
+void toggleDoubleBuffer(AppContext* app) {
     DisplayOptions* o = opts(app);
     rcToggle(&o->doubleBuffer);
     // The one key that touches GL itself: switching to single buffering has
@@ -96,6 +90,8 @@ void rcKeyToggleDoubleBuffer(AppContext* app) {
     // (which no longer swap) would go to an invisible back buffer.
     glDrawBuffer(o->doubleBuffer ? GL_BACK : GL_FRONT);
 }
+
+}  // namespace
 
 const KeyBinding rcKeyTable[] = {
     {'0', seat0},
@@ -113,7 +109,7 @@ const KeyBinding rcKeyTable[] = {
     {'e', nothing},
     {'E', nothing},
     {'f', toggleViewVolume},
-    {'F', rcKeyToggleFullScreen},
+    {'F', rcToggleFullScreen},
     {'g', go},
     {'G', go},
     {'h', toggleHelp},
@@ -127,8 +123,8 @@ const KeyBinding rcKeyTable[] = {
     {'L', toggleLodColours},
     {'m', nothing},
     {'M', nothing},
-    {'n', rcKeyToggleDoubleBuffer},
-    {'N', rcKeyToggleDoubleBuffer},
+    {'n', toggleDoubleBuffer},
+    {'N', toggleDoubleBuffer},
     {'O', toggleFog},
     {'o', toggleFog},
     {'P', toggleView},
@@ -154,7 +150,7 @@ const KeyBinding rcKeyTable[] = {
     {'z', further},
     {'Z', closer},
     {TK_RETURN, requestStep},
-    {TK_ESCAPE, rcKeyQuit},
+    {TK_ESCAPE, rcQuit},
     {TK_SPACE, toggleFrameRate},
     {TK_LEFT, lookLeft},
     {TK_RIGHT, lookRight},
@@ -185,15 +181,4 @@ constexpr auto kTrampolines = makeTrampolines(std::make_integer_sequence<int, kK
 
 void rcRegisterKeys(AppContext* app) {
     for (int i = 0; i < kKeyCount; ++i) tkKeyDownFunc(rcKeyTable[i].code, kTrampolines[i], app);
-}
-
-int rcPressKey(AppContext* app, int code) {
-    int ran = 0;
-    for (int i = 0; i < kKeyCount; ++i) {
-        if (rcKeyTable[i].code == code) {
-            rcKeyTable[i].action(app);
-            ++ran;
-        }
-    }
-    return ran;
 }

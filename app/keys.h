@@ -14,14 +14,13 @@ struct KeyBinding {
 extern const KeyBinding rcKeyTable[];
 extern const int rcKeyTableSize;
 
-// Registers every binding with the window toolkit.
+// Registers every binding with the window toolkit, for the context given.
+// From then on a key code reaches the context only through the toolkit: a
+// real key press, or tkDispatchKey(code), which runs the same callbacks the
+// same way (tests press keys with it). Registration lasts for the process,
+// so register once per context.
+//
+// Three actions do more than set a value: Esc ends the program (rcQuit), F
+// switches full-screen mode (rcToggleFullScreen), n and N switch single and
+// double buffering and redirect drawing at once.
 void rcRegisterKeys(AppContext* app);
-// Runs the actions bound to a code as a key press would; returns how many ran.
-int rcPressKey(AppContext* app, int code);
-
-// The three actions that do more than set a value: Esc ends the program, F
-// switches full-screen mode, n and N switch single and double buffering and
-// redirect drawing at once.
-[[noreturn]] void rcKeyQuit(AppContext* app);
-void rcKeyToggleFullScreen(AppContext* app);
-void rcKeyToggleDoubleBuffer(AppContext* app);

@@ -12,22 +12,9 @@
 #include "app/frame_loop.h"
 #include "render/carriages.h"
 #include "render/scene.h"
+#include "tests/support/gl_app.h"
 
 namespace {
-
-// Built once per process: every list the program compiles at start-up.
-AppContext* sceneApp() {
-    static AppContext* app = [] {
-        auto* a = new AppContext;
-        rcResetContext(a);
-        a->state.windowWidth = GL_TEST_WIDTH;
-        a->state.windowHeight = GL_TEST_HEIGHT;
-        rcInitTrack(&a->state);
-        rcInit(a);
-        return a;
-    }();
-    return app;
-}
 
 // A recording front for the cache's GL entry points that still reaches GL.
 std::vector<std::string>* recorded = nullptr;
@@ -49,7 +36,7 @@ class SceneTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        app = sceneApp();
+        app = glTestStartedApp();
         app->options = rcDefaultOptions();
         // Other tests in this process may have changed GL behind this cache:
         // prime it again as start-up does, with the start-up GL values.

@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "app/app_context.h"
-#include "app/keys.h"
+#include "platform/toolkit.h"
 #include "render/carriages.h"
 #include "render/scene.h"
 #include "ride/ride_physics.h"
 #include "ride/track_curve.h"
+#include "tests/support/gl_app.h"
 
 namespace {
 
@@ -263,14 +264,14 @@ TEST_F(GLTest, ShadowsAreABlackOnePixelCheckerboard) {
 }
 
 TEST_F(GLTest, KeyNSwitchesDrawingBetweenBackAndFrontBuffer) {
-    auto app = std::make_unique<AppContext>();
-    rcResetContext(app.get());
+    AppContext* app = glTestStartedApp();
+    app->options.doubleBuffer = 1;
     GLint buffer = 0;
-    rcPressKey(app.get(), 'n');
+    EXPECT_EQ(tkDispatchKey('n'), 1);
     glGetIntegerv(GL_DRAW_BUFFER, &buffer);
     EXPECT_EQ(app->options.doubleBuffer, 0);
     EXPECT_EQ(buffer, GL_FRONT);
-    rcPressKey(app.get(), 'N');
+    EXPECT_EQ(tkDispatchKey('N'), 1);
     glGetIntegerv(GL_DRAW_BUFFER, &buffer);
     EXPECT_EQ(app->options.doubleBuffer, 1);
     EXPECT_EQ(buffer, GL_BACK);

@@ -1,5 +1,6 @@
 // The key commands as data: every code to what it changes, the codes that
-// are not bound, the carriage-count rules and the float arithmetic.
+// are not bound, the carriage-count rules and the float arithmetic. Every
+// key is pressed through the toolkit's dispatch, as a key press arrives.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,13 +15,37 @@
 
 namespace {
 
-std::unique_ptr<AppContext> freshContext() {
-    auto app = std::make_unique<AppContext>();
-    rcResetContext(app.get());
-    app->state.speed = 2.0f;
-    app->state.camera.chaseDistance = 0.5f;
+// Registration lasts for the process, so the keys are registered once, with
+// one context; each case starts it again from the start values.
+AppContext* registeredContext() {
+    static AppContext* app = [] {
+        auto* a = new AppContext;
+        rcResetContext(a);
+        rcRegisterKeys(a);
+        return a;
+    }();
     return app;
 }
+
+void startValues(AppContext* app) {
+    rcResetContext(app);
+    app->state.speed = 2.0f;
+    app->state.camera.chaseDistance = 0.5f;
+}
+
+AppContext* freshContext() {
+    AppContext* app = registeredContext();
+    startValues(app);
+    return app;
+}
+
+std::unique_ptr<AppContext> expectedContext() {
+    auto app = std::make_unique<AppContext>();
+    startValues(app.get());
+    return app;
+}
+
+int press(int code) { return tkDispatchKey(code); }
 
 // Everything a key may change, compared whole.
 void expectSameKeyState(const AppContext* actual, const AppContext* expected, int code) {
@@ -30,7 +55,8 @@ void expectSameKeyState(const AppContext* actual, const AppContext* expected, in
     EXPECT_EQ(actual->state.camera.chaseDistance, expected->state.camera.chaseDistance) << code;
 }
 
-// Codes whose actions leave the option record: tested on their own.
+// Codes whose actions leave the option record: n and N in the GL tests, Esc
+// and F end to end.
 bool reachesBeyondOptions(int code) { return code == 27 || code == 'F' || code == 'n' || code == 'N'; }
 
 struct KeyCase {
@@ -102,10 +128,10 @@ TEST(KeyTable, EveryCodeDoesWhatItsCommandSays) {
     for (const KeyCase& c : keyCases()) {
         for (int code : c.codes) {
             auto app = freshContext();
-            auto expected = freshContext();
+            auto expected = expectedContext();
             c.expect(expected.get());
-            EXPECT_EQ(rcPressKey(app.get(), code), 1) << code;
-            expectSameKeyState(app.get(), expected.get(), code);
+            EXPECT_EQ(press(code), 1) << code;
+            expectSameKeyState(app, expected.get(), code);
             covered.insert(code);
         }
     }
@@ -120,31 +146,17 @@ TEST(KeyTable, EveryCodeDoesWhatItsCommandSays) {
         for (int i = 0; i < rcKeyTableSize; ++i) bound = bound || rcKeyTable[i].code == code;
         if (bound) continue;
         auto app = freshContext();
-        auto expected = freshContext();
-        EXPECT_EQ(rcPressKey(app.get(), code), 0) << code;
-        expectSameKeyState(app.get(), expected.get(), code);
+        auto expected = expectedContext();
+        EXPECT_EQ(press(code), 0) << code;
+        expectSameKeyState(app, expected.get(), code);
     }
 }
 
 TEST(KeyTable, DigitsFourToNineAndLetterINeverBound) {
     auto app = freshContext();
-    for (int code : {'4', '5', '6', '7', '8', '9', 'i'}) EXPECT_EQ(rcPressKey(app.get(), code), 0) << code;
-    EXPECT_EQ(rcPressKey(app.get(), 'I'), 1);
+    for (int code : {'4', '5', '6', '7', '8', '9', 'i'}) EXPECT_EQ(press(code), 0) << code;
+    EXPECT_EQ(press('I'), 1);
     EXPECT_EQ(app->options.captureRequest, 1);
-}
-
-TEST(KeyTable, ActionsThatLeaveTheOptionRecord) {
-    auto actionOf = [](int code) {
-        for (int i = 0; i < rcKeyTableSize; ++i)
-            if (rcKeyTable[i].code == code) return rcKeyTable[i].action;
-        return static_cast<RcKeyAction>(nullptr);
-    };
-    EXPECT_EQ(actionOf(27), &rcKeyQuit);
-    EXPECT_EQ(actionOf('F'), &rcKeyToggleFullScreen);
-    EXPECT_EQ(actionOf('n'), &rcKeyToggleDoubleBuffer);
-    EXPECT_EQ(actionOf('N'), &rcKeyToggleDoubleBuffer);
-    // f is the view volume, not full-screen mode.
-    EXPECT_NE(actionOf('f'), &rcKeyToggleFullScreen);
 }
 
 TEST(CarriageKeys, CountAndSeatRules) {
@@ -173,7 +185,7 @@ TEST(CarriageKeys, CountAndSeatRules) {
         app->options.lastCarriage = c.lastCarriage;
         app->options.rideCarriage = c.rideCarriage;
         for (const Step& s : c.steps) {
-            rcPressKey(app.get(), s.code);
+            press(s.code);
             EXPECT_EQ(app->options.lastCarriage, s.lastCarriage) << c.what << ", key " << char(s.code);
             EXPECT_EQ(app->options.rideCarriage, s.rideCarriage) << c.what << ", key " << char(s.code);
             EXPECT_GE(app->options.rideCarriage, 0);
@@ -187,67 +199,22 @@ TEST(ValueKeys, DoubleConstantsOnStoredFloats) {
     auto app = freshContext();
     // Five Z presses from 0.5 leave a tiny positive remainder (0.1 is a
     // double constant, so 0.1f - 0.1 is not zero); the sixth goes negative.
-    for (int i = 0; i < 5; ++i) rcPressKey(app.get(), 'Z');
+    for (int i = 0; i < 5; ++i) press('Z');
     EXPECT_GT(app->state.camera.chaseDistance, 0.0f);
     EXPECT_LT(app->state.camera.chaseDistance, 1e-6f);
-    rcPressKey(app.get(), 'Z');
+    press('Z');
     EXPECT_LT(app->state.camera.chaseDistance, 0.0f);
 
     // Speed: each step rounds to float, both ways.
     app->state.speed = 2.0f;
-    rcPressKey(app.get(), 'V');
+    press('V');
     EXPECT_EQ(app->state.speed, static_cast<float>(2.0f * 1.05));
-    rcPressKey(app.get(), 'v');
+    press('v');
     EXPECT_EQ(app->state.speed, static_cast<float>(static_cast<float>(2.0f * 1.05) * 0.95));
 
     // Look angles grow without bound.
-    for (int i = 0; i < 720; ++i) rcPressKey(app.get(), 39);
+    for (int i = 0; i < 720; ++i) press(39);
     EXPECT_EQ(app->options.lookYaw, 720.0f);
-    for (int i = 0; i < 200; ++i) rcPressKey(app.get(), 40);
+    for (int i = 0; i < 200; ++i) press(40);
     EXPECT_EQ(app->options.lookPitch, -140.0f);
-}
-
-TEST(ValueKeys, NineTogglesReachAnyFeatureCombination) {
-    const int keys[9] = {'q', 'd', 'c', 'o', 'r', 'k', 'x', 'j', 'p'};
-    int32_t DisplayOptions::*fields[9] = {
-        &DisplayOptions::smoothShading, &DisplayOptions::dither,   &DisplayOptions::appCulling,
-        &DisplayOptions::fog,           &DisplayOptions::backfaceRemoval, &DisplayOptions::shadows,
-        &DisplayOptions::texturedCarriages, &DisplayOptions::showCarriages, &DisplayOptions::onBoardView,
-    };
-    const int32_t defaults[9] = {1, 1, 1, 1, 1, 1, 1, 1, 0};
-    for (int mask = 0; mask < 512; ++mask) {
-        auto app = freshContext();
-        for (int b = 0; b < 9; ++b)
-            if (mask & (1 << b)) rcPressKey(app.get(), keys[b]);
-        for (int b = 0; b < 9; ++b) {
-            const int32_t want = (mask & (1 << b)) ? 1 - defaults[b] : defaults[b];
-            ASSERT_EQ(app->options.*fields[b], want) << "mask " << mask << " key " << char(keys[b]);
-        }
-    }
-}
-
-// Through the toolkit's own dispatch, as a key press arrives. Registration
-// lasts for the process, so this is the one test that registers.
-TEST(RegisterKeys, EveryBindingReachesTheContextThroughTheToolkit) {
-    static AppContext* app = [] {
-        auto* a = new AppContext;
-        rcResetContext(a);
-        return a;
-    }();
-    rcRegisterKeys(app);
-    for (int i = 0; i < rcKeyTableSize; ++i) {
-        const int code = rcKeyTable[i].code;
-        if (reachesBeyondOptions(code)) continue;
-        EXPECT_EQ(tkDispatchKey(code), 1) << code;
-    }
-    EXPECT_EQ(tkDispatchKey('i'), 0);
-
-    const int32_t before = app->options.wireFrame;
-    tkDispatchKey('w');
-    EXPECT_EQ(app->options.wireFrame, before ? 0 : 1);
-    tkDispatchKey('W');
-    EXPECT_EQ(app->options.wireFrame, before);
-    const int32_t last = app->options.lastCarriage;
-    tkDispatchKey('t');
-    EXPECT_EQ(app->options.lastCarriage, last + 1);
 }

@@ -1,0 +1,11 @@
+// The program's own context as start-up leaves it, for GL tests that need
+// the scene lists, the frame or the keys.
+#pragma once
+
+struct AppContext;
+
+// Built once per process on the tests' window: the built-in track, every
+// list start-up compiles, the 320 x 200 layout and the keys registered with
+// the toolkit. A test presses a key with tkDispatchKey(code), which runs the
+// callbacks a real key press runs, and draws frames with rcFrame.
+AppContext* glTestStartedApp();
