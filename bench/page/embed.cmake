@@ -1,0 +1,16 @@
+# Writes a C++ source that holds files as character arrays, each ended by a
+# zero: cmake -DOUTPUT=file.cpp -DNAMES="name1;name2" -DFILES="path1;path2" -P embed.cmake
+set(text "// Made by the build from the files of bench/page and bench/vendor; do not edit.\n")
+list(LENGTH NAMES count)
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  list(GET NAMES ${i} name)
+  list(GET FILES ${i} file)
+  file(READ "${file}" hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," hex "${hex}")
+  string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n" hex "${hex}")
+  string(APPEND text "extern const unsigned char ${name}[];\nconst unsigned char ${name}[] = {\n${hex}0x00};\n")
+endforeach()
+file(WRITE "${OUTPUT}.new" "${text}")
+file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.new")

@@ -1,0 +1,108 @@
+// Draws the results page's plots with uPlot from the figures the benchmark
+// wrote into the page (the element #bench-data). Every plot goes into an
+// element with a data-plot attribute; body.dataset.ready is set when all are
+// drawn.
+(function () {
+    "use strict";
+    var data = JSON.parse(document.getElementById("bench-data").textContent);
+    var colours = ["#1f77b4", "#d62728", "#2ca02c", "#ff7f0e", "#9467bd",
+                   "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22", "#17becf"];
+
+    function series(label, colour, dash) {
+        return { label: label, stroke: colour, width: 1.5, dash: dash, spanGaps: true,
+                 points: { show: false } };
+    }
+
+    function chart(element, title, xLabel, yLabel, columns, seriesList, xValue) {
+        var width = Math.max(320, Math.min(640, element.parentElement.clientWidth - 20));
+        var xSeries = { label: xLabel };
+        if (xValue) xSeries.value = xValue;
+        var options = {
+            title: title, width: width, height: 260,
+            scales: { x: { time: false } },
+            axes: [{ label: xLabel }, { label: yLabel }],
+            series: [xSeries].concat(seriesList)
+        };
+        return new uPlot(options, columns, element);
+    }
+
+    // A column as long as the frame times holding one value.
+    function level(run, value) { return run.frameMs.map(function () { return value; }); }
+
+    // The frame times of a run, and its CPU and GPU time where measured:
+    // per frame, or else their median as a level line.
+    function measured(run) {
+        var out = [{ name: "frame", values: run.frameMs }];
+        if (run.cpuMs.length) out.push({ name: "CPU", values: run.cpuMs, dash: [6, 3] });
+        else if (run.cpuMedianMs != null) out.push({ name: "CPU median", values: level(run, run.cpuMedianMs), dash: [6, 3] });
+        if (run.gpuMs.length) out.push({ name: "GPU", values: run.gpuMs, dash: [2, 2] });
+        else if (run.gpuMedianMs != null) out.push({ name: "GPU median", values: level(run, run.gpuMedianMs), dash: [2, 2] });
+        return out;
+    }
+
+    function label(run, figure, several) {
+        return several ? run.driver + " " + figure.name + " ms" : figure.name + " ms";
+    }
+
+    function framePlot(element, config) {
+        var several = config.drivers.length > 1;
+        var count = 0;
+        config.drivers.forEach(function (run) { count = Math.max(count, run.frameMs.length); });
+        var x = [];
+        for (var i = 0; i < count; i++) x.push(i + 1);
+        var columns = [x], list = [];
+        config.drivers.forEach(function (run, d) {
+            measured(run).forEach(function (figure) {
+                columns.push(figure.values);
+                list.push(series(label(run, figure, several), colours[d % colours.length], figure.dash));
+            });
+        });
+        chart(element, config.name + ": time per frame", "frame", "ms", columns, list);
+    }
+
+    function sorted(values) { return values.slice().sort(function (a, b) { return a - b; }); }
+
+    // Percentile plot: the share of frames at or below each time.
+    function distributionPlot(element, config) {
+        var several = config.drivers.length > 1;
+        var steps = 200, x = [];
+        for (var i = 0; i <= steps; i++) x.push(100 * i / steps);
+        var columns = [x], list = [];
+        config.drivers.forEach(function (run, d) {
+            measured(run).forEach(function (figure) {
+                var values = sorted(figure.values);
+                var column = x.map(function (p) {
+                    if (!values.length) return null;
+                    return values[Math.min(values.length - 1, Math.round(p / 100 * (values.length - 1)))];
+                });
+                columns.push(column);
+                list.push(series(label(run, figure, several), colours[d % colours.length], figure.dash));
+            });
+        });
+        chart(element, config.name + ": distribution of the times", "percentile", "ms", columns, list);
+    }
+
+    // The recorded runs, one x position each, in the order they were made.
+    function historyPlot(element, which) {
+        var runs = data.history.runs;
+        var x = runs.map(function (run) { return run.id; });
+        var columns = [x], list = [];
+        data.history[which].forEach(function (line, k) {
+            columns.push(line.values);
+            list.push(series(line.label, colours[k % colours.length]));
+        });
+        var times = {};
+        runs.forEach(function (run) { times[run.id] = run.time; });
+        chart(element, which === "scores" ? "score over the recorded runs" : "median frame time over the recorded runs",
+              "run", which === "scores" ? "score" : "median ms", columns, list,
+              function (u, v) { return v == null ? "-" : "run " + v + " (" + times[v] + ")"; });
+    }
+
+    document.querySelectorAll("[data-plot]").forEach(function (element) {
+        var kind = element.dataset.plot;
+        if (kind === "frames") framePlot(element, data.configs[+element.dataset.config]);
+        else if (kind === "distribution") distributionPlot(element, data.configs[+element.dataset.config]);
+        else historyPlot(element, kind === "history-score" ? "scores" : "medians");
+    });
+    document.body.dataset.ready = "yes";
+})();
