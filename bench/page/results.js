@@ -8,19 +8,22 @@
     var colours = ["#1f77b4", "#d62728", "#2ca02c", "#ff7f0e", "#9467bd",
                    "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22", "#17becf"];
 
-    function series(label, colour, dash) {
+    function series(label, colour, dash, points) {
         return { label: label, stroke: colour, width: 1.5, dash: dash, spanGaps: true,
-                 points: { show: false } };
+                 points: { show: !!points } };
     }
 
+    // Whole steps on an axis that counts frames or runs.
+    var wholeSteps = [1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000, 100000];
+
     function chart(element, title, xLabel, yLabel, columns, seriesList, xValue) {
-        var width = Math.max(320, Math.min(640, element.parentElement.clientWidth - 20));
+        var width = Math.max(320, Math.min(560, element.parentElement.clientWidth - 20));
         var xSeries = { label: xLabel };
         if (xValue) xSeries.value = xValue;
         var options = {
             title: title, width: width, height: 260,
             scales: { x: { time: false } },
-            axes: [{ label: xLabel }, { label: yLabel }],
+            axes: [{ label: xLabel, incrs: xLabel === "percentile" ? undefined : wholeSteps }, { label: yLabel }],
             series: [xSeries].concat(seriesList)
         };
         return new uPlot(options, columns, element);
@@ -89,7 +92,7 @@
         var columns = [x], list = [];
         data.history[which].forEach(function (line, k) {
             columns.push(line.values);
-            list.push(series(line.label, colours[k % colours.length]));
+            list.push(series(line.label, colours[k % colours.length], undefined, true));
         });
         var times = {};
         runs.forEach(function (run) { times[run.id] = run.time; });

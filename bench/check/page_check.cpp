@@ -1,0 +1,345 @@
+// bench-page-check: opens the benchmark's results page in headless Chromium
+// and checks it as a reader would see it: the page loads with no console
+// error, no uncaught exception and no failed load; every picture is there
+// with a size; every plot has drawn its first line. Leaves a screenshot of
+// the whole page.
+//
+// It drives the browser over the DevTools protocol on a pipe
+// (--remote-debugging-pipe): the browser reads commands from its file
+// descriptor 3 and writes answers and events to 4, each a JSON text ended by
+// a zero byte. No port, no network.
+//
+// bench-page-check --browser PATH --page FILE --profile DIR --screenshot FILE.png
+//                  --pictures N --plots N [--width W]
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+// Waits for the page's script to finish, then reports the pictures and the
+// plots. A plot counts as drawn when its canvas holds pixels of the first
+// line's colour (#1f77b4): axes and grid alone do not.
+const char* const checkScript = R"(
+new Promise(function (resolve) {
+    var start = Date.now();
+    function plotReport(element) {
+        var canvas = element.querySelector("canvas"), line = 0;
+        if (canvas && canvas.width > 0 && canvas.height > 0) {
+            var d = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+            for (var i = 0; i < d.length; i += 4)
+                if (d[i + 3] > 200 && Math.abs(d[i] - 31) < 40 && Math.abs(d[i + 1] - 119) < 40 &&
+                    Math.abs(d[i + 2] - 180) < 40) line++;
+        }
+        return { name: element.dataset.plot + (element.dataset.config ? " " + element.dataset.config : ""),
+                 linePixels: line };
+    }
+    function report() {
+        resolve({
+            ready: document.body.dataset.ready === "yes",
+            height: document.documentElement.scrollHeight,
+            pictures: Array.from(document.images).map(function (img) {
+                return { src: img.getAttribute("src"), width: img.naturalWidth, height: img.naturalHeight,
+                         complete: img.complete };
+            }),
+            plots: Array.from(document.querySelectorAll("[data-plot]")).map(plotReport)
+        });
+    }
+    (function wait() {
+        if (document.body && document.body.dataset.ready === "yes" || Date.now() - start > 20000)
+            setTimeout(report, 0);
+        else
+            setTimeout(wait, 50);
+    })();
+})
+)";
+
+struct Options {
+    std::string browser = "/usr/bin/chromium";
+    std::string page;
+    std::string profile;
+    std::string screenshot;
+    int pictures = -1;
+    int plots = -1;
+    int width = 1280;
+};
+
+// The browser process and the two ends of its pipe.
+struct Browser {
+    pid_t pid = -1;
+    int toBrowser = -1;
+    int fromBrowser = -1;
+    std::string pending;  // bytes read past the last whole message
+    int nextId = 1;
+    Clock::time_point deadline;
+    std::vector<std::string> errors;  // console errors, exceptions, failed loads
+};
+
+std::string base64Decode(const std::string& text) {
+    std::string out;
+    int bits = 0, value = 0;
+    for (char c : text) {
+        int v = c >= 'A' && c <= 'Z'   ? c - 'A'
+                : c >= 'a' && c <= 'z' ? c - 'a' + 26
+                : c >= '0' && c <= '9' ? c - '0' + 52
+                : c == '+'             ? 62
+                : c == '/'             ? 63
+                                       : -1;
+        if (v < 0) continue;
+        value = (value << 6) | v;
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += static_cast<char>((value >> bits) & 0xff);
+        }
+    }
+    return out;
+}
+
+void launch(Browser* browser, const Options* options) {
+    int commands[2], answers[2];
+    if (pipe(commands) != 0 || pipe(answers) != 0) throw std::runtime_error("pipe failed");
+    std::string log = options->profile + "/browser.log";
+    browser->pid = fork();
+    if (browser->pid < 0) throw std::runtime_error("fork failed");
+    if (browser->pid == 0) {
+        // Out of the way of 3 and 4 first, then into them.
+        int in = fcntl(commands[0], F_DUPFD, 10), out = fcntl(answers[1], F_DUPFD, 10);
+        dup2(in, 3);
+        dup2(out, 4);
+        int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (logFd >= 0) {
+            dup2(logFd, STDOUT_FILENO);
+            dup2(logFd, STDERR_FILENO);
+        }
+        for (int fd = 5; fd < 64; ++fd) close(fd);
+        std::string profile = "--user-data-dir=" + options->profile + "/profile";
+        const char* argv[] = {options->browser.c_str(), "--headless", "--no-sandbox", "--disable-gpu",
+                              "--disable-quic", "--no-first-run", "--disable-background-networking",
+                              "--disable-component-update", "--disable-sync", "--hide-scrollbars",
+                              "--remote-debugging-pipe", profile.c_str(), "about:blank", nullptr};
+        execv(argv[0], const_cast<char* const*>(argv));
+        std::fprintf(stderr, "cannot start %s: %s\n", argv[0], std::strerror(errno));
+        _exit(127);
+    }
+    close(commands[0]);
+    close(answers[1]);
+    browser->toBrowser = commands[1];
+    browser->fromBrowser = answers[0];
+}
+
+void send(Browser* browser, const json& message) {
+    std::string bytes = message.dump();
+    bytes += '\0';
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(browser->toBrowser, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw std::runtime_error("the browser stopped reading (see browser.log)");
+        done += static_cast<size_t>(n);
+    }
+}
+
+std::string remoteText(const json& value) {
+    if (value.contains("value")) return value["value"].is_string() ? value["value"].get<std::string>() : value["value"].dump();
+    if (value.contains("description")) return value["description"].get<std::string>();
+    return value.value("type", std::string("?"));
+}
+
+// Notes what an event says went wrong on the page.
+void noteEvent(Browser* browser, const json& message) {
+    const std::string method = message.value("method", "");
+    const json& params = message.contains("params") ? message["params"] : json::object();
+    if (method == "Runtime.consoleAPICalled") {
+        std::string type = params.value("type", "");
+        if (type != "error" && type != "assert") return;
+        std::string text = "console " + type + ":";
+        for (const json& arg : params["args"]) text += " " + remoteText(arg);
+        browser->errors.push_back(text);
+    } else if (method == "Runtime.exceptionThrown") {
+        const json& details = params["exceptionDetails"];
+        std::string text = details.contains("exception") ? remoteText(details["exception"]) : details.value("text", "");
+        browser->errors.push_back("uncaught exception: " + text);
+    } else if (method == "Log.entryAdded") {
+        const json& entry = params["entry"];
+        if (entry.value("level", "") == "error")
+            browser->errors.push_back("log error: " + entry.value("text", "") + " " + entry.value("url", ""));
+    }
+}
+
+json receive(Browser* browser) {
+    for (;;) {
+        size_t end = browser->pending.find('\0');
+        if (end != std::string::npos) {
+            json message = json::parse(browser->pending.substr(0, end));
+            browser->pending.erase(0, end + 1);
+            return message;
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(browser->deadline - Clock::now()).count();
+        if (left <= 0) throw std::runtime_error("the browser did not answer in time");
+        pollfd wait{browser->fromBrowser, POLLIN, 0};
+        int ready = poll(&wait, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) continue;
+        char chunk[65536];
+        ssize_t n = read(browser->fromBrowser, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw std::runtime_error("the browser closed its pipe (see browser.log)");
+        browser->pending.append(chunk, static_cast<size_t>(n));
+    }
+}
+
+// Sends a command and waits for its answer, noting the events on the way.
+json call(Browser* browser, const std::string& method, const json& params, const std::string& session = "") {
+    int id = browser->nextId++;
+    json message = {{"id", id}, {"method", method}, {"params", params}};
+    if (!session.empty()) message["sessionId"] = session;
+    send(browser, message);
+    for (;;) {
+        json answer = receive(browser);
+        if (answer.value("id", 0) != id) {
+            noteEvent(browser, answer);
+            continue;
+        }
+        if (answer.contains("error")) throw std::runtime_error(method + " failed: " + answer["error"].dump());
+        return answer["result"];
+    }
+}
+
+void waitForEvent(Browser* browser, const std::string& method) {
+    for (;;) {
+        json message = receive(browser);
+        noteEvent(browser, message);
+        if (message.value("method", "") == method) return;
+    }
+}
+
+void stop(Browser* browser) {
+    if (browser->pid <= 0) return;
+    try {
+        send(browser, {{"id", browser->nextId++}, {"method", "Browser.close"}, {"params", json::object()}});
+    } catch (const std::exception&) {
+    }
+    close(browser->toBrowser);
+    close(browser->fromBrowser);
+    for (int tries = 0; tries < 100; ++tries) {
+        if (waitpid(browser->pid, nullptr, WNOHANG) == browser->pid) return;
+        usleep(50000);
+    }
+    kill(browser->pid, SIGKILL);
+    waitpid(browser->pid, nullptr, 0);
+}
+
+// Checks the page; returns the problems found.
+std::vector<std::string> checkPage(Browser* browser, const Options* options) {
+    json target = call(browser, "Target.createTarget", {{"url", "about:blank"}});
+    json attached = call(browser, "Target.attachToTarget", {{"targetId", target["targetId"]}, {"flatten", true}});
+    const std::string session = attached["sessionId"];
+    for (const char* domain : {"Page.enable", "Runtime.enable", "Log.enable"}) call(browser, domain, json::object(), session);
+    json metrics = {{"width", options->width}, {"height", 900}, {"deviceScaleFactor", 1}, {"mobile", false}};
+    call(browser, "Emulation.setDeviceMetricsOverride", metrics, session);
+
+    std::string url = "file://" + std::filesystem::absolute(options->page).lexically_normal().string();
+    json navigated = call(browser, "Page.navigate", {{"url", url}}, session);
+    if (navigated.contains("errorText")) return {"cannot open " + url + ": " + navigated["errorText"].get<std::string>()};
+    waitForEvent(browser, "Page.loadEventFired");
+
+    json evaluated = call(browser, "Runtime.evaluate",
+                          {{"expression", checkScript}, {"awaitPromise", true}, {"returnByValue", true}}, session);
+    if (evaluated.contains("exceptionDetails")) return {"the check itself failed: " + evaluated["exceptionDetails"].dump()};
+    const json& found = evaluated["result"]["value"];
+
+    std::vector<std::string> problems;
+    if (!found.value("ready", false)) problems.push_back("the page's script did not finish drawing its plots");
+    for (const json& picture : found["pictures"]) {
+        std::string src = picture.value("src", "");
+        if (!picture.value("complete", false) || picture.value("width", 0) <= 0 || picture.value("height", 0) <= 0)
+            problems.push_back("picture " + src + " did not load or is empty");
+    }
+    for (const json& plot : found["plots"])
+        if (plot.value("linePixels", 0) < 20)
+            problems.push_back("plot " + plot.value("name", std::string("?")) + " drew no line");
+    int pictures = static_cast<int>(found["pictures"].size()), plots = static_cast<int>(found["plots"].size());
+    if (options->pictures >= 0 && pictures != options->pictures)
+        problems.push_back("the page shows " + std::to_string(pictures) + " pictures, not " +
+                           std::to_string(options->pictures));
+    if (options->plots >= 0 && plots != options->plots)
+        problems.push_back("the page has " + std::to_string(plots) + " plots, not " + std::to_string(options->plots));
+
+    // The whole page in one picture: the view as tall as the page.
+    metrics["height"] = std::max(900, found.value("height", 900));
+    call(browser, "Emulation.setDeviceMetricsOverride", metrics, session);
+    json shot = call(browser, "Page.captureScreenshot", {{"format", "png"}}, session);
+    std::ofstream out(options->screenshot, std::ios::binary | std::ios::trunc);
+    out << base64Decode(shot["data"].get<std::string>());
+    if (!out) problems.push_back("cannot write " + options->screenshot);
+
+    // Events that arrived while the page was checked.
+    for (const std::string& error : browser->errors) problems.push_back(error);
+    std::printf("%d pictures, %d plots; screenshot %s\n", pictures, plots, options->screenshot.c_str());
+    return problems;
+}
+
+bool parse(int argc, char** argv, Options* options) {
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string name = argv[i], value = argv[i + 1];
+        if (name == "--browser") options->browser = value;
+        else if (name == "--page") options->page = value;
+        else if (name == "--profile") options->profile = value;
+        else if (name == "--screenshot") options->screenshot = value;
+        else if (name == "--pictures") options->pictures = std::atoi(value.c_str());
+        else if (name == "--plots") options->plots = std::atoi(value.c_str());
+        else if (name == "--width") options->width = std::atoi(value.c_str());
+        else return false;
+    }
+    return argc % 2 == 1 && !options->page.empty() && !options->profile.empty() && !options->screenshot.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parse(argc, argv, &options)) {
+        std::fprintf(stderr,
+                     "usage: bench-page-check --page FILE --profile DIR --screenshot FILE.png [--browser PATH]\n"
+                     "                        [--pictures N] [--plots N] [--width W]\n");
+        return 2;
+    }
+    // A new, empty profile every time: nothing from an earlier run is reused.
+    std::error_code ignored;
+    std::filesystem::remove_all(options.profile, ignored);
+    std::filesystem::create_directories(options.profile, ignored);
+    signal(SIGPIPE, SIG_IGN);
+
+    Browser browser;
+    browser.deadline = Clock::now() + std::chrono::seconds(120);
+    std::vector<std::string> problems;
+    try {
+        launch(&browser, &options);
+        problems = checkPage(&browser, &options);
+    } catch (const std::exception& e) {
+        problems.push_back(e.what());
+    }
+    stop(&browser);
+    for (const std::string& problem : problems) std::fprintf(stderr, "bench-page-check: %s\n", problem.c_str());
+    if (!problems.empty()) return 1;
+    std::printf("the page loaded with no error; every picture and plot is there\n");
+    return 0;
+}
