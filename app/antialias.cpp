@@ -4,8 +4,7 @@
 
 #include "app/app_context.h"
 #include "base/diagnostics.h"
-#include "app/frame_loop.h"
-#include "app/full_screen.h"
+#include "app/scene_target.h"
 #include "platform/gl.h"
 #include "render/scene.h"
 
@@ -59,7 +58,7 @@ void rcJitterFrustum(double left, double right, double bottom, double top, doubl
     glTranslatef(static_cast<GLfloat>(-eyeDx), static_cast<GLfloat>(-eyeDy), 0.0f);
 }
 
-void rcAccumDisplay(AppContext* app) {
+void rcAccumDisplay(AppContext* app, const SceneRect* scene) {
     const Camera* camera = &app->state.camera;
     double fovy = camera->fovDegrees;
     double aspect = camera->aspect;
@@ -87,7 +86,7 @@ void rcAccumDisplay(AppContext* app) {
         glPushMatrix();
         // Each wire-frame pass adds its own outline on black; the clear
         // spares the logo bands in full-screen mode.
-        if (app->options.wireFrame) rcClearSceneColour(app);
+        if (app->options.wireFrame) rcClearScene(scene, GL_COLOR_BUFFER_BIT);
         rcSwapDepthHalf(&app->cache);
         rcJitterPerspective(fovy, aspect, zNear, zFar, rcJitterTable[pass].x, rcJitterTable[pass].y, 0.0, 0.0, 1.0);
         glMultMatrixf(camera->modelview);
@@ -101,8 +100,4 @@ void rcAccumDisplay(AppContext* app) {
     if (rcDebugMessages()) rcMessage(" Finished\n");
     app->options.appCulling = savedCulling;
     if (readDrawBuffer) glReadBuffer(static_cast<GLenum>(savedReadBuffer));
-
-    // The capture is served at the same point as after the single pass:
-    // after the picture, before any caption.
-    rcServeCaptureRequest(app);
 }

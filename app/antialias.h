@@ -2,6 +2,7 @@
 #pragma once
 
 struct AppContext;
+struct SceneRect;
 
 enum { RC_JITTER_PASSES = 8 };
 
@@ -28,9 +29,10 @@ FrustumBounds rcPerspectiveBounds(double fovy, double aspect, double zNear);
 FrustumBounds rcJitteredBounds(const FrustumBounds* bounds, double zNear, int viewportWidth, int viewportHeight,
                                double pixelDx, double pixelDy, double eyeDx, double eyeDy, double focus);
 
-// Draws one antialiased picture into the current draw buffer and serves a
-// pending capture. Used by the frame in place of the single pass.
-void rcAccumDisplay(AppContext* app);
+// Draws one antialiased picture of the scene into the current draw buffer.
+// Used by the frame in place of the single pass; a wire-frame pass clears
+// the scene's rectangle first.
+void rcAccumDisplay(AppContext* app, const SceneRect* scene);
 // Loads a jittered symmetric perspective; see rcJitterFrustum.
 void rcJitterPerspective(double fovy, double aspect, double zNear, double zFar, double pixelDx,
                          double pixelDy, double eyeDx, double eyeDy, double focus);

@@ -5,10 +5,11 @@
 
 #include "app/antialias.h"
 #include "app/app_context.h"
-#include "base/diagnostics.h"
 #include "app/full_screen.h"
 #include "app/image_capture.h"
 #include "app/keys.h"
+#include "app/scene_target.h"
+#include "base/diagnostics.h"
 #include "geometry/carriage_model.h"
 #include "geometry/terrain.h"
 #include "geometry/texture_files.h"
@@ -45,8 +46,6 @@ bool vendorAccepted(const char* vendor) {
         if (std::strcmp(vendor, accepted) == 0) return true;
     return false;
 }
-
-void selectDrawBuffer(const DisplayOptions* options) { glDrawBuffer(options->doubleBuffer ? GL_BACK : GL_FRONT); }
 
 void frameCallback(void* data) { rcFrame(static_cast<AppContext*>(data)); }
 
@@ -107,7 +106,7 @@ void rcInit(AppContext* app) {
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
     rcSetupFog();
     glDepthFunc(GL_LEQUAL);
-    selectDrawBuffer(&app->options);
+    rcSelectSceneBuffer(&app->options);
     // The depth buffer is cleared this once; the frames alternate depth-range
     // halves instead.
     glClearColor(0, 0, 0, 0);
@@ -137,44 +136,30 @@ void rcClearWindow() {
     tkSwapBuffers();
 }
 
-void rcServeCaptureRequest(AppContext* app) {
+void rcServeCaptureRequest(AppContext* app, const SceneRect* scene) {
     if (!app->options.captureRequest || app->firstFrame) return;
-    int x = 0, y = 0;
-    rcSceneOrigin(app, &x, &y);
-    // The picture is read from the buffer the frame has just drawn its scene
-    // into. With double buffering the front buffer's contents after a swap
-    // are not reliably readable (Mesa under X returns black), so the back
-    // buffer, which holds this frame's finished scene, is read instead.
-    rcSaveImg(app->state.windowWidth, app->state.windowHeight, x, y,
-              app->options.doubleBuffer ? GL_BACK : GL_FRONT);
+    rcCaptureScene(scene, &app->options);
     app->options.captureRequest = 0;
 }
 
-void rcDrawOnce(AppContext* app) {
-    rcDrawScene(&app->state, &app->options, &app->cache, &app->feedback, app->clock.instantRate, &app->objects);
-    rcServeCaptureRequest(app);
-}
-
-void rcDisplay(AppContext* app) {
-    if (app->fullScreen.layoutPending) {
-        rcFullScreenLayout(app, app->fullScreen.fullScreenRect.right - app->fullScreen.fullScreenRect.left,
-                           app->fullScreen.fullScreenRect.bottom - app->fullScreen.fullScreenRect.top);
-        app->fullScreen.layoutPending = 0;
-    }
+void rcDisplay(AppContext* app, const SceneRect* scene) {
     if (app->options.antialias) {
-        rcAccumDisplay(app);
+        rcAccumDisplay(app, scene);
     } else {
         glLoadMatrixf(app->state.camera.modelview);
-        rcDrawOnce(app);
+        rcDrawScene(&app->state, &app->options, &app->cache, &app->feedback, app->clock.instantRate, &app->objects);
     }
+    rcServeCaptureRequest(app, scene);
     if (app->options.showFrameRate) rcDrawFrameRate(&app->state, &app->cache, &app->clock, app->fontListBase);
 }
 
 void rcFrame(AppContext* app) {
     DisplayOptions* options = &app->options;
-    if (options->wireFrame) rcClearSceneColour(app);
+    rcFullScreenBeginFrame(app);
+    const SceneRect scene = rcSceneRect(app);
+    if (options->wireFrame) rcClearScene(&scene, GL_COLOR_BUFFER_BIT);
     rcSwapDepthHalf(&app->cache);
-    rcDisplay(app);
+    rcDisplay(app, &scene);
     if (options->showHelp) rcDrawHelpScreen(&app->state, &app->cache, app->fontListBase);
     if (options->doubleBuffer) {
         glFinish();

@@ -2,6 +2,7 @@
 #pragma once
 
 struct AppContext;
+struct SceneRect;
 
 // The program entry; returns the main loop's result (0 after the window closed).
 int rcMain(AppContext* app);
@@ -9,13 +10,14 @@ int rcMain(AppContext* app);
 void rcInit(AppContext* app);
 // One frame: the picture, the swap, the frame time and the ride step.
 void rcFrame(AppContext* app);
-void rcDisplay(AppContext* app);
-void rcDrawOnce(AppContext* app);
+// The frame's picture in the scene's rectangle: the scene (antialiased or in
+// one pass), then a pending capture, then the frame-rate caption.
+void rcDisplay(AppContext* app, const SceneRect* scene);
 void rcReshape(AppContext* app, int width, int height);
 void rcClearWindow();
-// Serves a pending image capture (never in the first frame) and clears the
-// request: called right after the picture, before any caption.
-void rcServeCaptureRequest(AppContext* app);
+// Serves a pending image capture of the scene (never in the first frame) and
+// clears the request: called right after the picture, before any caption.
+void rcServeCaptureRequest(AppContext* app, const SceneRect* scene);
 // Esc: deletes the scene lists, frees the track records and ends the process
 // with status 1.
 [[noreturn]] void rcQuit(AppContext* app);

@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "base/diagnostics.h"
 #include "app/frame_loop.h"
+#include "app/scene_target.h"
 #include "geometry/texture_files.h"
 #include "platform/gl.h"
 #include "platform/window_system.h"
@@ -51,14 +52,6 @@ void emitQuads(const BandVertex* vertices, int count) {
     }
     glEnd();
     glDisable(GL_TEXTURE_2D);
-}
-
-// Clears the buffers only inside the box, leaving the bands around it.
-void clearInside(const int32_t box[4], GLbitfield mask) {
-    glScissor(box[0], box[1], box[2], box[3]);
-    glEnable(GL_SCISSOR_TEST);
-    glClear(mask);
-    glDisable(GL_SCISSOR_TEST);
 }
 
 void enterFullScreen(AppContext* app, const NativeWindow* native, WindowStyle style) {
@@ -212,7 +205,7 @@ void rcFullScreenLayout(AppContext* app, int width, int height) {
         rcPresentBuffers(&native);
     }
 
-    glDrawBuffer(app->options.doubleBuffer ? GL_BACK : GL_FRONT);
+    rcSelectSceneBuffer(&app->options);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 
     // The scene's letterbox.
@@ -227,7 +220,8 @@ void rcFullScreenLayout(AppContext* app, int width, int height) {
 
     // Only the letterbox is cleared: a clear of the whole window would wipe
     // the bands from the buffer the following frames draw into.
-    clearInside(layout.viewport, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const SceneRect letterbox{layout.viewport[0], layout.viewport[1], layout.viewport[2], layout.viewport[3], 1};
+    rcClearScene(&letterbox, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     rcCheckGLError();
 }
 
@@ -250,20 +244,11 @@ void rcDrawUpperBand(FullScreenState* fullScreen, float x0, float y0, float x1, 
     emitQuads(vertices, 4);
 }
 
-void rcClearSceneColour(const AppContext* app) {
-    const FullScreenState* fs = &app->fullScreen;
-    if (fs->fullScreen && fs->letterbox) {
-        const int32_t box[4] = {0, fs->bandHeight, app->state.windowWidth, app->state.windowHeight};
-        clearInside(box, GL_COLOR_BUFFER_BIT);
-    } else {
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-}
-
-void rcSceneOrigin(const AppContext* app, int* x, int* y) {
-    const FullScreenState* fs = &app->fullScreen;
-    *x = 0;
-    *y = (fs->fullScreen && fs->letterbox) ? fs->bandHeight : 0;
+void rcFullScreenBeginFrame(AppContext* app) {
+    FullScreenState* fs = &app->fullScreen;
+    if (!fs->layoutPending) return;
+    rcFullScreenLayout(app, widthOf(fs->fullScreenRect), heightOf(fs->fullScreenRect));
+    fs->layoutPending = 0;
 }
 
 bool rcFullScreenOwnsReshape(AppContext* app, int width, int height) {

@@ -58,12 +58,9 @@ void rcFullScreenLayout(AppContext* app, int width, int height);
 void rcDrawLowerBand(FullScreenState* fullScreen, float x0, float y0, float x1, float y1);
 void rcDrawUpperBand(FullScreenState* fullScreen, float x0, float y0, float x1, float y1);
 
-// Clears the colour buffer where the scene is drawn: the whole window, or in
-// full-screen mode only the letterbox, so that the logo bands stay.
-void rcClearSceneColour(const AppContext* app);
-// The lower-left corner of the scene's picture in the window: (0, 0), or in
-// full-screen mode the letterbox's corner.
-void rcSceneOrigin(const AppContext* app, int* x, int* y);
+// Redoes the letterbox layout when a window change has asked for it; the
+// frame calls it first, before it works out where the scene goes.
+void rcFullScreenBeginFrame(AppContext* app);
 // True when a size report of the toolkit answers the window change that
 // full-screen mode itself asked for, so it must not replace the letterbox
 // with the normal layout.

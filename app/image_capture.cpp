@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/scene_target.h"
 #include "base/diagnostics.h"
 #include "platform/gl.h"
 
@@ -72,4 +73,12 @@ void rcSaveImg(int width, int height, int x, int y, GLenum buffer) {
         return;
     }
     if (rcDebugMessages()) rcMessage("RC:Saved Image %s\n", path);
+}
+
+void rcCaptureScene(const SceneRect* scene, const DisplayOptions* options) {
+    // The picture is read from the buffer the frame has just drawn its scene
+    // into. With double buffering the front buffer's contents after a swap
+    // are not reliably readable (Mesa under X returns black), so the back
+    // buffer, which holds this frame's finished scene, is read instead.
+    rcSaveImg(scene->width, scene->height, scene->x, scene->y, rcSceneBuffer(options));
 }

@@ -8,6 +8,7 @@
 #include "app/app_context.h"
 #include "app/frame_loop.h"
 #include "app/full_screen.h"
+#include "app/scene_target.h"
 #include "platform/gl.h"
 #include "platform/toolkit.h"
 
@@ -88,7 +89,7 @@ void toggleDoubleBuffer(AppContext* app) {
     // The one key that touches GL itself: switching to single buffering has
     // to redirect drawing to the front buffer at once, or the next frames
     // (which no longer swap) would go to an invisible back buffer.
-    glDrawBuffer(o->doubleBuffer ? GL_BACK : GL_FRONT);
+    rcSelectSceneBuffer(o);
 }
 
 }  // namespace

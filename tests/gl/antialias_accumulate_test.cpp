@@ -8,6 +8,8 @@
 
 #include "app/antialias.h"
 #include "app/app_context.h"
+#include "app/frame_loop.h"
+#include "app/scene_target.h"
 #include "base/diagnostics.h"
 #include "render/scene.h"
 #include "tests/support/gl_test_support.h"
@@ -117,10 +119,14 @@ TEST_F(Accumulation, SlantedEdgesComeOutShadedAndTheFrameIsLeftAsItWas) {
     EXPECT_GT(single.white, 3000);
 
     clear(GL_BACK, 0, 0, 0);
+    // Through the frame's picture, which serves a pending capture after the
+    // passes.
     app->options.captureRequest = 1;
+    app->options.antialias = 1;
     rcSetDebugMessages(1);
     testing::internal::CaptureStderr();
-    rcAccumDisplay(app.get());
+    const SceneRect scene = rcSceneRect(app.get());
+    rcDisplay(app.get(), &scene);
     std::string written = testing::internal::GetCapturedStderr();
 
     Shades picture = shades(glTestReadPixels(GL_BACK));
@@ -147,7 +153,8 @@ TEST_F(Accumulation, DrawingIntoTheFrontAccumulatesTheFront) {
     clear(GL_BACK, 1, 0, 0);
     clear(GL_FRONT, 0, 0, 0);
     glReadBuffer(GL_BACK);
-    rcAccumDisplay(app.get());
+    const SceneRect scene = rcSceneRect(app.get());
+    rcAccumDisplay(app.get(), &scene);
     GLint readBuffer = 0;
     glGetIntegerv(GL_READ_BUFFER, &readBuffer);
     EXPECT_EQ(readBuffer, GL_BACK);

@@ -15,6 +15,7 @@
 #include "app/app_context.h"
 #include "app/frame_loop.h"
 #include "app/full_screen.h"
+#include "app/scene_target.h"
 #include "platform/toolkit.h"
 #include "ride/camera.h"
 #include "tests/support/gl_test_support.h"
@@ -257,7 +258,8 @@ TEST_F(FullScreenBandsTest, SceneClearSparesTheBandsOnlyInFullScreenMode) {
         app->fullScreen.bandHeight = 40;
         app->state.windowWidth = 320;
         app->state.windowHeight = c.letterbox ? 120 : 200;
-        rcClearSceneColour(app.get());
+        const SceneRect scene = rcSceneRect(app.get());
+        rcClearScene(&scene, GL_COLOR_BUFFER_BIT);
         EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
         expectPixels(glTestReadPixels(), {{160, 100, kBlack, "scene"},
                                           {160, 39, c.band, "top row of the lower band"},
@@ -295,7 +297,8 @@ TEST_F(FullScreenBandsTest, CaptureInFullScreenHoldsTheLetterboxRows) {
     app->state.windowHeight = 120;
     app->options.captureRequest = 1;
     app->firstFrame = 0;
-    rcServeCaptureRequest(app.get());
+    const SceneRect scene = rcSceneRect(app.get());
+    rcServeCaptureRequest(app.get(), &scene);
     if (saved != nullptr)
         setenv("RC_IMG_FILE", savedValue.c_str(), 1);
     else

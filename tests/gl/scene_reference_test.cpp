@@ -15,6 +15,7 @@
 
 #include "app/app_context.h"
 #include "app/frame_loop.h"
+#include "app/scene_target.h"
 #include "geometry/track_lists.h"
 #include "render/scene.h"
 
@@ -97,7 +98,8 @@ TEST_F(GLTest, DefaultSceneMatchesTheReferencePicture) {
     // drawn but not swapped, read from the back buffer.
     for (int frame = 0; frame < 50; ++frame) rcFrame(app.get());
     rcSwapDepthHalf(&app->cache);
-    rcDisplay(app.get());
+    const SceneRect scene = rcSceneRect(app.get());
+    rcDisplay(app.get(), &scene);
     const std::vector<unsigned char> bottomUp = glTestReadPixels();
 
     Picture actual;

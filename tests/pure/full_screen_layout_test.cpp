@@ -6,6 +6,7 @@
 
 #include "app/app_context.h"
 #include "app/full_screen.h"
+#include "app/scene_target.h"
 
 namespace {
 
@@ -120,21 +121,33 @@ std::unique_ptr<AppContext> fullScreenContext(int ownedReports) {
     return app;
 }
 
-TEST(FullScreenScene, OriginIsTheLetterboxCornerOnlyWhileTheLetterboxStands) {
+TEST(FullScreenScene, RectangleIsTheLetterboxOnlyWhileTheLetterboxStands) {
     auto app = fullScreenContext(0);
-    int x = -1, y = -1;
-    rcSceneOrigin(app.get(), &x, &y);
-    EXPECT_EQ(x, 0);
-    EXPECT_EQ(y, 204);
+    SceneRect scene = rcSceneRect(app.get());
+    EXPECT_EQ(scene.x, 0);
+    EXPECT_EQ(scene.y, 204);
+    EXPECT_EQ(scene.width, 1280);
+    EXPECT_EQ(scene.height, 614);
+    EXPECT_EQ(scene.betweenBands, 1);
 
     app->fullScreen.letterbox = 0;  // a resize brought the normal layout back
-    rcSceneOrigin(app.get(), &x, &y);
-    EXPECT_EQ(y, 0);
+    app->state.windowHeight = 600;
+    scene = rcSceneRect(app.get());
+    EXPECT_EQ(scene.y, 0);
+    EXPECT_EQ(scene.height, 600);
+    EXPECT_EQ(scene.betweenBands, 0);
 
     rcResetContext(app.get());
-    rcSceneOrigin(app.get(), &x, &y);
-    EXPECT_EQ(x, 0);
-    EXPECT_EQ(y, 0);
+    app->state.windowWidth = 320;
+    app->state.windowHeight = 200;
+    app->fullScreen.letterbox = 1;  // left over: without full-screen mode no bands
+    app->fullScreen.bandHeight = 40;
+    scene = rcSceneRect(app.get());
+    EXPECT_EQ(scene.x, 0);
+    EXPECT_EQ(scene.y, 0);
+    EXPECT_EQ(scene.width, 320);
+    EXPECT_EQ(scene.height, 200);
+    EXPECT_EQ(scene.betweenBands, 0);
 }
 
 TEST(FullScreenReshape, ReportOfTheMaximisedSizeKeepsTheLetterboxAndALaterResizeEndsIt) {
