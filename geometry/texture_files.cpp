@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "base/data_directory.h"
 #include "base/diagnostics.h"
 
 int rcTextureBytesPerPixel(GLenum format) {
@@ -51,10 +53,12 @@ unsigned char* rcAllocateTexels(std::size_t count) {
     return static_cast<unsigned char*>(std::malloc(count == 0 ? 1 : count));
 }
 
-// Opens path as raw bytes, reporting a missing or unreadable file.
-std::FILE* rcOpenTextureFile(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) rcMessage("RC:(rcLoadTexture) No Texture File: %s\n", path);
+// Opens a picture as raw bytes from the working directory or, failing that,
+// from the installed data directory, reporting a file found in neither place
+// by the path looked at last. *opened receives the path that opened.
+std::FILE* rcOpenTextureFile(const char* path, std::string* opened) {
+    std::FILE* file = rcOpenDataFile(path, rcDataDirectory(), opened);
+    if (file == nullptr) rcMessage("RC:(rcLoadTexture) No Texture File: %s\n", opened->c_str());
     return file;
 }
 
@@ -79,10 +83,10 @@ namespace {
 // Reads a picture file into a new buffer, in the loaders' order of checks:
 // the file, its format, its type, then the memory. Returns the texels (which
 // the caller frees) with their bytes per pixel and size, or null after the
-// failure's message.
+// failure's message. *opened receives the path read.
 unsigned char* rcReadPicture(const char* path, GLenum format, GLenum type, int width, int height,
-                             int* bytesPerPixel, std::size_t* size) {
-    std::FILE* file = rcOpenTextureFile(path);
+                             int* bytesPerPixel, std::size_t* size, std::string* opened) {
+    std::FILE* file = rcOpenTextureFile(path, opened);
     if (file == nullptr) return nullptr;
     unsigned char* texels = nullptr;
     *bytesPerPixel = rcTextureBytesPerPixel(format);
@@ -106,12 +110,13 @@ int rcLoadTexture(const char* path, GLenum format, GLenum type, int width, int h
     if (path == nullptr) return 0;
     int bytesPerPixel = 0;
     std::size_t size = 0;
-    unsigned char* texels = rcReadPicture(path, format, type, width, height, &bytesPerPixel, &size);
+    std::string opened;
+    unsigned char* texels = rcReadPicture(path, format, type, width, height, &bytesPerPixel, &size, &opened);
     if (texels == nullptr) return 0;
 
     rcSpecifyImage(bytesPerPixel, width, height, format, type, texels);
     std::free(texels);
-    if (rcDebugMessages()) rcMessage("RC:Loaded Texture %s\n", path);
+    if (rcDebugMessages()) rcMessage("RC:Loaded Texture %s\n", opened.c_str());
     return 1;
 }
 
@@ -120,7 +125,9 @@ int rcLoadTextureKeyed(const char* path, GLenum format, int width, int height, u
     if (path == nullptr) return 0;
     int bytesPerPixel = 0;
     std::size_t sourceSize = 0;
-    unsigned char* source = rcReadPicture(path, format, GL_UNSIGNED_BYTE, width, height, &bytesPerPixel, &sourceSize);
+    std::string opened;
+    unsigned char* source = rcReadPicture(path, format, GL_UNSIGNED_BYTE, width, height, &bytesPerPixel, &sourceSize,
+                                         &opened);
     if (source == nullptr) return 0;
 
     std::size_t outputSize = 0;
@@ -136,7 +143,7 @@ int rcLoadTextureKeyed(const char* path, GLenum format, int width, int height, u
 
     std::free(output);
     std::free(source);
-    if (rcDebugMessages()) rcMessage("RC:Loaded Texture %s\n", path);
+    if (rcDebugMessages()) rcMessage("RC:Loaded Texture %s\n", opened.c_str());
     return 1;
 }
 

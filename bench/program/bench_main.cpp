@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "base/data_directory.h"
 #include "bench/program/bench_args.h"
 #include "bench/program/bench_image.h"
 #include "bench/program/bench_reference.h"
@@ -24,8 +25,13 @@
 #include "bench/program/bench_run.h"
 #include "bench/program/bench_stats.h"
 
+// The build tree and the source tree's references, used while the program
+// runs from the build tree; an installed program uses its data directory.
 #ifndef ZARELLOOP_REFERENCE_DIR
 #define ZARELLOOP_REFERENCE_DIR "bench/reference"
+#endif
+#ifndef ZARELLOOP_BUILD_DIR
+#define ZARELLOOP_BUILD_DIR ""
 #endif
 
 namespace {
@@ -168,7 +174,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    BenchPlan plan{args.frames, RC_BENCH_STEP_MS, args.validate, ZARELLOOP_REFERENCE_DIR, args.pictureDir,
+    BenchPlan plan{args.frames, RC_BENCH_STEP_MS, args.validate,
+                   rcReferenceDirectory(rcExecutablePath(), ZARELLOOP_BUILD_DIR, ZARELLOOP_REFERENCE_DIR), args.pictureDir,
                    isatty(STDERR_FILENO) == 1};
     if (args.validate) {
         ReferenceInfo info{0, 0};
@@ -208,11 +215,14 @@ int main(int argc, char** argv) {
                      programName, programName);
         return 1;
     }
-    if (access("track.raw", R_OK) != 0)
+    std::string picture;
+    if (std::FILE* file = rcOpenDataFile("track.raw", rcDataDirectory(), &picture))
+        std::fclose(file);
+    else
         std::fprintf(stderr,
-                     "%s: warning: the texture pictures are not in the working directory; run it from the "
-                     "build directory\n",
-                     programName);
+                     "%s: warning: the texture pictures are neither in the working directory nor in %s; run it "
+                     "from the build directory or install it\n",
+                     programName, rcDataDirectory().c_str());
 
     Run run;
     run.validating = args.validate;

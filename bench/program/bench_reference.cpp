@@ -1,11 +1,22 @@
 #include "bench/program/bench_reference.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
+#include "base/data_directory.h"
 #include "bench/program/bench_args.h"
 
 const char* const rcReferenceInfoName = "reference.txt";
+
+std::string rcReferenceDirectory(const std::string& executablePath, const std::string& buildDirectory,
+                                 const std::string& sourceReferences) {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::path(executablePath).parent_path();
+    if (!buildDirectory.empty() && std::filesystem::equivalent(folder, buildDirectory, error)) return sourceReferences;
+    return rcDataDirectoryFor(executablePath) + "/reference";
+}
 
 std::string rcReferenceInfoText(const ReferenceInfo* info) {
     return "# Made by zarelloop-bench --save-pictures: the last of this many frames, with the ride\n"

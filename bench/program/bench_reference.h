@@ -10,6 +10,13 @@ struct ReferenceInfo {
     int stepMs;
 };
 
+// The folder of the reference pictures for the program at executablePath:
+// sourceReferences when the program runs from buildDirectory, the build tree
+// it was built in; otherwise reference/ in the data directory installed with
+// it.
+std::string rcReferenceDirectory(const std::string& executablePath, const std::string& buildDirectory,
+                                 const std::string& sourceReferences);
+
 // The note's name inside the picture folder.
 extern const char* const rcReferenceInfoName;
 

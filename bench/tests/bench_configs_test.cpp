@@ -68,3 +68,25 @@ TEST(BenchReference, NoteRoundTripAndRefusals) {
         EXPECT_FALSE(error.empty());
     }
 }
+
+// From its build tree the program reads the source tree's references; from
+// anywhere else, those installed beside it.
+TEST(BenchReference, FolderFromTheProgramsPlace) {
+    struct Case {
+        const char* executable;
+        const char* buildDirectory;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"/tmp/zarelloop-bench", "/tmp", "/src/bench/reference"},
+        {"/tmp/./zarelloop-bench", "/tmp/", "/src/bench/reference"},
+        {"/usr/bin/zarelloop-bench", "/tmp", "/usr/share/zarelloop/reference"},
+        {"/opt/zl/bin/zarelloop-bench", "", "/opt/zl/share/zarelloop/reference"},
+        // A build tree that is gone is no build tree.
+        {"/opt/zl/bin/zarelloop-bench", "/nonexistent-zarelloop-build", "/opt/zl/share/zarelloop/reference"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.executable) + " built in " + c.buildDirectory);
+        EXPECT_EQ(rcReferenceDirectory(c.executable, c.buildDirectory, "/src/bench/reference"), c.folder);
+    }
+}

@@ -1,0 +1,49 @@
+#include "base/data_directory.h"
+
+#include <filesystem>
+#include <system_error>
+
+// The build passes the installed path from the program folder to the data
+// folder; this default matches a prefix laid out as bin/ and share/.
+#ifndef ZARELLOOP_DATA_FROM_BIN
+#define ZARELLOOP_DATA_FROM_BIN "../share/zarelloop"
+#endif
+
+std::string rcExecutablePath() {
+    // Linux names the running executable here, with every symbolic link
+    // resolved, so a link to the program in another folder still leads to
+    // the real installation.
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : path.string();
+}
+
+std::string rcDataDirectoryFor(const std::string& executablePath) {
+    const std::filesystem::path folder = std::filesystem::path(executablePath).parent_path();
+    if (folder.empty()) return std::string();
+    std::string directory = (folder / ZARELLOOP_DATA_FROM_BIN).lexically_normal().string();
+    // lexically_normal keeps a trailing separator after "..": drop it so
+    // names join with exactly one.
+    while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+    return directory;
+}
+
+const std::string& rcDataDirectory() {
+    static const std::string directory = rcDataDirectoryFor(rcExecutablePath());
+    return directory;
+}
+
+std::vector<std::string> rcDataFilePlaces(const std::string& name, const std::string& dataDirectory) {
+    std::vector<std::string> places{name};
+    if (!name.empty() && name[0] != '/' && !dataDirectory.empty()) places.push_back(dataDirectory + "/" + name);
+    return places;
+}
+
+std::FILE* rcOpenDataFile(const std::string& name, const std::string& dataDirectory, std::string* path) {
+    for (const std::string& place : rcDataFilePlaces(name, dataDirectory)) {
+        *path = place;
+        std::FILE* file = std::fopen(place.c_str(), "rb");
+        if (file != nullptr) return file;
+    }
+    return nullptr;
+}
