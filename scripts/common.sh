@@ -7,6 +7,8 @@ ZARELLOOP_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ZARELLOOP_PACKAGES="cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev \
 libgl1-mesa-dri libglx-mesa0 libx11-dev libpng-dev googletest libgtest-dev libbenchmark-dev xvfb xfonts-base xdotool \
 libsqlite3-dev nlohmann-json3-dev chromium"
+# The benchmark's option parsing.
+ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES libcli11-dev"
 
 zarelloop_install_packages() {
     local missing=()

@@ -4,16 +4,21 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "bench/program/bench_configs.h"
-#include "bench/program/bench_json.h"
 
 namespace {
 
-const char* const numberFields[] = {"width",      "height",   "frames",    "step_ms", "median_ms",
-                                    "worst_ms",   "mean_ms",  "fps",       "startup_ms", "window_init_ms",
-                                    "triangles",  "mpixels",  "depth_complexity", "own_work_ms", "score"};
+// Figures every line holds as numbers.
+const char* const numberFields[] = {"width",          "height",    "frames",  "step_ms",          "median_ms",
+                                    "worst_ms",       "mean_ms",   "fps",     "startup_ms",       "window_init_ms",
+                                    "triangles",      "mpixels",   "depth_complexity", "own_work_ms", "score",
+                                    "format",         "rounds",    "p95_ms",  "p99_ms",           "median_ci_low_ms",
+                                    "median_ci_high_ms", "cpu_ms", "round_spread", "peak_rss_kib"};
+// Arrays every line holds.
+const char* const arrayFields[] = {"round_median_ms", "lost", "frame_ms"};
 
 }  // namespace
 
@@ -33,36 +38,56 @@ int main(int argc, char** argv) {
     std::string line;
     while (std::getline(file, line)) {
         ++lineNumber;
-        JsonValue value;
-        std::string error;
-        if (!rcParseJson(line, &value, &error)) {
-            std::fprintf(stderr, "line %d: not JSON: %s\n", lineNumber, error.c_str());
+        nlohmann::json value;
+        try {
+            value = nlohmann::json::parse(line);
+        } catch (const nlohmann::json::parse_error& e) {
+            std::fprintf(stderr, "line %d: not JSON: %s\n", lineNumber, e.what());
             ++problems;
             continue;
         }
-        const JsonValue* name = rcJsonMember(&value, "name");
-        if (name == nullptr || name->kind != JsonValue::String || rcFindBenchConfig(name->text.c_str()) == nullptr) {
+        auto name = value.is_object() ? value.find("name") : value.end();
+        if (name == value.end() || !name->is_string() ||
+            rcFindBenchConfig(name->get<std::string>().c_str()) == nullptr) {
             std::fprintf(stderr, "line %d: no known configuration name\n", lineNumber);
             ++problems;
             continue;
         }
-        ++seen[name->text];
+        std::string configName = name->get<std::string>();
+        ++seen[configName];
         for (const char* field : numberFields) {
-            const JsonValue* member = rcJsonMember(&value, field);
-            if (member == nullptr || member->kind != JsonValue::Number) {
-                std::fprintf(stderr, "line %d (%s): no number \"%s\"\n", lineNumber, name->text.c_str(), field);
+            auto member = value.find(field);
+            if (member == value.end() || !member->is_number()) {
+                std::fprintf(stderr, "line %d (%s): no number \"%s\"\n", lineNumber, configName.c_str(), field);
                 ++problems;
             }
         }
-        const JsonValue* frames = rcJsonMember(&value, "frames");
-        const JsonValue* score = rcJsonMember(&value, "score");
-        if (frames != nullptr && frames->number < 1) {
-            std::fprintf(stderr, "line %d (%s): no frames\n", lineNumber, name->text.c_str());
+        for (const char* field : arrayFields) {
+            auto member = value.find(field);
+            if (member == value.end() || !member->is_array()) {
+                std::fprintf(stderr, "line %d (%s): no array \"%s\"\n", lineNumber, configName.c_str(), field);
+                ++problems;
+            }
+        }
+        if (value.value("frames", 0) < 1) {
+            std::fprintf(stderr, "line %d (%s): no frames\n", lineNumber, configName.c_str());
             ++problems;
         }
-        if (score != nullptr && score->number <= 0) {
-            std::fprintf(stderr, "line %d (%s): no score\n", lineNumber, name->text.c_str());
+        if (value.value("score", 0) <= 0) {
+            std::fprintf(stderr, "line %d (%s): no score\n", lineNumber, configName.c_str());
             ++problems;
+        }
+        if (value.contains("frame_ms") && value["frame_ms"].is_array() && value.contains("rounds") &&
+            value.contains("frames") && value["rounds"].is_number() && value["frames"].is_number()) {
+            // Every round's timed frames but its first.
+            size_t expected = value["rounds"].get<size_t>() * (value["frames"].get<size_t>() > 1
+                                                                    ? value["frames"].get<size_t>() - 1
+                                                                    : 1);
+            if (value["frame_ms"].size() != expected) {
+                std::fprintf(stderr, "line %d (%s): %zu frame times, expected %zu\n", lineNumber, configName.c_str(),
+                             value["frame_ms"].size(), expected);
+                ++problems;
+            }
         }
     }
     for (int i = 0; i < rcBenchConfigCount(); ++i) {

@@ -1,17 +1,11 @@
 #include "bench/program/bench_args.h"
 
+#include <CLI/CLI.hpp>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
-
-// The options that take a value.
-const char* const valueOptions[] = {"--only", "--frames", "--size", "--json", "--save-pictures"};
-
-bool takesValue(const std::string& option) {
-    for (const char* name : valueOptions)
-        if (option == name) return true;
-    return false;
-}
 
 // Adds each comma-separated name of list to chosen.
 bool chooseConfigs(const std::string& list, std::vector<bool>* chosen, std::string* error) {
@@ -33,6 +27,12 @@ bool chooseConfigs(const std::string& list, std::vector<bool>* chosen, std::stri
         start = comma + 1;
     }
     return true;
+}
+
+bool wholeNumber(const std::string& text, const char* option, int limit, int* value, std::string* error) {
+    if (rcParseBenchCount(text.c_str(), limit, value)) return true;
+    *error = std::string(option) + " needs a whole number from 1 to " + std::to_string(limit);
+    return false;
 }
 
 }  // namespace
@@ -65,66 +65,98 @@ bool rcParseBenchSize(const char* text, int* width, int* height) {
 
 bool rcParseBenchArgs(int argc, const char* const* argv, BenchArgs* args, std::string* error) {
     *args = BenchArgs();
-    std::vector<bool> chosen(static_cast<size_t>(rcBenchConfigCount()), false);
-    bool anyChosen = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string option = argv[i];
-        std::string value;
-        size_t equals = option.find('=');
-        if (option.compare(0, 2, "--") == 0 && equals != std::string::npos) {
-            value = option.substr(equals + 1);
-            option = option.substr(0, equals);
-            if (!takesValue(option)) {
-                *error = option + " takes no value";
-                return false;
-            }
-        } else if (takesValue(option)) {
-            if (i + 1 >= argc) {
-                *error = option + " needs a value";
-                return false;
-            }
-            value = argv[++i];
-        }
+    // The options are read as text and checked below, so that every refusal
+    // says what the option needs; CLI11 finds them, in either form, and
+    // refuses a missing value or a value given to a flag.
+    std::vector<std::string> only, drivers;
+    std::string frames, repeat, timeLimit, size, slower;
+    CLI::App app;
+    app.set_help_flag();
+    app.allow_extras();
+    app.add_flag("-h,--help", args->help)->disable_flag_override();
+    app.add_flag("--version", args->version)->disable_flag_override();
+    app.add_flag("--list", args->list)->disable_flag_override();
+    app.add_flag("--validate", args->validate)->disable_flag_override();
+    app.add_option("--only", only)->type_name("NAMES")->allow_extra_args(false);
+    app.add_option("--driver", drivers)->type_name("NAME")->allow_extra_args(false);
+    const auto last = CLI::MultiOptionPolicy::TakeLast;
+    app.add_option("--frames", frames)->type_name("N")->multi_option_policy(last);
+    app.add_option("--repeat", repeat)->type_name("N")->multi_option_policy(last);
+    app.add_option("--time-limit", timeLimit)->type_name("SECONDS")->multi_option_policy(last);
+    app.add_option("--size", size)->type_name("WxH")->multi_option_policy(last);
+    app.add_option("--json", args->jsonFile)->type_name("FILE")->multi_option_policy(last);
+    app.add_option("--save-pictures", args->pictureDir)->type_name("DIR")->multi_option_policy(last);
+    app.add_option("--compare", args->compareFile)->type_name("FILE")->multi_option_policy(last);
+    app.add_option("--fail-on-slower", slower)->type_name("PERCENT")->multi_option_policy(last);
+    try {
+        std::vector<std::string> words;
+        for (int i = argc - 1; i >= 1; --i) words.push_back(argv[i]);
+        app.parse(words);
+    } catch (const CLI::ParseError& e) {
+        *error = e.what();
+        return false;
+    }
+    if (!app.remaining().empty()) {
+        *error = "unknown argument '" + app.remaining().front() + "'";
+        return false;
+    }
 
-        if (option == "--help" || option == "-h") {
-            args->help = true;
-        } else if (option == "--list") {
-            args->list = true;
-        } else if (option == "--validate") {
-            args->validate = true;
-        } else if (option == "--only") {
-            if (!chooseConfigs(value, &chosen, error)) return false;
-            anyChosen = true;
-        } else if (option == "--frames") {
-            if (!rcParseBenchCount(value.c_str(), RC_BENCH_MAX_FRAMES, &args->frames)) {
-                *error = "--frames needs a whole number from 1 to " + std::to_string(RC_BENCH_MAX_FRAMES);
-                return false;
-            }
-            args->framesGiven = true;
-        } else if (option == "--size") {
-            if (!rcParseBenchSize(value.c_str(), &args->width, &args->height)) {
-                *error = "--size needs WIDTHxHEIGHT, each from 1 to " + std::to_string(RC_BENCH_MAX_SIDE) +
-                         " (e.g. 640x400)";
-                return false;
-            }
-            args->sizeGiven = true;
-        } else if (option == "--json") {
-            if (value.empty()) {
-                *error = "--json needs a file name";
-                return false;
-            }
-            args->jsonFile = value;
-        } else if (option == "--save-pictures") {
-            if (value.empty()) {
-                *error = "--save-pictures needs a folder";
-                return false;
-            }
-            args->pictureDir = value;
-        } else {
-            *error = "unknown argument '" + std::string(argv[i]) + "'";
+    std::vector<bool> chosen(static_cast<size_t>(rcBenchConfigCount()), false);
+    for (const std::string& list : only)
+        if (!chooseConfigs(list, &chosen, error)) return false;
+    if (app.count("--frames") > 0) {
+        if (!wholeNumber(frames, "--frames", RC_BENCH_MAX_FRAMES, &args->frames, error)) return false;
+        args->framesGiven = true;
+    }
+    if (app.count("--repeat") > 0) {
+        if (!wholeNumber(repeat, "--repeat", RC_BENCH_MAX_REPEAT, &args->repeat, error)) return false;
+        args->repeatGiven = true;
+    }
+    if (app.count("--time-limit") > 0 && !wholeNumber(timeLimit, "--time-limit", 86400, &args->timeLimitS, error))
+        return false;
+    if (app.count("--size") > 0) {
+        if (!rcParseBenchSize(size.c_str(), &args->width, &args->height)) {
+            *error = "--size needs WIDTHxHEIGHT, each from 1 to " + std::to_string(RC_BENCH_MAX_SIDE) +
+                     " (e.g. 640x400)";
             return false;
         }
+        args->sizeGiven = true;
     }
+    if (app.count("--json") > 0 && args->jsonFile.empty()) {
+        *error = "--json needs a file name";
+        return false;
+    }
+    if (app.count("--save-pictures") > 0 && args->pictureDir.empty()) {
+        *error = "--save-pictures needs a folder";
+        return false;
+    }
+    if (app.count("--compare") > 0 && args->compareFile.empty()) {
+        *error = "--compare needs a file name";
+        return false;
+    }
+    for (const std::string& driver : drivers) {
+        if (driver.empty()) {
+            *error = "--driver needs a driver name";
+            return false;
+        }
+        bool seen = false;
+        for (const std::string& earlier : args->drivers) seen = seen || earlier == driver;
+        if (!seen) args->drivers.push_back(driver);
+    }
+    if (app.count("--fail-on-slower") > 0) {
+        char* end = nullptr;
+        double percent = std::strtod(slower.c_str(), &end);
+        if (slower.empty() || *end != '\0' || !std::isfinite(percent) || percent < 0.0 || percent > 1000.0) {
+            *error = "--fail-on-slower needs a percentage from 0 to 1000";
+            return false;
+        }
+        if (args->compareFile.empty()) {
+            *error = "--fail-on-slower needs --compare OLD.json";
+            return false;
+        }
+        args->failOnSlower = percent;
+    }
+    bool anyChosen = !only.empty();
     for (int c = 0; c < rcBenchConfigCount(); ++c)
         if (!anyChosen || chosen[static_cast<size_t>(c)]) args->configs.push_back(&rcBenchConfigs[c]);
     return true;
@@ -139,19 +171,36 @@ std::string rcBenchUsage(const char* program) {
            "\n"
            "  --list               list the configurations and exit\n"
            "  --only NAME[,NAME]   run only these configurations (repeatable)\n"
-           "  --frames N           timed frames per configuration (default " +
+           "  --frames N           timed frames per configuration and round (default " +
            std::to_string(RC_BENCH_DEFAULT_FRAMES) +
            ";\n"
            "                       --validate uses the count the reference pictures were made with)\n"
+           "  --repeat N           run the configurations in N interleaved rounds, each from\n"
+           "                       fresh state, and pool them (default " +
+           std::to_string(RC_BENCH_DEFAULT_REPEAT) +
+           "; 1 with --validate)\n"
            "  --size WxH           window size for every configuration that has no size of its\n"
            "                       own (default 320x200)\n"
+           "  --driver NAME        run on this Mesa driver (llvmpipe, softpipe, or another the\n"
+           "                       machine offers); repeatable, for a side-by-side table\n"
+           "  --time-limit S       seconds one configuration may take in a round before it\n"
+           "                       counts as hung (default " +
+           std::to_string(RC_BENCH_DEFAULT_TIME_LIMIT_S) +
+           ")\n"
            "  --json FILE          also write one JSON object per configuration, one a line\n"
+           "  --compare OLD.json   compare every configuration with a run saved by --json\n"
+           "  --fail-on-slower P   exit status 4 when a configuration is slower than in\n"
+           "                       OLD.json by more than P percent\n"
            "  --validate           compare each configuration's last frame with its reference\n"
            "                       picture; exit status 1 if any differs\n"
            "  --save-pictures DIR  write each configuration's last frame as DIR/NAME.png\n"
            "                       (this is how the reference pictures are made)\n"
            "  --help               show this text\n"
+           "  --version            show the version\n"
            "\n"
+           "Exit status: 0 all well, 1 a picture failed its validation (or the run could not\n"
+           "start), 2 bad arguments or input, 3 a figure was lost (a crash, a hang, a GL\n"
+           "error or a lost display), 4 slower than --fail-on-slower allows.\n"
            "Needs an X display with OpenGL (scripts/bench starts a virtual one) and the\n"
            "texture pictures in the working directory (run it from the build directory).\n";
 }

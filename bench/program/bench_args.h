@@ -6,21 +6,38 @@
 
 #include "bench/program/bench_configs.h"
 
-enum { RC_BENCH_DEFAULT_FRAMES = 300, RC_BENCH_MAX_FRAMES = 1000000, RC_BENCH_MAX_SIDE = 8192 };
+enum {
+    RC_BENCH_DEFAULT_FRAMES = 300,
+    RC_BENCH_MAX_FRAMES = 1000000,
+    RC_BENCH_MAX_SIDE = 8192,
+    // Four interleaved rounds of 300 frames keep a default run near a minute
+    // on a two-core machine with Mesa's llvmpipe.
+    RC_BENCH_DEFAULT_REPEAT = 4,
+    RC_BENCH_MAX_REPEAT = 1000,
+    // How long one configuration may take in one round before it counts as hung.
+    RC_BENCH_DEFAULT_TIME_LIMIT_S = 300,
+};
 
 struct BenchArgs {
     bool help = false;
+    bool version = false;
     bool list = false;
     bool validate = false;
     // The chosen configurations in table order, each once; all when --only is absent.
     std::vector<const BenchConfig*> configs;
     int frames = RC_BENCH_DEFAULT_FRAMES;
     bool framesGiven = false;
+    int repeat = RC_BENCH_DEFAULT_REPEAT;
+    bool repeatGiven = false;
+    int timeLimitS = RC_BENCH_DEFAULT_TIME_LIMIT_S;
     int width = 320;
     int height = 200;
     bool sizeGiven = false;
-    std::string jsonFile;    // empty: no JSON
-    std::string pictureDir;  // empty: no pictures saved
+    std::vector<std::string> drivers;  // in the order given, each once; empty: the system's own
+    std::string jsonFile;     // empty: no JSON
+    std::string pictureDir;   // empty: no pictures saved
+    std::string compareFile;  // empty: no comparison
+    double failOnSlower = -1.0;  // percent; negative: not asked for
 };
 
 // Reads argv[1 ...]. Options take their value as the next argument or after

@@ -1,8 +1,11 @@
 #include "bench/program/bench_run.h"
 
+#include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +15,11 @@
 #include "app/app_context.h"
 #include "base/diagnostics.h"
 #include "app/frame_loop.h"
+#include "bench/program/bench_drivers.h"
 #include "bench/program/bench_image.h"
+#include "bench/program/bench_messages.h"
+#include "bench/program/bench_report.h"
+#include "platform/frame_timing.h"
 #include "platform/gl.h"
 #include "platform/toolkit.h"
 #include "render/carriages.h"
@@ -30,6 +37,14 @@ const int antialiasPasses = 8;
 
 double msBetween(SteadyClock::time_point from, SteadyClock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// The CPU time of the whole process, every thread of it (a software
+// renderer's rasteriser threads among them), in ms.
+double processCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 // The ride clock: the benchmark moves it on by a fixed step before every
@@ -92,13 +107,13 @@ void beginCapture(StderrCapture* capture) {
 // otherwise one dot for every tenth of the frames.
 struct Progress {
     bool terminal;
-    const char* name;
+    std::string name;
     int total;
     int shown;  // tenths or percent already shown
 };
 
 void progressStart(Progress* progress) {
-    if (!progress->terminal) std::fprintf(stderr, "%s ", progress->name);
+    if (!progress->terminal) std::fprintf(stderr, "%s ", progress->name.c_str());
     std::fflush(stderr);
 }
 
@@ -107,7 +122,7 @@ void progressUpdate(Progress* progress, int done) {
         int percent = static_cast<int>(100LL * done / progress->total);
         if (percent == progress->shown) return;
         progress->shown = percent;
-        std::fprintf(stderr, "\r%-18s %d/%d frames", progress->name, done, progress->total);
+        std::fprintf(stderr, "\r%-28s %d/%d frames", progress->name.c_str(), done, progress->total);
     } else {
         int tenths = static_cast<int>(10LL * done / progress->total);
         if (tenths == progress->shown) return;
@@ -221,15 +236,15 @@ std::string glString(GLenum name) {
 }
 
 // Compares the picture with NAME.png of the reference folder.
-void validatePicture(const BenchPlan* plan, const RgbImage* picture, BenchResult* result) {
-    std::string path = plan->referenceDir + "/" + result->name + ".png";
+void validatePicture(const BenchPlan* plan, const char* name, const RgbImage* picture, PictureMessage* result) {
+    std::string path = plan->referenceDir + "/" + name + ".png";
     RgbImage reference;
     std::string error;
     if (!rcReadPng(path, &reference, &error)) {
         result->validation = RC_BENCH_FAIL;
         result->worstDifference = 255;
         result->overShare = 1.0;
-        rcBenchCopyText(result->validationNote, sizeof result->validationNote, error.c_str());
+        rcBenchCopyText(result->note, sizeof result->note, error.c_str());
         return;
     }
     ImageComparison comparison =
@@ -240,132 +255,252 @@ void validatePicture(const BenchPlan* plan, const RgbImage* picture, BenchResult
     if (!comparison.sameSize) {
         std::string note = "the reference is " + std::to_string(reference.width) + "x" +
                            std::to_string(reference.height);
-        rcBenchCopyText(result->validationNote, sizeof result->validationNote, note.c_str());
+        rcBenchCopyText(result->note, sizeof result->note, note.c_str());
     }
 }
 
-// Runs one configuration; returns false when its picture could not be saved.
-bool runConfig(const BenchPlan* plan, AppContext* app, const CoasterState* base, const BenchConfig* config,
-               double windowInitMs, BenchResult* result) {
-    std::memset(static_cast<void*>(result), 0, sizeof *result);
-    rcBenchCopyText(result->name, sizeof result->name, config->name);
-    rcBenchCopyText(result->renderer, sizeof result->renderer, glString(GL_RENDERER).c_str());
-    rcBenchCopyText(result->version, sizeof result->version, glString(GL_VERSION).c_str());
-    result->width = base->windowWidth;
-    result->height = base->windowHeight;
-    result->frames = plan->frames;
-    result->stepMs = plan->stepMs;
-    result->windowInitMs = windowInitMs;
+const char* glErrorName(GLenum error) {
+    switch (error) {
+        case GL_INVALID_ENUM: return "GL_INVALID_ENUM";
+        case GL_INVALID_VALUE: return "GL_INVALID_VALUE";
+        case GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
+        case GL_STACK_OVERFLOW: return "GL_STACK_OVERFLOW";
+        case GL_STACK_UNDERFLOW: return "GL_STACK_UNDERFLOW";
+        case GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
+        default: return "GL error";
+    }
+}
 
+// Empties the GL's error flags; the first error found, or GL_NO_ERROR.
+GLenum takeGlError() {
+    GLenum first = GL_NO_ERROR;
+    for (int i = 0; i < 32; ++i) {
+        GLenum error = glGetError();
+        if (error == GL_NO_ERROR) break;
+        if (first == GL_NO_ERROR) first = error;
+    }
+    return first;
+}
+
+// A fault put into one phase of one configuration on purpose, for the tests
+// of fault isolation: ZARELLOOP_BENCH_FAULT=CONFIG:PHASE:KIND, PHASE one of
+// timing, picture, own, load and KIND one of crash, hang, glerror.
+void injectFault(const char* config, int32_t phase) {
+    const char* fault = std::getenv("ZARELLOOP_BENCH_FAULT");
+    if (fault == nullptr) return;
+    const char* phaseWord = phase == RC_PHASE_TIMING    ? "timing"
+                            : phase == RC_PHASE_PICTURE ? "picture"
+                            : phase == RC_PHASE_OWN     ? "own"
+                                                        : "load";
+    std::string prefix = std::string(config) + ":" + phaseWord + ":";
+    if (std::strncmp(fault, prefix.c_str(), prefix.size()) != 0) return;
+    std::string kind = fault + prefix.size();
+    if (kind == "crash") raise(SIGSEGV);
+    if (kind == "hang")
+        for (;;) pause();
+    if (kind == "glerror") glEnable(0xFFFF);  // GL_INVALID_ENUM, as a driver's own error would be
+}
+
+// Tells the reader which phase of which task begins.
+struct Reporter {
+    int fd;
+    int task;
+    void phase(int32_t which) const { rcWriteBenchMessage(fd, RC_MSG_PHASE, task, which, nullptr, 0); }
+    // After a GL phase: true when it left no GL error; otherwise the phase is
+    // reported lost with the error's name.
+    bool clean(int32_t which) const {
+        GLenum error = takeGlError();
+        if (error == GL_NO_ERROR) return true;
+        char why[64];
+        std::snprintf(why, sizeof why, "%s (0x%04x)", glErrorName(error), error);
+        rcWriteBenchMessage(fd, RC_MSG_LOST, task, which, why, std::strlen(why) + 1);
+        return false;
+    }
+};
+
+// Draws the frame of the state given once more into the back buffer
+// without the swap (with doubleBuffer off the frame neither finishes nor
+// swaps), and reads it from there: what a swap leaves in the back buffer is
+// undefined, and the front buffer of a window cannot be read back on every
+// GLX driver (on Mesa's software one it reads black).
+RgbImage redrawPicture(AppContext* app, const CoasterState* state, int32_t nearHalf) {
+    app->state = *state;
+    app->cache.nearHalf = nearHalf;
+    app->options.doubleBuffer = 0;
+    glDrawBuffer(GL_BACK);
+    rcFrame(app);
+    app->options.doubleBuffer = 1;
+    return readBackBuffer(state->windowWidth, state->windowHeight);
+}
+
+// Runs one task: the frames, then the phases it asks for.
+void runTask(const BenchPlan* plan, const BenchWork* work, AppContext* app, const CoasterState* base,
+             const BenchTask* task, const Reporter* reporter, const GpuTimer* gpuTimer) {
+    const BenchConfig* config = task->config;
     FixedStepClock rideClock{0};
-    std::vector<double> frameMs(static_cast<size_t>(plan->frames));
-    // The state the last frame was drawn from, and its depth-range half.
-    CoasterState beforeLast = *base;
-    int32_t nearHalfBeforeLast = 1;
-    Progress progress{plan->progressOnTerminal, config->name, plan->frames, 0};
-    progressStart(&progress);
+    std::vector<FrameSample> samples(static_cast<size_t>(plan->frames));
+    double startupMs = 0.0;
+    // The states the picture's frame and the last frame were drawn from, with
+    // their depth-range halves.
+    CoasterState beforePicture = *base, beforeLast = *base;
+    int32_t nearHalfPicture = 1, nearHalfLast = 1;
+    std::string label = config->name;
+    if (work->rounds > 1) label += " (round " + std::to_string(work->round) + ")";
+    Progress progress{plan->progressOnTerminal, label, plan->frames, 0};
 
+    reporter->phase(RC_PHASE_TIMING);
+    progressStart(&progress);
+    takeGlError();
+    if (task->phases & RC_PHASE_TIMING) injectFault(config->name, RC_PHASE_TIMING);
     SteadyClock::time_point setupStart = SteadyClock::now();
     startConfig(app, base, config, &rideClock);
     for (int frame = 0; frame < plan->frames; ++frame) {
         rideClock.now += plan->stepMs;
+        if (frame == plan->pictureFrame - 1) {
+            beforePicture = app->state;
+            nearHalfPicture = app->cache.nearHalf;
+        }
         if (frame == plan->frames - 1) {
             beforeLast = app->state;
-            nearHalfBeforeLast = app->cache.nearHalf;
+            nearHalfLast = app->cache.nearHalf;
         }
+        tkGpuTimerBegin(gpuTimer);
         SteadyClock::time_point before = SteadyClock::now();
+        double cpuBefore = processCpuMs();
         rcFrame(app);
         SteadyClock::time_point after = SteadyClock::now();
-        frameMs[static_cast<size_t>(frame)] = msBetween(before, after);
-        if (frame == 0) result->startupMs = msBetween(setupStart, after);
+        double cpuAfter = processCpuMs();
+        double gpuMs = tkGpuTimerEndMs(gpuTimer);
+        samples[static_cast<size_t>(frame)] = FrameSample{msBetween(before, after), cpuAfter - cpuBefore, gpuMs};
+        if (frame == 0) startupMs = msBetween(setupStart, after);
         progressUpdate(&progress, frame + 1);
     }
     progressEnd(&progress);
-    // The first frame counts as start-up; the figures of the run are those of
-    // the frames after it.
-    if (frameMs.size() > 1) frameMs.erase(frameMs.begin());
-    result->stats = rcFrameStats(frameMs);
-
-    // The last picture once more, from the state it was drawn in, into the
-    // back buffer but without the swap (with doubleBuffer off the frame
-    // neither finishes nor swaps), and read from there: what a swap leaves in
-    // the back buffer is undefined, and the front buffer of a window cannot
-    // be read back on every GLX driver (on Mesa's software one it reads black).
-    bool saved = true;
-    if (plan->validate || !plan->pictureDir.empty()) {
-        app->state = beforeLast;
-        app->cache.nearHalf = nearHalfBeforeLast;
-        app->options.doubleBuffer = 0;
-        glDrawBuffer(GL_BACK);
-        rcFrame(app);
-        app->options.doubleBuffer = 1;
-        RgbImage picture = readBackBuffer(base->windowWidth, base->windowHeight);
-        if (plan->validate) validatePicture(plan, &picture, result);
-        if (!plan->pictureDir.empty()) {
-            std::string error;
-            if (!rcWritePng(plan->pictureDir + "/" + config->name + ".png", &picture, &error)) {
-                std::fprintf(stderr, "zarelloop-bench: %s\n", error.c_str());
-                saved = false;
+    bool framesClean = reporter->clean(RC_PHASE_TIMING);
+    if ((task->phases & RC_PHASE_TIMING) && framesClean) {
+        std::vector<char> payload(sizeof(FramesMessage) + samples.size() * sizeof(FrameSample));
+        FramesMessage head{startupMs};
+        std::memcpy(payload.data(), &head, sizeof head);
+        std::memcpy(payload.data() + sizeof head, samples.data(), samples.size() * sizeof(FrameSample));
+        rcWriteBenchMessage(reporter->fd, RC_MSG_FRAMES, reporter->task, static_cast<int32_t>(samples.size()),
+                            payload.data(), payload.size());
+    }
+    if (!framesClean) {
+        // The later phases start from the state these frames left: none of them count.
+        for (int32_t phase : {RC_PHASE_PICTURE, RC_PHASE_OWN, RC_PHASE_LOAD})
+            if (task->phases & phase) {
+                const char* why = "the frames before it gave a GL error";
+                rcWriteBenchMessage(reporter->fd, RC_MSG_LOST, reporter->task, phase, why, std::strlen(why) + 1);
             }
+        rcWriteBenchMessage(reporter->fd, RC_MSG_DONE, reporter->task, 0, nullptr, 0);
+        return;
+    }
+
+    if ((task->phases & RC_PHASE_PICTURE) && plan->pictureFrame > 0) {
+        reporter->phase(RC_PHASE_PICTURE);
+        injectFault(config->name, RC_PHASE_PICTURE);
+        RgbImage picture = redrawPicture(app, &beforePicture, nearHalfPicture);
+        if (reporter->clean(RC_PHASE_PICTURE)) {
+            PictureMessage result{};
+            if (plan->validate) validatePicture(plan, config->name, &picture, &result);
+            if (!plan->pictureDir.empty()) {
+                std::string error;
+                if (!rcWritePng(plan->pictureDir + "/" + config->name + ".png", &picture, &error)) {
+                    std::fprintf(stderr, "zarelloop-bench: %s\n", error.c_str());
+                    if (result.validation == RC_BENCH_NOT_VALIDATED) result.validation = RC_BENCH_FAIL;
+                    rcBenchCopyText(result.note, sizeof result.note, error.c_str());
+                }
+            }
+            rcWriteBenchMessage(reporter->fd, RC_MSG_PICTURE, reporter->task, 0, &result, sizeof result);
         }
     }
 
-    // The load of the last picture: the same frame once more, from the state
-    // it was drawn in, through the feedback parser.
-    app->state = beforeLast;
-    app->cache.nearHalf = nearHalfBeforeLast;
-    app->options.feedbackMode = 1;
-    app->feedback.triangles = 0;
-    app->feedback.area = 0.0f;
-    StderrCapture capture;
-    beginCapture(&capture);
-    rcFrame(app);
-    endCapture(&capture);
-    app->options.feedbackMode = 0;
-    result->triangles = app->feedback.triangles;
-    result->area = app->feedback.area;
+    if (task->phases & RC_PHASE_OWN) {
+        reporter->phase(RC_PHASE_OWN);
+        injectFault(config->name, RC_PHASE_OWN);
+        double ownMs = measureOwnWork(base, &app->options, plan->frames, plan->stepMs);
+        rcWriteBenchMessage(reporter->fd, RC_MSG_OWN, reporter->task, 0, &ownMs, sizeof ownMs);
+    }
 
-    result->ownWorkMs = measureOwnWork(base, &app->options, plan->frames, plan->stepMs);
+    // The load of the last picture: the same frame once more, from the state
+    // it was drawn in, through the feedback parser. Last of the phases, since
+    // some drivers crash in feedback mode.
+    if (task->phases & RC_PHASE_LOAD) {
+        reporter->phase(RC_PHASE_LOAD);
+        injectFault(config->name, RC_PHASE_LOAD);
+        app->state = beforeLast;
+        app->cache.nearHalf = nearHalfLast;
+        app->options.feedbackMode = 1;
+        app->feedback.triangles = 0;
+        app->feedback.area = 0.0f;
+        StderrCapture capture;
+        beginCapture(&capture);
+        rcFrame(app);
+        endCapture(&capture);
+        app->options.feedbackMode = 0;
+        if (reporter->clean(RC_PHASE_LOAD)) {
+            LoadMessage load{app->feedback.triangles, app->feedback.area};
+            rcWriteBenchMessage(reporter->fd, RC_MSG_LOAD, reporter->task, 0, &load, sizeof load);
+        }
+    }
     tkProcessEvents();
-    return saved;
+    rcWriteBenchMessage(reporter->fd, RC_MSG_DONE, reporter->task, 0, nullptr, 0);
 }
 
 }  // namespace
 
-int rcRunBenchGroup(const BenchPlan* plan, const BenchGroup* group, BenchReport report, void* data) {
+int rcRunBenchWork(const BenchPlan* plan, const BenchWork* work, int fd) {
     SteadyClock::time_point initStart = SteadyClock::now();
     tkInitDisplayMode(TK_RGB | TK_DOUBLE | TK_ACCUM | TK_DEPTH16);
-    tkInitPosition(0, 0, group->width, group->height);
+    tkInitPosition(0, 0, work->width, work->height);
     if (!tkInitWindow("Zarelloop benchmark")) return 1;
+
+    // The swap must not wait for the display's refresh, or every
+    // configuration would report the refresh rate.
+    SwapInterval swap = tkSetSwapInterval(0);
+    GpuTimer gpuTimer{0};
+    bool timed = tkGpuTimerInit(&gpuTimer);
+    WindowMessage window{};
+    rcBenchCopyText(window.renderer, sizeof window.renderer, glString(GL_RENDERER).c_str());
+    rcBenchCopyText(window.version, sizeof window.version, glString(GL_VERSION).c_str());
+    rcBenchCopyText(window.swapControl, sizeof window.swapControl, swap.extension);
+    window.swapInterval = swap.interval;
+    window.gpuTimer = timed ? 1 : 0;
+    window.driverRunning = work->driver.empty() || rcDriverRunning(work->driver, window.renderer) ? 1 : 0;
+    if (!window.driverRunning) {
+        rcWriteBenchMessage(fd, RC_MSG_WINDOW, -1, 0, &window, sizeof window);
+        return 0;
+    }
+
     rcClearWindow();
     tkProcessEvents();
-
     // Large (the feedback buffer alone is half a megabyte): on the heap.
     std::unique_ptr<AppContext> app(new AppContext);
     rcResetContext(app.get());
-    app->state.windowWidth = group->width;
-    app->state.windowHeight = group->height;
+    app->state.windowWidth = work->width;
+    app->state.windowHeight = work->height;
     if (!rcInitTrack(&app->state)) return 1;
     rcReadDebugEnvironment();
     rcInit(app.get());
-    rcReshape(app.get(), group->width, group->height);
+    rcReshape(app.get(), work->width, work->height);
     glFinish();
     tkProcessEvents();
-    double windowInitMs = msBetween(initStart, SteadyClock::now());
+    takeGlError();
+    window.windowInitMs = msBetween(initStart, SteadyClock::now());
+    rcWriteBenchMessage(fd, RC_MSG_WINDOW, -1, 0, &window, sizeof window);
     const CoasterState base = app->state;
 
-    int status = 0;
-    for (const BenchConfig* config : group->configs) {
-        BenchResult result;
-        if (!runConfig(plan, app.get(), &base, config, windowInitMs, &result)) status = 1;
-        report(&result, data);
+    for (size_t i = 0; i < work->tasks.size(); ++i) {
+        Reporter reporter{fd, static_cast<int>(i)};
+        runTask(plan, work, app.get(), &base, &work->tasks[i], &reporter, &gpuTimer);
     }
 
+    tkGpuTimerDelete(&gpuTimer);
     app->state = base;
     glDeleteLists(app->objects.sky.list, 1);
     glDeleteLists(app->objects.terrain.list, 1);
     glDeleteLists(app->objects.leadCarriage.list, 1);
     glDeleteLists(app->objects.carriage.list, 1);
     rcDeleteTrackLists(&app->state, &app->trackLists);
-    return status;
+    return 0;
 }

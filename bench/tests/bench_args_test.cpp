@@ -29,17 +29,29 @@ TEST(BenchArgs, NoArgumentsRunEveryConfigurationWithTheDefaults) {
     EXPECT_FALSE(args.framesGiven);
     EXPECT_EQ(args.width, 320);
     EXPECT_EQ(args.height, 200);
-    EXPECT_FALSE(args.validate || args.list || args.help || args.sizeGiven);
-    EXPECT_TRUE(args.jsonFile.empty() && args.pictureDir.empty());
+    EXPECT_FALSE(args.validate || args.list || args.help || args.version || args.sizeGiven || args.repeatGiven);
+    EXPECT_EQ(args.repeat, RC_BENCH_DEFAULT_REPEAT);
+    EXPECT_EQ(args.timeLimitS, RC_BENCH_DEFAULT_TIME_LIMIT_S);
+    EXPECT_TRUE(args.jsonFile.empty() && args.pictureDir.empty() && args.compareFile.empty() && args.drivers.empty());
+    EXPECT_LT(args.failOnSlower, 0.0);
 }
 
 TEST(BenchArgs, ReadsEveryOptionInBothForms) {
     BenchArgs args;
     std::string error;
     ASSERT_TRUE(parse({"--frames", "60", "--size=640x400", "--json", "out.json", "--save-pictures=pics",
-                       "--validate", "--list", "--help"},
+                       "--validate", "--list", "--help", "--version", "--repeat=3", "--time-limit", "9", "--driver",
+                       "softpipe", "--driver=llvmpipe", "--driver", "softpipe", "--compare", "old.json",
+                       "--fail-on-slower=2.5"},
                       &args, &error))
         << error;
+    EXPECT_TRUE(args.version);
+    EXPECT_EQ(args.repeat, 3);
+    EXPECT_TRUE(args.repeatGiven);
+    EXPECT_EQ(args.timeLimitS, 9);
+    EXPECT_EQ(args.drivers, (std::vector<std::string>{"softpipe", "llvmpipe"}));  // each once, in order
+    EXPECT_EQ(args.compareFile, "old.json");
+    EXPECT_DOUBLE_EQ(args.failOnSlower, 2.5);
     EXPECT_EQ(args.frames, 60);
     EXPECT_TRUE(args.framesGiven);
     EXPECT_EQ(args.width, 640);
@@ -79,6 +91,15 @@ TEST(BenchArgs, RefusesBadArgumentsWithAReason) {
         {"--json="},
         {"--save-pictures", ""},
         {"--list=yes"},
+        {"--repeat", "0"},
+        {"--repeat"},
+        {"--time-limit", "1.5"},
+        {"--driver"},
+        {"--compare"},
+        {"--fail-on-slower", "5"},  // without --compare
+        {"--compare", "old.json", "--fail-on-slower", "-1"},
+        {"--compare", "old.json", "--fail-on-slower", "5%"},
+        {"--compare", "old.json", "--fail-on-slower", "nan"},
     };
     for (const auto& words : cases) {
         BenchArgs args;
@@ -91,6 +112,7 @@ TEST(BenchArgs, RefusesBadArgumentsWithAReason) {
 TEST(BenchArgs, UsageNamesEveryOption) {
     std::string usage = rcBenchUsage("zarelloop-bench");
     for (const char* option : {"--list", "--only", "--frames", "--size", "--json", "--validate", "--save-pictures",
-                               "--help"})
+                               "--help", "--version", "--repeat", "--driver", "--time-limit", "--compare",
+                               "--fail-on-slower"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
