@@ -275,11 +275,18 @@ ChildEnd runChild(Run* run, DriverRun* driver, size_t groupIndex, const std::vec
     }
     close(fds[1]);
 
+    // A configuration may take the time limit in a round; a phase that draws
+    // one frame (the picture, the load) gets 10 s and twenty of the round's
+    // slowest frames, since a driver may hang in it (softpipe does in
+    // feedback mode) and waiting out the whole limit would stall the run.
     const auto limit = std::chrono::seconds(run->timeLimitS);
-    SteadyClock::time_point taskStart = SteadyClock::now();
+    SteadyClock::time_point deadline = SteadyClock::now() + limit;
+    SteadyClock::time_point taskDeadline = deadline;
+    double worstFrameMs = -1.0;
     bool timedOut = false;
+    int limitS = run->timeLimitS;
     for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(taskStart + limit - SteadyClock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
         pollfd waiting{fds[0], POLLIN, 0};
         int ready = left.count() > 0 ? poll(&waiting, 1, static_cast<int>(left.count())) : 0;
         if (ready < 0 && errno == EINTR) continue;
@@ -290,15 +297,37 @@ ChildEnd runChild(Run* run, DriverRun* driver, size_t groupIndex, const std::vec
         }
         BenchMessage message;
         if (ready < 0 || !rcReadBenchMessage(fds[0], &message)) break;
-        if (message.header.kind == RC_MSG_PHASE) {
-            if (message.header.config != end.task) taskStart = SteadyClock::now();
-            end.task = message.header.config;
-            end.phase = message.header.value;
-        } else if (message.header.kind == RC_MSG_DONE) {
+        const BenchMessageHeader& h = message.header;
+        if (h.kind == RC_MSG_PHASE) {
+            if (h.config != end.task) {
+                taskDeadline = SteadyClock::now() + limit;
+                worstFrameMs = -1.0;
+            }
+            end.task = h.config;
+            end.phase = h.value;
+            deadline = taskDeadline;
+            limitS = run->timeLimitS;
+            if ((h.value == RC_PHASE_PICTURE || h.value == RC_PHASE_LOAD) && worstFrameMs >= 0.0) {
+                auto oneFrame = std::chrono::milliseconds(10000 + static_cast<long>(20.0 * worstFrameMs));
+                if (SteadyClock::now() + oneFrame < deadline) {
+                    deadline = SteadyClock::now() + oneFrame;
+                    limitS = static_cast<int>((oneFrame.count() + 999) / 1000);
+                }
+            }
+        } else if (h.kind == RC_MSG_DONE) {
             end.task = -1;
             end.phase = 0;
             ++end.doneTasks;
-            taskStart = SteadyClock::now();
+            deadline = SteadyClock::now() + limit;
+        } else if (h.kind == RC_MSG_FRAMES) {
+            size_t count = static_cast<size_t>(std::max(h.value, 0));
+            if (message.payload.size() == sizeof(FramesMessage) + count * sizeof(FrameSample))
+                for (size_t i = 0; i < count; ++i) {
+                    FrameSample sample;
+                    std::memcpy(&sample, message.payload.data() + sizeof(FramesMessage) + i * sizeof sample,
+                                sizeof sample);
+                    worstFrameMs = std::max(worstFrameMs, sample.wallMs);
+                }
         }
         takeMessage(run, driver, groupIndex, tasks, message, round, &end.windowOpen);
     }
@@ -311,7 +340,7 @@ ChildEnd runChild(Run* run, DriverRun* driver, size_t groupIndex, const std::vec
     size->peakRssKib = std::max(size->peakRssKib, static_cast<long>(usage.ru_maxrss));
     end.clean = !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!end.clean) {
-        end.why = endReason(status, timedOut, run->timeLimitS);
+        end.why = endReason(status, timedOut, limitS);
         if (!tkDisplayReachable()) {
             end.why = "X display lost";
             run->displayLost = true;

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Fault isolation of zarelloop-bench: a crash, a hang or a GL error put into
+# one phase of one configuration (ZARELLOOP_BENCH_FAULT), and an X server
+# killed under a running benchmark, each lose only the figures they hit. The
+# row says what was lost and why, every other figure stays, and the exit
+# status is 3.
+#   fault_test.sh BENCH WORKDIR   (run from the build directory, with DISPLAY set)
+set -uo pipefail
+bench=$1
+work=$2
+mkdir -p "$work"
+failures=0
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# check NAME OUTPUT STATUS: the status is 3 and OUTPUT's lines match the
+# patterns that follow (grep -E), each line of the table once.
+check() {
+    local name=$1 output=$2 status=$3
+    shift 3
+    [ "$status" -eq 3 ] || fail "$name: exit status $status, expected 3"
+    local pattern
+    for pattern in "$@"; do
+        grep -Eq -- "$pattern" <<<"$output" || fail "$name: no line matching '$pattern'"$'\n'"$output"
+    done
+}
+
+# Cases: name, fault, the patterns the output must hold. Every case runs
+# default and nofog for three frames; nofog's row must stay whole.
+run_case() {
+    local name=$1 fault=$2 extra=$3
+    shift 3
+    local output status
+    output=$(ZARELLOOP_BENCH_FAULT=$fault "$bench" --only default,nofog --frames 3 --repeat 2 --time-limit 20 \
+        --json "$work/$name.json" $extra 2>/dev/null)
+    status=$?
+    check "$name" "$output" "$status" "$@" '^nofog +320x200 +4 +[0-9.]+ .* [0-9]+$'
+    # The JSON still holds both rows, nofog with every figure.
+    grep -q '"name":"nofog".*"triangles":[0-9]' "$work/$name.json" || fail "$name: nofog lost its load in the JSON"
+}
+
+run_case crash-in-load "default:load:crash" "" \
+    '^default .*lost: load figures: driver crashed, SIGSEGV$' \
+    '^default +[0-9.]+ +[0-9.]+ +- +- +- '
+run_case hang-in-timing "default:timing:hang" "--time-limit 8" \
+    '^default +320x200 +0 .*lost: timings of round 1: hung, stopped after 8 s; own work: the frames before it did not finish .*; load figures: .*; timings of round 2: hung, stopped after 8 s$'
+run_case gl-error-in-picture "default:picture:glerror" "--save-pictures $work/pictures" \
+    '^default .*lost: picture: GL_INVALID_ENUM \(0x0500\)$' \
+    '^default +[0-9.]+ +[0-9.]+ +[0-9]+ '
+
+# The X server goes away under a running benchmark: the figures measured
+# so far stay, the rest are reported lost with the display.
+number=180
+while [ -e "/tmp/.X${number}-lock" ] || [ -e "/tmp/.X11-unix/X${number}" ]; do number=$((number + 1)); done
+Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp -ac -noreset >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${number}" ] && break; sleep 0.1; done
+DISPLAY=":$number" "$bench" --only default,nofog --frames 2000 --repeat 3 >"$work/lost-display.out" 2>/dev/null &
+benchmark=$!
+# Wait for the first window, let it draw a while, then take the server away.
+for _ in $(seq 300); do grep -q "GL renderer" "$work/lost-display.out" && break; sleep 0.1; done
+sleep 1
+kill -9 "$xvfb"
+wait "$xvfb" 2>/dev/null
+wait "$benchmark"
+status=$?
+check lost-display "$(cat "$work/lost-display.out")" "$status" \
+    '^the X display was lost' \
+    '^default .*lost: timings of round 1: X display lost'
+
+[ $failures -eq 0 ] && echo "fault isolation: every case lost only its own figures"
+exit $((failures > 0))
