@@ -1,19 +1,15 @@
-# Run first by `cmake --install`: stops with one plain line naming the place
-# when the prefix cannot be written, before anything is copied.
+# Run first by `cmake --install`: makes the prefix, or stops with one plain
+# line naming it and the reason when it cannot be made or written, before
+# anything is copied.
 set(destination "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
-# The nearest part of the prefix that exists decides whether the rest can be made.
-set(existing "${destination}")
-while(NOT existing STREQUAL "" AND NOT EXISTS "${existing}")
-  get_filename_component(existing "${existing}" DIRECTORY)
-endwhile()
-if(existing STREQUAL "")
-  set(existing ".")
+execute_process(COMMAND mkdir -p -- "${destination}" RESULT_VARIABLE failed ERROR_VARIABLE reason
+  ERROR_STRIP_TRAILING_WHITESPACE)
+string(REGEX REPLACE "^mkdir: " "" reason "${reason}")
+if(NOT failed)
+  execute_process(COMMAND test -w "${destination}" RESULT_VARIABLE failed)
+  set(reason "the folder may not be written")
 endif()
-if(NOT IS_DIRECTORY "${existing}")
-  message(FATAL_ERROR "Cannot install into ${destination}: ${existing} is not a folder.")
-endif()
-execute_process(COMMAND test -w "${existing}" RESULT_VARIABLE unwritable)
-if(unwritable)
-  message(FATAL_ERROR "Cannot install into ${destination}: ${existing} is not writable. "
+if(failed)
+  message(FATAL_ERROR "Cannot install into ${destination}: ${reason}. "
     "Choose another prefix (cmake --install BUILD --prefix DIR) or install as a user who may write there.")
 endif()

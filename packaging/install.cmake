@@ -2,10 +2,32 @@
 #   bin/                      the demo and the benchmark
 #   share/zarelloop/          the six pictures; reference/ the benchmark's references
 #   share/applications/, share/icons/hicolor/128x128/apps/   desktop entry and icon
-#   share/man/man1/           the manual pages
+#   share/man/man1/           the manual pages, compressed
 #   share/doc/zarelloop/      the README
 # The programs look for their data in ../share/zarelloop from their own folder.
 set(ZARELLOOP_DATA_DESTINATION ${CMAKE_INSTALL_DATADIR}/zarelloop)
+
+# The icon, drawn by the picture generator.
+if(TARGET zarelloop-texgen)
+  set(ZARELLOOP_ICON ${CMAKE_BINARY_DIR}/zarelloop.png)
+  add_custom_command(OUTPUT ${ZARELLOOP_ICON}
+    COMMAND zarelloop-texgen --icon ${ZARELLOOP_ICON}
+    DEPENDS zarelloop-texgen
+    COMMENT "Drawing the icon")
+  add_custom_target(icon ALL DEPENDS ${ZARELLOOP_ICON})
+endif()
+
+# The manual pages carry the version; Debian keeps them compressed.
+set(ZARELLOOP_MAN_PAGES)
+foreach(page zarelloop.1 zarelloop-bench.1)
+  configure_file(${CMAKE_SOURCE_DIR}/docs/man/${page} ${CMAKE_BINARY_DIR}/man/${page} @ONLY)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.gz
+    COMMAND gzip -9 -n -f -k ${CMAKE_BINARY_DIR}/man/${page}
+    DEPENDS ${CMAKE_BINARY_DIR}/man/${page}
+    COMMENT "Compressing the manual page ${page}")
+  list(APPEND ZARELLOOP_MAN_PAGES ${CMAKE_BINARY_DIR}/man/${page}.gz)
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${ZARELLOOP_MAN_PAGES})
 
 install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/check_prefix.cmake)
 
@@ -17,4 +39,17 @@ endif()
 if(TARGET textures)
   install(FILES ${TEXTURE_OUTPUTS} DESTINATION ${ZARELLOOP_DATA_DESTINATION})
 endif()
+if(TARGET icon)
+  install(FILES ${ZARELLOOP_ICON} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps)
+endif()
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/zarelloop.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${ZARELLOOP_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zarelloop)
+include(${CMAKE_CURRENT_LIST_DIR}/cpack.cmake)
+
+# The package, unpacked into a scratch root and run from elsewhere.
+if(ZARELLOOP_TESTS AND NOT ZARELLOOP_SANITIZE AND TARGET zarelloop-bench)
+  add_test(NAME package
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/package/package_test.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
+  set_tests_properties(package PROPERTIES LABELS e2e RESOURCE_LOCK display TIMEOUT 300)
+endif()

@@ -9,6 +9,8 @@ libgl1-mesa-dri libglx-mesa0 libx11-dev libpng-dev googletest libgtest-dev libbe
 libsqlite3-dev nlohmann-json3-dev chromium"
 # The benchmark's option parsing.
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES libcli11-dev"
+# Packaging: the Debian package's Depends, the desktop entry and manual page checks.
+ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES dpkg-dev file desktop-file-utils groff-base"
 
 zarelloop_install_packages() {
     local missing=()
@@ -32,10 +34,13 @@ zarelloop_install_packages() {
 }
 
 # Configures and builds one build tree: zarelloop_build DIR [cmake options...]
+# With ZARELLOOP_BUILD_TARGETS set (names separated by spaces), builds only those.
 zarelloop_build() {
     local dir=$1
     shift
-    cmake -S "$ZARELLOOP_ROOT" -B "$dir" "$@" >/dev/null && cmake --build "$dir" -j"$(nproc)"
+    local targets=()
+    [ -n "${ZARELLOOP_BUILD_TARGETS:-}" ] && targets=(--target $ZARELLOOP_BUILD_TARGETS)
+    cmake -S "$ZARELLOOP_ROOT" -B "$dir" "$@" >/dev/null && cmake --build "$dir" -j"$(nproc)" "${targets[@]}"
 }
 
 # Starts a private Xvfb on a free display number when DISPLAY is unset; it is

@@ -88,3 +88,5 @@ std::vector<Point2> rcArcPoints(Point2 centre, float radiusX, float radiusY, flo
 
 // Writes the texels to path as a headerless raw file; returns 1 on success.
 int rcWriteCanvas(const Canvas* canvas, const std::string& path);
+// Writes an RGBA canvas to path as a PNG file; returns 1 on success.
+int rcWriteCanvasPng(const Canvas* canvas, const std::string& path);

@@ -1,5 +1,6 @@
 // zarelloop-texgen <outdir>: writes the six raw texture files the program
 // reads from its working directory.
+// zarelloop-texgen --icon <file.png>: writes the program's desktop icon.
 #include <cstdio>
 #include <string>
 
@@ -7,8 +8,14 @@
 #include "tools/texgen_pictures.h"
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--icon") {
+        const Canvas icon = rcMakeIcon();
+        if (rcWriteCanvasPng(&icon, argv[2])) return 0;
+        std::fprintf(stderr, "zarelloop-texgen: cannot write %s\n", argv[2]);
+        return 1;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: zarelloop-texgen <output directory>\n");
+        std::fprintf(stderr, "usage: zarelloop-texgen <output directory> | --icon <file.png>\n");
         return 2;
     }
     struct Output {

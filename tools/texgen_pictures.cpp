@@ -349,3 +349,33 @@ Canvas rcMakeUpperBandPicture() {
     rcPaintTrackPart(&canvas, &view, run, 0.0f, 0, 0, &track);
     return canvas;
 }
+
+Canvas rcMakeIcon() {
+    // A rounded tile of evening sky over a green ground, with the looping
+    // track of the emblems standing on it.
+    const int size = 128;
+    Canvas canvas = rcMakeCanvas(size, size, 4, kClear);
+    const CanvasView view{1.0f, 1.0f, 0};
+    const float edge = 4.0f, tileTop = static_cast<float>(size) - edge, corner = 22.0f, groundTop = 36.0f;
+
+    const std::vector<Point2> tile = rcRoundedRect(edge, edge, tileTop, tileTop, corner);
+    const Paint sky = rcGradientPaint(Colour{38, 62, 140, 255}, tileTop, Colour{150, 196, 236, 255}, groundTop);
+    rcPaintPolygon(&canvas, &view, tile, &sky);
+    // The ground follows the tile's lower corners and is flat on top.
+    std::vector<Point2> ground = tile;
+    for (Point2& p : ground) p.y = std::min(p.y, groundTop);
+    const Paint grass = rcGradientPaint(Colour{92, 156, 64, 255}, groundTop, Colour{40, 96, 38, 255}, edge);
+    rcPaintPolygon(&canvas, &view, ground, &grass);
+
+    const LoopPath path = rcLoopPath(10.0f, 118.0f, groundTop - 6.0f, 64.0f, 30.0f, 6.0f);
+    const TrackStyle track{6.0f, 3.3f, 1.5f, 0.0f, 2.2f, rcFlatPaint(kInk), rcFlatPaint(kInk), rcFlatPaint(kGoldLight),
+                           rcFlatPaint(Colour{116, 168, 226, 255})};
+    rcPaintLoopTrack(&canvas, &view, &path, &track);
+
+    // A dark rim keeps the tile apart from any background.
+    std::vector<Segment2> rim;
+    rcAddPolyline(&rim, tile, 1);
+    const Paint ink = rcFlatPaint(kInk);
+    rcPaintStrokes(&canvas, &view, rim, 1.6f, &ink);
+    return canvas;
+}

@@ -1,6 +1,6 @@
 // The six pictures the program reads, each drawn for the place it is shown:
 // the track ribbon, the support lattice, the two carriage emblems and the two
-// logo bands of full-screen mode.
+// logo bands of full-screen mode; and the program's icon for the desktop.
 #pragma once
 
 #include "tools/texgen_canvas.h"
@@ -18,3 +18,5 @@ Canvas rcMakeOpenGLBadgePicture();
 Canvas rcMakeLowerBandPicture();
 // 256 x 128 RGBA, alpha 0 around the picture: the upper logo band.
 Canvas rcMakeUpperBandPicture();
+// 128 x 128 RGBA, alpha 0 outside a rounded tile: the desktop icon.
+Canvas rcMakeIcon();

@@ -7,22 +7,18 @@
 #include <memory>
 #include <vector>
 
+#include "bench/micro/micro_window.h"
 #include "geometry/carriage_model.h"
 #include "geometry/terrain.h"
 #include "geometry/track_lists.h"
 #include "platform/gl.h"
-#include "platform/toolkit.h"
 
 namespace {
 
-// One window with a current context for the whole run; 0 when no display.
+// The shared window's context for the whole run; 0 when no display.
 int rcBenchContext() {
-    static int ready = [] {
-        tkInitDisplayMode(TK_RGB | TK_DOUBLE | TK_ACCUM | TK_DEPTH16);
-        tkInitPosition(0, 0, 320, 200);
-        return tkInitWindow("Zarelloop geometry benchmark");
-    }();
-    return ready;
+    int width = 0, height = 0;
+    return rcMicroBenchWindow(&width, &height);
 }
 
 void rcDeleteTextureLists(TrackLists* lists) {

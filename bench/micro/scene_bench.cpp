@@ -2,21 +2,20 @@
 // step) with the default options at 320 x 200 and 1280 x 720, the same at a
 // range of train lengths, and a search for the number of carriages that
 // halves the default frame rate. Needs an X display; run from the build
-// directory so the texture files are found. The window is made 1280 x 720;
-// when another benchmark in the same run opened a smaller one first, the
-// large case reports an error: run these alone with
-// --benchmark_filter=Scene.
+// directory or install the program, so the texture files are found. The
+// window the micro-benchmarks share is 1280 x 720; on a screen too small
+// for it the large case is skipped, saying so.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "app/app_context.h"
 #include "app/frame_loop.h"
+#include "bench/micro/micro_window.h"
 #include "ride/ride_physics.h"
-#include "platform/gl.h"
-#include "platform/toolkit.h"
 
 namespace {
 
@@ -25,19 +24,11 @@ struct SceneBench {
     int windowWidth = 0, windowHeight = 0;
 };
 
-// One window and one started program for the whole run.
+// One started program in the shared window for the whole run.
 SceneBench* sceneBench() {
     static SceneBench bench = [] {
         SceneBench b;
-        tkInitDisplayMode(TK_RGB | TK_DOUBLE | TK_ACCUM | TK_DEPTH16);
-        tkInitPosition(0, 0, 1280, 720);
-        if (!tkInitWindow("Zarelloop scene benchmark")) return b;
-        tkProcessEvents();
-        // The viewport still covers the whole window until someone sets it.
-        GLint viewport[4] = {0, 0, 0, 0};
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        b.windowWidth = viewport[2];
-        b.windowHeight = viewport[3];
+        if (!rcMicroBenchWindow(&b.windowWidth, &b.windowHeight)) return b;
         b.app = new AppContext;
         rcResetContext(b.app);
         b.app->state.windowWidth = 320;
@@ -56,7 +47,9 @@ AppContext* prepare(benchmark::State& state, int width, int height, int lastCarr
         return nullptr;
     }
     if (width > bench->windowWidth || height > bench->windowHeight) {
-        state.SkipWithError("the window is smaller than the case; run with --benchmark_filter=Scene");
+        const std::string reason = "skipped: the screen holds only a " + std::to_string(bench->windowWidth) + " x " +
+                                   std::to_string(bench->windowHeight) + " window";
+        state.SkipWithError(reason.c_str());
         return nullptr;
     }
     AppContext* app = bench->app;

@@ -1,0 +1,202 @@
+#!/usr/bin/env bash
+# Builds the Debian package once from a finished build tree, unpacks it into a
+# scratch root with dpkg -x and runs the demo and the benchmark from there,
+# from another working directory, as an installed copy would run. Then the
+# bad cases: a picture missing from the data directory, no data directory for
+# the benchmark, and install prefixes that cannot be written.
+#   package_test.sh BUILD_DIR VERSION        (needs DISPLAY and xdotool)
+set -uo pipefail
+build=$1
+version=$2
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/zarelloop-package-XXXXXX")
+demo_pid=
+cleanup() {
+    [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+check() { # check DESCRIPTION COMMAND...
+    local description=$1
+    shift
+    "$@" >/dev/null 2>&1 || fail "$description"
+}
+
+# --- The package -------------------------------------------------------------
+(cd "$scratch" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1) ||
+    { cat "$scratch/cpack.log"; echo "FAIL: cpack -G DEB"; exit 1; }
+package=$(ls "$scratch"/out/zarelloop_"$version"_*.deb 2>/dev/null | head -1)
+[ -n "$package" ] || { cat "$scratch/cpack.log"; echo "FAIL: no zarelloop_${version}_*.deb"; exit 1; }
+depends=$(dpkg-deb -f "$package" Depends)
+echo "Depends: $depends"
+# Read from the programs' shared libraries, not written by hand.
+for library in libc6 libstdc++6 libpng libglut libglx0 libglu1 libx11; do
+    [[ $depends == *"$library"* ]] || fail "Depends lacks $library"
+done
+
+root="$scratch/root"
+dpkg -x "$package" "$root" || { echo "FAIL: dpkg -x"; exit 1; }
+data="$root/usr/share/zarelloop"
+for file in usr/bin/zarelloop usr/bin/zarelloop-bench usr/share/doc/zarelloop/README.md \
+    usr/share/man/man1/zarelloop.1.gz usr/share/man/man1/zarelloop-bench.1.gz \
+    usr/share/applications/zarelloop.desktop usr/share/icons/hicolor/128x128/apps/zarelloop.png \
+    usr/share/zarelloop/reference/reference.txt usr/share/zarelloop/reference/default.png; do
+    [ -f "$root/$file" ] || fail "the package lacks /$file"
+done
+for picture in track.raw support.raw Kelvards.raw ogl256x128.raw tex1.raw tex2.raw; do
+    [ -s "$data/$picture" ] || fail "the package lacks the picture $picture"
+done
+check "desktop-file-validate accepts the desktop entry" \
+    desktop-file-validate "$root/usr/share/applications/zarelloop.desktop"
+[[ $(file -b "$root/usr/share/icons/hicolor/128x128/apps/zarelloop.png") == "PNG image data, 128 x 128, 8-bit/color RGBA"* ]] ||
+    fail "the icon is not a 128 x 128 RGBA PNG"
+for page in zarelloop zarelloop-bench; do
+    warnings=$(zcat "$root/usr/share/man/man1/$page.1.gz" | groff -man -ww -z 2>&1)
+    [ -z "$warnings" ] || fail "groff warns about the manual page $page: $warnings"
+    zcat "$root/usr/share/man/man1/$page.1.gz" | grep -q "Zarelloop $version" ||
+        fail "the manual page $page does not carry version $version"
+done
+
+# Every option a program's --help names is in its manual page.
+for program in zarelloop zarelloop-bench; do
+    text=$(zcat "$root/usr/share/man/man1/$program.1.gz" | groff -man -Tascii -P-cbou 2>/dev/null)
+    for option in $("$root/usr/bin/$program" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+        grep -q -- "$option" <<<"$text" || fail "the manual page of $program lacks $option"
+    done
+done
+
+# --- Running from the unpacked root, elsewhere ---------------------------------
+work="$scratch/work"
+mkdir -p "$work"
+cd "$work" || exit 1
+
+[ "$("$root/usr/bin/zarelloop" --version)" = "zarelloop $version" ] || fail "zarelloop --version"
+
+# Starts the unpacked demo here with an argument it ignores, waits for its
+# window (answering the warning box a driver it does not know brings up),
+# presses the keys given and waits for it to end. Sets demo_status and leaves
+# its standard error in $work/stderr.txt.
+wait_for_file() {
+    local tries=0
+    while [ ! -s "$1" ] && [ $tries -lt 50 ]; do
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+}
+
+run_demo() {
+    env "$@" "$root/usr/bin/zarelloop" --not-an-option 2>"$work/stderr.txt" >/dev/null &
+    demo_pid=$!
+    # The box comes up after the window, before the first frame: wait for it
+    # (a driver the program knows brings none) and answer it as a person would.
+    local box= window= tries=0
+    while [ -z "$box" ] && [ $tries -lt 100 ] && kill -0 "$demo_pid" 2>/dev/null; do
+        box=$(xdotool search --onlyvisible --name '^Resource Error$' 2>/dev/null | head -1)
+        [ -n "$box" ] || sleep 0.2
+        tries=$((tries + 1))
+    done
+    if [ -n "$box" ]; then
+        xdotool windowfocus "$box" 2>/dev/null
+        sleep 0.1
+        xdotool key --clearmodifiers Return
+    fi
+    tries=0
+    while [ -z "$window" ] && [ $tries -lt 100 ] && kill -0 "$demo_pid" 2>/dev/null; do
+        window=$(xdotool search --onlyvisible --name "^Kelvards' Zarelloop\$" 2>/dev/null | head -1)
+        [ -n "$window" ] || sleep 0.2
+        tries=$((tries + 1))
+    done
+    if [ -z "$window" ]; then
+        fail "the unpacked demo showed no window ($*)"
+        kill "$demo_pid" 2>/dev/null
+    else
+        # Let the first frames draw before the keys.
+        sleep 1
+        xdotool windowfocus --sync "$window" 2>/dev/null
+        local key
+        for key in "${demo_keys[@]}"; do
+            xdotool key --clearmodifiers "$key"
+            # The capture is written in the next frame.
+            [ "$key" = I ] && wait_for_file "$work/capture.raw"
+            sleep 0.2
+        done
+    fi
+    wait "$demo_pid"
+    demo_status=$?
+    demo_pid=
+}
+
+# The pictures come from the data directory; the capture file, named
+# relatively, lands in the working directory.
+demo_keys=(I Escape)
+run_demo RC_DEBUG=1 RC_IMG_FILE=capture.raw
+[ "$demo_status" = 1 ] || fail "Esc ended the demo with status $demo_status, not 1"
+for picture in track.raw support.raw Kelvards.raw ogl256x128.raw; do
+    grep -qx "RC:Loaded Texture $data/$picture" "$work/stderr.txt" || fail "$picture was not loaded from $data"
+done
+grep -q "No Texture File" "$work/stderr.txt" && fail "a picture was missing"
+[ "$(stat -c %s "$work/capture.raw" 2>/dev/null)" = 192000 ] || fail "no 320 x 200 capture in the working directory"
+[ -e "$root/usr/bin/capture.raw" ] && fail "the capture went beside the program"
+cat "$work/stderr.txt" | grep -v "^rc:" | head -20
+
+# One picture gone from the data directory: only its own message, naming
+# where it was looked for, and the ride goes on.
+mv "$data/track.raw" "$scratch/track.raw"
+demo_keys=(Escape)
+run_demo
+[ "$demo_status" = 1 ] || fail "without track.raw the demo ended with status $demo_status, not 1"
+[ "$(cat "$work/stderr.txt")" = "RC:(rcLoadTexture) No Texture File: $data/track.raw" ] ||
+    fail "without track.raw the demo wrote: $(cat "$work/stderr.txt")"
+mv "$scratch/track.raw" "$data/track.raw"
+
+# The benchmark finds its references and pictures the same way.
+if ! "$root/usr/bin/zarelloop-bench" --validate --only default >"$work/bench.txt" 2>&1; then
+    cat "$work/bench.txt"
+    fail "the unpacked benchmark's validation"
+fi
+grep -q "^validation: 1 passed, 0 failed" "$work/bench.txt" || fail "the benchmark validated no picture"
+grep -q "warning" "$work/bench.txt" && fail "the benchmark warned: $(grep warning "$work/bench.txt")"
+
+# Without its data directory the message names the path looked for.
+mv "$data" "$scratch/data-away"
+"$root/usr/bin/zarelloop-bench" --validate --only default >"$work/bench.txt" 2>&1
+status=$?
+[ $status = 1 ] || fail "without references the benchmark ended with status $status, not 1"
+grep -q "cannot open $data/reference/reference.txt" "$work/bench.txt" ||
+    fail "without references the benchmark wrote: $(cat "$work/bench.txt")"
+mv "$scratch/data-away" "$data"
+
+# --- Install prefixes that cannot be written -----------------------------------
+# CMake wraps long messages: compare with the lines joined.
+install_into() { # install_into PREFIX [COMMAND PREFIX...]
+    local prefix=$1
+    shift
+    "$@" cmake --install "$build" --prefix "$prefix" 2>&1 | tr -s ' \n' '  '
+    return "${PIPESTATUS[0]}"
+}
+touch "$scratch/a-file"
+said=$(install_into "$scratch/a-file/prefix") && fail "installing under a file succeeded"
+[[ $said == *"Cannot install into $scratch/a-file/prefix: cannot create directory "*"$scratch/a-file"*"Not a directory"* ]] ||
+    fail "installing under a file said: $said"
+mkdir -p "$scratch/locked"
+chmod 555 "$scratch/locked"
+as_other=()
+if [ "$(id -u)" = 0 ]; then
+    # Root may write anywhere; a user who may not stands in.
+    chmod 711 "$scratch"
+    as_other=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+said=$(install_into "$scratch/locked/prefix" "${as_other[@]}") && fail "installing into a locked folder succeeded"
+[[ $said == *"Cannot install into $scratch/locked/prefix: cannot create directory "*"Permission denied"* ]] ||
+    fail "installing into a locked folder said: $said"
+chmod 755 "$scratch/locked"
+
+if [ $failures -gt 0 ]; then
+    echo "$failures problems with the package"
+    exit 1
+fi
+echo "the package builds, unpacks and runs from $root"
