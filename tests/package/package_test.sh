@@ -8,6 +8,7 @@
 set -uo pipefail
 build=$1
 version=$2
+source=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/zarelloop-package-XXXXXX")
 demo_pid=
 cleanup() {
@@ -172,10 +173,8 @@ mv "$scratch/data-away" "$data"
 
 # --- Install prefixes that cannot be written -----------------------------------
 # CMake wraps long messages: compare with the lines joined.
-install_into() { # install_into PREFIX [COMMAND PREFIX...]
-    local prefix=$1
-    shift
-    "$@" cmake --install "$build" --prefix "$prefix" 2>&1 | tr -s ' \n' '  '
+install_into() { # install_into PREFIX
+    cmake --install "$build" --prefix "$1" 2>&1 | tr -s ' \n' '  '
     return "${PIPESTATUS[0]}"
 }
 touch "$scratch/a-file"
@@ -184,13 +183,17 @@ said=$(install_into "$scratch/a-file/prefix") && fail "installing under a file s
     fail "installing under a file said: $said"
 mkdir -p "$scratch/locked"
 chmod 555 "$scratch/locked"
-as_other=()
 if [ "$(id -u)" = 0 ]; then
-    # Root may write anywhere; a user who may not stands in.
+    # Root may write anywhere: a user who may not stands in, running the
+    # install's first step from a copy it can read wherever the build is.
     chmod 711 "$scratch"
-    as_other=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    install -m 644 "$source/packaging/check_prefix.cmake" "$scratch/check_prefix.cmake"
+    said=$(setpriv --reuid=65534 --regid=65534 --clear-groups \
+        cmake -DCMAKE_INSTALL_PREFIX="$scratch/locked/prefix" -P "$scratch/check_prefix.cmake" 2>&1 | tr -s ' \n' '  ')
+else
+    said=$(install_into "$scratch/locked/prefix")
 fi
-said=$(install_into "$scratch/locked/prefix" "${as_other[@]}") && fail "installing into a locked folder succeeded"
+[ $? = 0 ] && fail "installing into a locked folder succeeded"
 [[ $said == *"Cannot install into $scratch/locked/prefix: cannot create directory "*"Permission denied"* ]] ||
     fail "installing into a locked folder said: $said"
 chmod 755 "$scratch/locked"
