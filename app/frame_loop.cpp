@@ -49,11 +49,7 @@ bool vendorAccepted(const char* vendor) {
 
 void frameCallback(void* data) { rcFrame(static_cast<AppContext*>(data)); }
 
-void reshapeCallback(void* data, int width, int height) {
-    AppContext* app = static_cast<AppContext*>(data);
-    if (rcFullScreenOwnsReshape(app, width, height)) return;
-    rcReshape(app, width, height);
-}
+void reshapeCallback(void* data, int width, int height) { rcWindowResized(static_cast<AppContext*>(data), width, height); }
 
 }  // namespace
 
@@ -128,6 +124,11 @@ void rcReshape(AppContext* app, int width, int height) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     rcCheckGLError();
+}
+
+void rcWindowResized(AppContext* app, int width, int height) {
+    if (rcFullScreenOwnsReshape(app, width, height)) return;
+    rcReshape(app, width, height);
 }
 
 void rcClearWindow() {

@@ -14,6 +14,9 @@ void rcFrame(AppContext* app);
 // one pass), then a pending capture, then the frame-rate caption.
 void rcDisplay(AppContext* app, const SceneRect* scene);
 void rcReshape(AppContext* app, int width, int height);
+// The toolkit's size report: the normal layout for the new size, unless
+// full-screen mode asked for the change itself.
+void rcWindowResized(AppContext* app, int width, int height);
 void rcClearWindow();
 // Serves a pending image capture of the scene (never in the first frame) and
 // clears the request: called right after the picture, before any caption.

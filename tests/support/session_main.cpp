@@ -1,0 +1,361 @@
+// Drives the program's own frame loop in one process, with a real window and
+// GL context, a ride clock that steps 20 ms a frame and seeded random keys
+// sent through the toolkit's key dispatch, as the event loop sends them.
+// After every frame it checks that the session is still consistent and stops
+// at the first fault. Used by the key-storm test, scripts/soak and
+// scripts/leakcheck.
+//
+//   rc-test-session [options]
+//     --seed N            the random sequence (default 1)
+//     --keys N            storm: N random key codes, with frames between them
+//     --frame-every N     storm: a frame after one key in N on average (default 16)
+//     --seconds S         soak: run frames for S seconds of wall-clock time
+//     --key-every N       soak: a random key every N frames (default 25)
+//     --sample-seconds S  soak: print the resident memory every S seconds (default 60)
+//     --quit              press Esc at the end (the program ends with status 1)
+//     --print-keys        print each key code as it is sent
+//
+// Prints "keys K frames F seconds T" at the end; on a fault prints
+// "FAULT after key K (code C), frame F: what" and exits with status 3.
+// The program's own standard-error lines are checked too: only the feedback
+// report lines may appear.
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/app_context.h"
+#include "app/frame_loop.h"
+#include "app/full_screen.h"
+#include "app/keys.h"
+#include "platform/gl.h"
+#include "platform/toolkit.h"
+#include "platform/window_system.h"
+#include "ride/track_curve.h"
+
+namespace {
+
+const int32_t stepMs = 20;
+const int windowWidth = 320, windowHeight = 200;
+
+struct SessionOptions {
+    uint64_t seed = 1;
+    long keys = -1;
+    int frameEvery = 16;
+    double seconds = -1.0;
+    int keyEvery = 25;
+    double sampleSeconds = 60.0;
+    bool quit = false;
+    bool printKeys = false;
+};
+
+struct FixedStepClock {
+    int32_t now;
+};
+
+int32_t readFixedClock(void* data) { return static_cast<FixedStepClock*>(data)->now; }
+
+// Where the program's standard error goes while the session runs: a file
+// read back and emptied after every frame.
+struct ErrorCapture {
+    int fd = -1;
+    int savedFd = -1;
+};
+
+struct Session {
+    AppContext* app;
+    FixedStepClock rideClock{0};
+    ErrorCapture errors;
+    std::mt19937_64 random;
+    std::vector<int> boundCodes;
+    long keys = 0;
+    long frames = 0;
+    int lastCode = -1;
+    WindowRect normalRect{};
+    WindowRect screenRect{};
+};
+
+bool parseOptions(int argc, char** argv, SessionOptions* options) {
+    for (int i = 1; i < argc; ++i) {
+        std::string name = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* v = nullptr;
+        if (name == "--quit") options->quit = true;
+        else if (name == "--print-keys") options->printKeys = true;
+        else if ((v = value()) == nullptr) return false;
+        else if (name == "--seed") options->seed = std::strtoull(v, nullptr, 10);
+        else if (name == "--keys") options->keys = std::strtol(v, nullptr, 10);
+        else if (name == "--frame-every") options->frameEvery = std::atoi(v);
+        else if (name == "--seconds") options->seconds = std::atof(v);
+        else if (name == "--key-every") options->keyEvery = std::atoi(v);
+        else if (name == "--sample-seconds") options->sampleSeconds = std::atof(v);
+        else return false;
+    }
+    return (options->keys >= 0) != (options->seconds >= 0.0) && options->frameEvery > 0 && options->keyEvery > 0 &&
+           options->sampleSeconds > 0.0;
+}
+
+long residentKilobytes() {
+    FILE* file = std::fopen("/proc/self/statm", "r");
+    if (file == nullptr) return -1;
+    long size = 0, resident = 0;
+    int read = std::fscanf(file, "%ld %ld", &size, &resident);
+    std::fclose(file);
+    return read == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : -1;
+}
+
+bool beginErrorCapture(ErrorCapture* capture) {
+    char path[] = "/tmp/zarelloop-session-XXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0) return false;
+    unlink(path);
+    int appending = open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_WRONLY | O_APPEND);
+    if (appending < 0) return false;
+    std::fflush(stderr);
+    capture->savedFd = dup(STDERR_FILENO);
+    dup2(appending, STDERR_FILENO);
+    close(appending);
+    capture->fd = fd;
+    return true;
+}
+
+// What the program wrote since the last call; the file is emptied.
+std::string takeErrors(ErrorCapture* capture) {
+    std::fflush(stderr);
+    std::string text;
+    char buffer[4096];
+    ssize_t got;
+    off_t offset = 0;
+    while ((got = pread(capture->fd, buffer, sizeof buffer, offset)) > 0) {
+        text.append(buffer, static_cast<size_t>(got));
+        offset += got;
+    }
+    if (ftruncate(capture->fd, 0) != 0) text += "(cannot empty the capture file)\n";
+    return text;
+}
+
+// The first line that is not a feedback report; empty when there is none.
+std::string strayLine(const std::string& text) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (line.compare(0, 6, "Depth=") != 0) return line.empty() ? "(an empty line)" : line;
+        start = end + 1;
+    }
+    return "";
+}
+
+bool finite3(const vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool sameRect(const WindowRect& a, const WindowRect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+std::string describe(const WindowRect& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
+           std::to_string(r.bottom - r.top);
+}
+
+// Everything that must hold after any frame, whatever keys came before.
+std::string checkSession(Session* session) {
+    AppContext* app = session->app;
+    std::string stray = strayLine(takeErrors(&session->errors));
+    if (!stray.empty()) return "standard error: " + stray;
+    GLenum error = glGetError();
+    if (error != GL_NO_ERROR) return "GL error " + std::to_string(error) + " left after the frame";
+
+    const DisplayOptions& o = app->options;
+    const int32_t flags[] = {o.smoothShading, o.dither,       o.appCulling, o.fog,         o.backfaceRemoval,
+                             o.shadows,       o.texturedCarriages, o.showCarriages, o.doubleBuffer, o.onBoardView,
+                             o.showViewVolume, o.paused,      o.wireFrame,  o.showFrameRate, o.showHelp,
+                             o.antialias,     o.lodColours,   o.feedbackMode};
+    for (int32_t flag : flags)
+        if (flag != 0 && flag != 1) return "a switch holds " + std::to_string(flag);
+    if (o.captureRequest != 0) return "a capture request outlived its frame";
+    if (o.lastCarriage < 0 || o.rideCarriage < 0 || o.rideCarriage > 3 || o.rideCarriage > o.lastCarriage)
+        return "seat " + std::to_string(o.rideCarriage) + " of carriages 0.." + std::to_string(o.lastCarriage);
+
+    const CoasterState& s = app->state;
+    if (!std::isfinite(s.speed) || !std::isfinite(s.height) || !std::isfinite(o.lookYaw) ||
+        !std::isfinite(o.lookPitch) || !std::isfinite(s.camera.chaseDistance))
+        return "a ride value is not finite";
+    if (!(s.param >= s.paramStart && s.param <= s.paramEnd)) return "the train left the track: t = " + std::to_string(s.param);
+    if (!finite3(s.camera.eye) || !finite3(s.camera.forward) || !std::isfinite(s.camera.aspect) ||
+        !(s.camera.aspect > 0.0f))
+        return "the camera is not finite";
+
+    // The window: its normal place or the whole screen, with the frame and
+    // maximised state to match, and the GL viewport and the ride's window
+    // size those of the layout in effect.
+    const NativeWindow native = rcToolkitWindow();
+    WindowRect rect{};
+    WindowStyle style{};
+    if (!rcGetWindowRect(&native, &rect) || !rcGetWindowStyle(&native, &style)) return "the window cannot be read";
+    const FullScreenState& fs = app->fullScreen;
+    const WindowRect& expected = fs.fullScreen ? session->screenRect : session->normalRect;
+    if (!sameRect(rect, expected)) return "window at " + describe(rect) + ", expected " + describe(expected);
+    if (style.framed != (fs.fullScreen ? 0 : 1) || style.maximised != fs.fullScreen)
+        return "window style framed " + std::to_string(style.framed) + " maximised " + std::to_string(style.maximised) +
+               " in full-screen mode " + std::to_string(fs.fullScreen);
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    int32_t want[4] = {0, 0, width, height};
+    if (fs.fullScreen && fs.letterbox) {
+        const FullScreenLayout layout = rcComputeFullScreenLayout(width, height);
+        std::memcpy(want, layout.viewport, sizeof want);
+    } else if (fs.fullScreen) {
+        return "full-screen mode without its letterbox in a window nobody resized";
+    }
+    for (int i = 0; i < 4; ++i)
+        if (viewport[i] != want[i])
+            return "viewport " + std::to_string(viewport[0]) + "," + std::to_string(viewport[1]) + " " +
+                   std::to_string(viewport[2]) + "x" + std::to_string(viewport[3]) + ", expected " +
+                   std::to_string(want[0]) + "," + std::to_string(want[1]) + " " + std::to_string(want[2]) + "x" +
+                   std::to_string(want[3]);
+    if (s.windowWidth != want[2] || s.windowHeight != want[3])
+        return "the ride's window is " + std::to_string(s.windowWidth) + "x" + std::to_string(s.windowHeight);
+    return "";
+}
+
+void fault(const Session& session, const std::string& what) {
+    std::printf("FAULT after key %ld (code %d), frame %ld: %s\n", session.keys, session.lastCode, session.frames,
+                what.c_str());
+    std::fflush(stdout);
+    std::exit(3);
+}
+
+void frame(Session* session) {
+    tkProcessEvents();
+    session->rideClock.now += stepMs;
+    rcFrame(session->app);
+    tkProcessEvents();
+    ++session->frames;
+    std::string problem = checkSession(session);
+    if (!problem.empty()) fault(*session, problem);
+}
+
+// A bound key most of the time, any other code now and then. Esc is left
+// to --quit: it ends the process.
+int randomCode(Session* session) {
+    std::uniform_int_distribution<int> share(0, 15);
+    if (share(session->random) == 0) {
+        std::uniform_int_distribution<int> any(0, 255);
+        int code = any(session->random);
+        return code == TK_ESCAPE ? 0 : code;
+    }
+    std::uniform_int_distribution<size_t> pick(0, session->boundCodes.size() - 1);
+    return session->boundCodes[pick(session->random)];
+}
+
+void pressKey(Session* session, int code, bool print) {
+    if (print) std::printf("key %d\n", code);
+    session->lastCode = code;
+    tkDispatchKey(code);
+    ++session->keys;
+}
+
+void sizeReport(void* data, int width, int height) {
+    rcWindowResized(static_cast<AppContext*>(data), width, height);
+}
+
+bool startSession(Session* session) {
+    AppContext* app = session->app;
+    rcResetContext(app);
+    app->state.windowWidth = windowWidth;
+    app->state.windowHeight = windowHeight;
+    if (!rcInitTrack(&app->state)) return false;
+    tkInitDisplayMode(TK_RGB | TK_DOUBLE | TK_ACCUM | TK_DEPTH16);
+    tkInitPosition(0, 0, windowWidth, windowHeight);
+    rcRegisterKeys(app);
+    if (!tkInitWindow("Zarelloop session")) return false;
+    rcClearWindow();
+    tkReshapeFunc(sizeReport, app);
+    rcInit(app);
+    rcReshape(app, windowWidth, windowHeight);
+    app->clock.clock = readFixedClock;
+    app->clock.clockData = &session->rideClock;
+    for (int i = 0; i < 5; ++i) tkProcessEvents();
+
+    const NativeWindow native = rcToolkitWindow();
+    if (!rcGetWindowRect(&native, &session->normalRect)) return false;
+    // The whole screen: where the window goes in full-screen mode.
+    Display* display = static_cast<Display*>(native.display);
+    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+    session->screenRect = WindowRect{0, 0, screenWidth, screenHeight};
+
+    for (const KeyBinding* b = rcKeyTable; b < rcKeyTable + rcKeyTableSize; ++b)
+        if (b->code != TK_ESCAPE) session->boundCodes.push_back(b->code);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SessionOptions options;
+    if (!parseOptions(argc, argv, &options)) {
+        std::fprintf(stderr,
+                     "usage: %s (--keys N [--frame-every N] | --seconds S [--key-every N] [--sample-seconds S])\n"
+                     "          [--seed N] [--quit] [--print-keys]\n",
+                     argv[0]);
+        return 2;
+    }
+    // Lives for the whole process, as the program's own context does.
+    static AppContext app;
+    Session session;
+    session.app = &app;
+    session.random.seed(options.seed);
+    if (!startSession(&session)) return 1;
+    if (!beginErrorCapture(&session.errors)) {
+        std::fprintf(stderr, "cannot capture standard error\n");
+        return 1;
+    }
+    frame(&session);
+
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    if (options.keys >= 0) {
+        std::uniform_int_distribution<int> frameChance(1, options.frameEvery);
+        while (session.keys < options.keys) {
+            pressKey(&session, randomCode(&session), options.printKeys);
+            if (frameChance(session.random) == 1) frame(&session);
+        }
+        frame(&session);
+    } else {
+        double nextSample = 0.0;
+        int sample = 0;
+        while (true) {
+            double now = elapsed();
+            if (now >= nextSample) {
+                std::printf("sample %d at %.0f s: %ld kB resident\n", sample++, now, residentKilobytes());
+                std::fflush(stdout);
+                nextSample += options.sampleSeconds;
+            }
+            if (now >= options.seconds) break;
+            frame(&session);
+            if (session.frames % options.keyEvery == 0) pressKey(&session, randomCode(&session), options.printKeys);
+        }
+    }
+    std::printf("keys %ld frames %ld seconds %.1f\n", session.keys, session.frames, elapsed());
+    std::fflush(stdout);
+    if (options.quit) {
+        session.lastCode = TK_ESCAPE;
+        tkDispatchKey(TK_ESCAPE);
+        return 4;  // Esc returned, which it never should
+    }
+    return 0;
+}
