@@ -17,6 +17,7 @@
 #include "platform/gl.h"
 #include "platform/message_box.h"
 #include "platform/toolkit.h"
+#include "platform/window_system.h"
 #include "render/captions.h"
 #include "render/carriages.h"
 #include "render/scene.h"
@@ -127,7 +128,11 @@ void rcReshape(AppContext* app, int width, int height) {
 }
 
 void rcWindowResized(AppContext* app, int width, int height) {
-    if (rcFullScreenOwnsReshape(app, width, height)) return;
+    const NativeWindow native = rcToolkitWindow();
+    WindowRect rect{};
+    const bool known = rcGetWindowRect(&native, &rect) != 0;
+    const ScreenRect now{rect.left, rect.top, rect.right, rect.bottom};
+    if (rcFullScreenOwnsReshape(app, width, height, known ? &now : nullptr)) return;
     rcReshape(app, width, height);
 }
 

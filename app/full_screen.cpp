@@ -66,11 +66,8 @@ void enterFullScreen(AppContext* app, const NativeWindow* native, WindowStyle st
     if (!rcGetWindowRect(native, &rect)) return;
     fs->fullScreenRect = toScreenRect(rect);
 
-    // The window system reports the change later, after this key callback:
-    // those reports are the letterbox's own and must not undo it. The toolkit
-    // reports only changes of the size it last reported, which the normal
-    // layout holds.
-    fs->ownedReports = rcQueuedSizeReports(native, app->state.windowWidth, app->state.windowHeight);
+    // The window system reports the change later, after this key callback;
+    // rcFullScreenOwnsReshape knows those reports by their size.
     fs->layoutPending = 1;
     rcFullScreenLayout(app, widthOf(fs->fullScreenRect), heightOf(fs->fullScreenRect));
     fs->fullScreen = 1;
@@ -86,7 +83,6 @@ void leaveFullScreen(AppContext* app, const NativeWindow* native, WindowStyle st
     fs->fullScreen = 0;
     fs->letterbox = 0;
     fs->layoutPending = 0;
-    fs->ownedReports = 0;
     // The toolkit's size report brings the normal layout back too, but none
     // comes when the size did not change; make it now so that the very next
     // frame and capture use the whole window.
@@ -251,18 +247,18 @@ void rcFullScreenBeginFrame(AppContext* app) {
     fs->layoutPending = 0;
 }
 
-bool rcFullScreenOwnsReshape(AppContext* app, int width, int height) {
+bool rcFullScreenOwnsReshape(AppContext* app, int width, int height, const ScreenRect* windowNow) {
     FullScreenState* fs = &app->fullScreen;
     if (!fs->fullScreen) return false;
-    if (fs->ownedReports > 0) {
-        // A report of our own change; the one with the full-screen size is
-        // the last. The letterbox is made again at the next frame, now that
-        // the window system has settled.
-        --fs->ownedReports;
-        if (width == widthOf(fs->fullScreenRect) && height == heightOf(fs->fullScreenRect)) {
-            fs->ownedReports = 0;
-            fs->layoutPending = 1;
-        }
+    // A report of a size the window no longer has is an old one, of an
+    // earlier change (F pressed again before it arrived); a later report
+    // follows with the size the window has now.
+    if (windowNow != nullptr && (width != widthOf(*windowNow) || height != heightOf(*windowNow))) return true;
+    // The size full-screen mode asked for, reported however late: the
+    // letterbox is made again at the next frame, now that the window system
+    // has settled.
+    if (fs->letterbox && width == widthOf(fs->fullScreenRect) && height == heightOf(fs->fullScreenRect)) {
+        fs->layoutPending = 1;
         return true;
     }
     // Someone else resized the window: the normal layout over the whole

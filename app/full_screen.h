@@ -18,7 +18,6 @@ struct FullScreenState {
     uint32_t upperBandList;
     int32_t letterbox;       // the letterbox layout is in effect (not replaced by a resize)
     int32_t bandHeight;      // height of the lower band below the letterbox, in whole pixels
-    int32_t ownedReports;    // size reports still to come from our own window change
 };
 
 // The numbers of the letterbox layout for a window of width x height pixels.
@@ -61,7 +60,10 @@ void rcDrawUpperBand(FullScreenState* fullScreen, float x0, float y0, float x1, 
 // Redoes the letterbox layout when a window change has asked for it; the
 // frame calls it first, before it works out where the scene goes.
 void rcFullScreenBeginFrame(AppContext* app);
-// True when a size report of the toolkit answers the window change that
-// full-screen mode itself asked for, so it must not replace the letterbox
-// with the normal layout.
-bool rcFullScreenOwnsReshape(AppContext* app, int width, int height);
+// True when a size report of the toolkit is full-screen mode's own, so it
+// must not replace the letterbox with the normal layout: a report of the
+// size full-screen mode asked for while the letterbox stands, or an old
+// report of a size the window no longer has (windowNow, its present
+// drawing area; nullptr when unknown). Any other report in full-screen mode
+// is a resize by someone else and ends the letterbox.
+bool rcFullScreenOwnsReshape(AppContext* app, int width, int height, const ScreenRect* windowNow);

@@ -54,10 +54,5 @@ void rcShowMaximised(const NativeWindow* native);
 // the top; returns when the window system has carried it out.
 void rcSetWindowRect(const NativeWindow* native, const WindowRect* rect);
 
-// How many size reports the toolkit has still to deliver for the window:
-// the queued configure events whose size differs from the one before,
-// starting from fromWidth x fromHeight (the toolkit reports only changes).
-int rcQueuedSizeReports(const NativeWindow* native, int fromWidth, int fromHeight);
-
 // Presents the back buffer of the window (glXSwapBuffers).
 void rcPresentBuffers(const NativeWindow* native);

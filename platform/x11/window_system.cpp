@@ -137,25 +137,6 @@ void waitForWindowManager(const NativeWindow* native, const WindowRect& before, 
     }
 }
 
-struct ReportScan {
-    Window window;
-    int width, height;
-    int reports;
-};
-
-// Counts, without removing anything, the configure events of one window
-// that change its size.
-Bool countSizeReport(Display*, XEvent* event, XPointer argument) {
-    ReportScan* scan = reinterpret_cast<ReportScan*>(argument);
-    if (event->type == ConfigureNotify && event->xconfigure.window == scan->window &&
-        (event->xconfigure.width != scan->width || event->xconfigure.height != scan->height)) {
-        scan->width = event->xconfigure.width;
-        scan->height = event->xconfigure.height;
-        ++scan->reports;
-    }
-    return False;
-}
-
 }  // namespace
 
 NativeWindow rcToolkitWindow() { return NativeWindow{tkGetNativeDisplay(), tkGetNativeWindow()}; }
@@ -262,16 +243,6 @@ void rcSetWindowRect(const NativeWindow* native, const WindowRect* rect) {
     XMapRaised(display, native->window);
     XSync(display, False);
     if (managed) waitForWindowManager(native, before, rect);
-}
-
-int rcQueuedSizeReports(const NativeWindow* native, int fromWidth, int fromHeight) {
-    Display* display = displayOf(native);
-    if (display == nullptr || native->window == 0) return 0;
-    XSync(display, False);
-    ReportScan scan{native->window, fromWidth, fromHeight, 0};
-    XEvent unused;
-    XCheckIfEvent(display, &unused, countSizeReport, reinterpret_cast<XPointer>(&scan));
-    return scan.reports;
 }
 
 void rcPresentBuffers(const NativeWindow* native) {

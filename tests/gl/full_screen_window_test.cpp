@@ -1,6 +1,6 @@
 // The window-system layer of full-screen mode on the GL tests' own window:
-// its rectangle, the style it records, the size reports it counts, and F on
-// a window that is maximised already. Without a window manager nothing here
+// its rectangle, the style it records, moving and sizing it, and F on a
+// window that is maximised already. Without a window manager nothing here
 // moves the window for longer than one test.
 #include <memory>
 
@@ -56,22 +56,16 @@ TEST_F(FullScreenWindowTest, StyleReadsBackAsSet) {
     }
 }
 
-TEST_F(FullScreenWindowTest, SizeReportsOfAChangeAreCountedUntilTheToolkitTakesThem) {
+TEST_F(FullScreenWindowTest, SetRectangleMovesAndSizesTheDrawingArea) {
     if (!bareServer()) GTEST_SKIP() << "a window manager places the window itself";
-    const WindowRect larger{start.left, start.top, start.left + 330, start.top + 210};
+    const WindowRect larger{start.left + 7, start.top + 5, start.left + 7 + 330, start.top + 5 + 210};
     rcSetWindowRect(&native, &larger);
     WindowRect now{};
     ASSERT_EQ(rcGetWindowRect(&native, &now), 1);
-    EXPECT_EQ(now.right - now.left, 330);
-    EXPECT_EQ(now.bottom - now.top, 210);
-    // One report, from the toolkit's last size to the new one; none when
-    // the toolkit would see no change of size.
-    EXPECT_EQ(rcQueuedSizeReports(&native, GL_TEST_WIDTH, GL_TEST_HEIGHT), 1);
-    EXPECT_EQ(rcQueuedSizeReports(&native, 330, 210), 0);
-    // Counting leaves the events to the toolkit.
-    EXPECT_EQ(rcQueuedSizeReports(&native, GL_TEST_WIDTH, GL_TEST_HEIGHT), 1);
-    for (int i = 0; i < 5; ++i) tkProcessEvents();
-    EXPECT_EQ(rcQueuedSizeReports(&native, GL_TEST_WIDTH, GL_TEST_HEIGHT), 0);
+    EXPECT_EQ(now.left, larger.left);
+    EXPECT_EQ(now.top, larger.top);
+    EXPECT_EQ(now.right, larger.right);
+    EXPECT_EQ(now.bottom, larger.bottom);
 }
 
 TEST_F(FullScreenWindowTest, FOnAMaximisedWindowChangesNothing) {

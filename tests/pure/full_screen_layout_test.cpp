@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/app_context.h"
 #include "app/full_screen.h"
@@ -106,7 +108,7 @@ TEST(FullScreenToggle, ActionForEachWindowState) {
         EXPECT_EQ(rcFullScreenActionFor(c.fullScreen, c.maximised), c.action) << c.fullScreen << c.maximised;
 }
 
-std::unique_ptr<AppContext> fullScreenContext(int ownedReports) {
+std::unique_ptr<AppContext> fullScreenContext() {
     auto app = std::make_unique<AppContext>();
     rcResetContext(app.get());
     FullScreenState* fs = &app->fullScreen;
@@ -115,14 +117,13 @@ std::unique_ptr<AppContext> fullScreenContext(int ownedReports) {
     fs->bandHeight = 204;
     fs->savedWindowRect = ScreenRect{0, 0, 320, 200};
     fs->fullScreenRect = ScreenRect{0, 0, 1280, 1024};
-    fs->ownedReports = ownedReports;
     app->state.windowWidth = 1280;
     app->state.windowHeight = 614;
     return app;
 }
 
 TEST(FullScreenScene, RectangleIsTheLetterboxOnlyWhileTheLetterboxStands) {
-    auto app = fullScreenContext(0);
+    auto app = fullScreenContext();
     SceneRect scene = rcSceneRect(app.get());
     EXPECT_EQ(scene.x, 0);
     EXPECT_EQ(scene.y, 204);
@@ -150,40 +151,68 @@ TEST(FullScreenScene, RectangleIsTheLetterboxOnlyWhileTheLetterboxStands) {
     EXPECT_EQ(scene.betweenBands, 0);
 }
 
+const ScreenRect kFullScreen{0, 0, 1280, 1024};
+
 TEST(FullScreenReshape, ReportOfTheMaximisedSizeKeepsTheLetterboxAndALaterResizeEndsIt) {
-    auto app = fullScreenContext(1);
+    auto app = fullScreenContext();
     FullScreenState* fs = &app->fullScreen;
     fs->layoutPending = 0;  // the first frame has already redone the layout
 
-    EXPECT_TRUE(rcFullScreenOwnsReshape(app.get(), 1280, 1024));
+    EXPECT_TRUE(rcFullScreenOwnsReshape(app.get(), 1280, 1024, &kFullScreen));
     EXPECT_EQ(fs->layoutPending, 1);  // made again once the size has arrived
     EXPECT_EQ(fs->letterbox, 1);
-    EXPECT_EQ(fs->ownedReports, 0);
+    // The same size again (a window manager that reports late, or twice).
+    fs->layoutPending = 0;
+    EXPECT_TRUE(rcFullScreenOwnsReshape(app.get(), 1280, 1024, nullptr));
+    EXPECT_EQ(fs->layoutPending, 1);
 
-    EXPECT_FALSE(rcFullScreenOwnsReshape(app.get(), 800, 600));
+    const ScreenRect resized{0, 0, 800, 600};
+    EXPECT_FALSE(rcFullScreenOwnsReshape(app.get(), 800, 600, &resized));
     EXPECT_EQ(fs->fullScreen, 1);  // the next F still restores the saved rectangle
     EXPECT_EQ(fs->letterbox, 0);
     EXPECT_EQ(fs->layoutPending, 0);
 
     // Even a resize back to the full-screen size is the user's now.
-    EXPECT_FALSE(rcFullScreenOwnsReshape(app.get(), 1280, 1024));
+    EXPECT_FALSE(rcFullScreenOwnsReshape(app.get(), 1280, 1024, &kFullScreen));
+    EXPECT_EQ(fs->letterbox, 0);
 }
 
-TEST(FullScreenReshape, IntermediateSizesOfAWindowManagerAreOwnedUntilTheFinalOne) {
-    auto app = fullScreenContext(3);
-    EXPECT_TRUE(rcFullScreenOwnsReshape(app.get(), 1280, 1000));
-    // The final size ends the owned run even when fewer reports came than
-    // counted (the toolkit drops reports that repeat a size).
-    EXPECT_TRUE(rcFullScreenOwnsReshape(app.get(), 1280, 1024));
-    EXPECT_EQ(app->fullScreen.ownedReports, 0);
-    EXPECT_FALSE(rcFullScreenOwnsReshape(app.get(), 1000, 700));
+TEST(FullScreenReshape, ReportsAreToldApartByTheSizeTheySayNotByWhenTheyCome) {
+    // F pressed quickly: the reports of earlier changes arrive after the
+    // window has taken the full screen again. The window's present size tells
+    // them from a resize; the toolkit may also skip some of them.
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> reports;
+        int letterboxAfter;
+    };
+    const Case cases[] = {
+        {"an old report of the normal size, then the full size", {{320, 200}, {1280, 1024}}, 1},
+        {"only the old report", {{320, 200}}, 1},
+        {"a window manager's passing sizes before the final one", {{1280, 1000}, {1270, 1024}, {1280, 1024}}, 1},
+        {"the full size first, an old report after it", {{1280, 1024}, {320, 200}}, 1},
+    };
+    for (const Case& c : cases) {
+        auto app = fullScreenContext();
+        for (const auto& [width, height] : c.reports)
+            EXPECT_TRUE(rcFullScreenOwnsReshape(app.get(), width, height, &kFullScreen)) << c.what;
+        EXPECT_EQ(app->fullScreen.letterbox, c.letterboxAfter) << c.what;
+        EXPECT_EQ(app->fullScreen.fullScreen, 1) << c.what;
+    }
+}
+
+TEST(FullScreenReshape, WithoutTheWindowsSizeEveryOtherSizeIsAResize) {
+    auto app = fullScreenContext();
+    EXPECT_FALSE(rcFullScreenOwnsReshape(app.get(), 320, 200, nullptr));
+    EXPECT_EQ(app->fullScreen.letterbox, 0);
 }
 
 TEST(FullScreenReshape, NormalModeNeverOwnsAReport) {
     auto app = std::make_unique<AppContext>();
     rcResetContext(app.get());
-    app->fullScreen.ownedReports = 1;  // left over: full-screen mode is off
-    EXPECT_FALSE(rcFullScreenOwnsReshape(app.get(), 320, 200));
+    const ScreenRect normal{0, 0, 320, 200};
+    EXPECT_FALSE(rcFullScreenOwnsReshape(app.get(), 320, 200, &normal));
+    EXPECT_FALSE(rcFullScreenOwnsReshape(app.get(), 1280, 1024, &normal));
 }
 
 }  // namespace
