@@ -11,6 +11,8 @@ libsqlite3-dev nlohmann-json3-dev chromium"
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES libcli11-dev"
 # Packaging: the Debian package's Depends, the desktop entry and manual page checks.
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES dpkg-dev file desktop-file-utils groff-base"
+# The window tests' second run, under a window manager.
+ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES openbox"
 
 zarelloop_install_packages() {
     local missing=()
@@ -67,4 +69,40 @@ zarelloop_ensure_display() {
         sleep 0.1
     done
     echo "Started Xvfb on display ${DISPLAY}"
+}
+
+# Starts a second private Xvfb with the openbox window manager on it, for the
+# tests that run again under a window manager; sets ZARELLOOP_MANAGED_DISPLAY.
+# Both are killed when the calling script exits.
+zarelloop_start_managed_display() {
+    local number=190
+    while [ -e "/tmp/.X${number}-lock" ] || [ -e "/tmp/.X11-unix/X${number}" ]; do
+        number=$((number + 1))
+    done
+    Xvfb ":${number}" -screen 0 1280x1024x24 -nolisten tcp -ac -noreset >/dev/null 2>&1 &
+    ZARELLOOP_MANAGED_XVFB_PID=$!
+    trap 'kill "$ZARELLOOP_MANAGED_WM_PID" "$ZARELLOOP_MANAGED_XVFB_PID" ${ZARELLOOP_XVFB_PID:-} 2>/dev/null; wait 2>/dev/null' EXIT
+    ZARELLOOP_MANAGED_DISPLAY=":${number}"
+    local tries=0
+    until DISPLAY="$ZARELLOOP_MANAGED_DISPLAY" xdotool getdisplaygeometry >/dev/null 2>&1; do
+        tries=$((tries + 1))
+        if [ $tries -gt 100 ] || ! kill -0 "$ZARELLOOP_MANAGED_XVFB_PID" 2>/dev/null; then
+            echo "Could not start Xvfb on display ${ZARELLOOP_MANAGED_DISPLAY}" >&2
+            return 1
+        fi
+        sleep 0.1
+    done
+    DISPLAY="$ZARELLOOP_MANAGED_DISPLAY" openbox >/dev/null 2>&1 &
+    ZARELLOOP_MANAGED_WM_PID=$!
+    # Ready once it announces the desktops.
+    tries=0
+    until DISPLAY="$ZARELLOOP_MANAGED_DISPLAY" xdotool get_num_desktops >/dev/null 2>&1; do
+        tries=$((tries + 1))
+        if [ $tries -gt 100 ] || ! kill -0 "$ZARELLOOP_MANAGED_WM_PID" 2>/dev/null; then
+            echo "Could not start openbox on display ${ZARELLOOP_MANAGED_DISPLAY}" >&2
+            return 1
+        fi
+        sleep 0.1
+    done
+    echo "Started Xvfb with openbox on display ${ZARELLOOP_MANAGED_DISPLAY}"
 }

@@ -1,5 +1,5 @@
 // The message box is a plain X11 dialog: transient for the owner window,
-// marked modal for window managers that honour it, the text drawn with the
+// centred over it, marked modal for window managers that honour it, the text drawn with the
 // server's default font, and one OK button.
 #include "platform/message_box.h"
 
@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -85,6 +86,97 @@ void setAtomProperty(Display* display, Window window, const char* property, cons
                     reinterpret_cast<unsigned char*>(&valueAtom), 1);
 }
 
+// A frame's sizes as a window manager reports them in _NET_FRAME_EXTENTS:
+// left, right, top, bottom; all 0 without a frame.
+struct FrameExtents {
+    long left = 0, right = 0, top = 0, bottom = 0;
+};
+
+bool readFrameExtents(Display* display, Window window, FrameExtents* extents) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    Atom property = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    bool found = false;
+    if (XGetWindowProperty(display, window, property, 0, 4, False, XA_CARDINAL, &type, &format, &count, &remaining,
+                           &data) == Success &&
+        data != nullptr) {
+        if (type == XA_CARDINAL && format == 32 && count == 4) {
+            const long* e = reinterpret_cast<const long*>(data);
+            *extents = FrameExtents{e[0], e[1], e[2], e[3]};
+            found = true;
+        }
+        XFree(data);
+    }
+    return found;
+}
+
+bool windowManagerRunning(Display* display) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                    &count, &remaining, &data) == Success &&
+                 data != nullptr && count == 1;
+    if (data != nullptr) XFree(data);
+    return found;
+}
+
+// The frame a window manager will draw round the box, asked for before the
+// box is shown (_NET_REQUEST_FRAME_EXTENTS); waits a short while for the
+// answer.
+FrameExtents boxFrameExtents(Display* display, Window box) {
+    FrameExtents extents;
+    if (!windowManagerRunning(display)) return extents;
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = box;
+    request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush(display);
+    for (int tries = 0; tries < 25 && !readFrameExtents(display, box, &extents); ++tries) usleep(20000);
+    return extents;
+}
+
+// Waits a short while for the owner to be shown: under a window manager the
+// owner is placed and framed only then.
+void waitUntilShown(Display* display, Window owner) {
+    for (int tries = 0; tries < 50; ++tries) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, owner, &attributes) || attributes.map_state == IsViewable) return;
+        usleep(20000);
+    }
+}
+
+// Where the box's frame goes (its top-left corner, which is where a window
+// manager puts the frame of a window that names its position): centred over
+// the owner's frame when there is an owner, otherwise over the screen; kept
+// on the screen.
+void placeOverOwner(Display* display, Window owner, int frameWidth, int frameHeight, int* x, int* y) {
+    const int screen = DefaultScreen(display);
+    const int screenWidth = DisplayWidth(display, screen), screenHeight = DisplayHeight(display, screen);
+    int centreX = screenWidth / 2, centreY = screenHeight / 2;
+    XWindowAttributes attributes;
+    if (owner != 0) waitUntilShown(display, owner);
+    if (owner != 0 && XGetWindowAttributes(display, owner, &attributes)) {
+        int ownerX = 0, ownerY = 0;
+        Window child;
+        XTranslateCoordinates(display, owner, DefaultRootWindow(display), 0, 0, &ownerX, &ownerY, &child);
+        FrameExtents frame;
+        readFrameExtents(display, owner, &frame);
+        centreX = ownerX - static_cast<int>(frame.left) +
+                  (attributes.width + static_cast<int>(frame.left + frame.right)) / 2;
+        centreY = ownerY - static_cast<int>(frame.top) +
+                  (attributes.height + static_cast<int>(frame.top + frame.bottom)) / 2;
+    }
+    *x = std::max(0, std::min(centreX - frameWidth / 2, screenWidth - frameWidth));
+    *y = std::max(0, std::min(centreY - frameHeight / 2, screenHeight - frameHeight));
+}
+
 }  // namespace
 
 int tkMessageBox(unsigned long ownerWindow, const char* title, const char* text) {
@@ -101,21 +193,20 @@ int tkMessageBox(unsigned long ownerWindow, const char* title, const char* text)
     std::vector<std::string> lines = splitLines(text);
     BoxLayout layout = layoutFor(font, lines);
 
-    // Centred on the owner when it can be found, otherwise on the screen.
-    int x = (DisplayWidth(display, screen) - layout.width) / 2;
-    int y = (DisplayHeight(display, screen) - layout.height) / 2;
-    XWindowAttributes owner;
-    if (ownerWindow != 0 && XGetWindowAttributes(display, ownerWindow, &owner)) {
-        Window child;
-        int ownerX = 0, ownerY = 0;
-        XTranslateCoordinates(display, ownerWindow, RootWindow(display, screen), 0, 0, &ownerX, &ownerY, &child);
-        x = std::max(0, ownerX + (owner.width - layout.width) / 2);
-        y = std::max(0, ownerY + (owner.height - layout.height) / 2);
-    }
-
-    Window box = XCreateSimpleWindow(display, RootWindow(display, screen), x, y, layout.width, layout.height, 1,
+    Window box = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, layout.width, layout.height, 1,
                                      BlackPixel(display, screen), WhitePixel(display, screen));
     XStoreName(display, box, title);
+    if (ownerWindow != 0) XSetTransientForHint(display, box, ownerWindow);
+    setAtomProperty(display, box, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG");
+    setAtomProperty(display, box, "_NET_WM_STATE", "_NET_WM_STATE_MODAL");
+
+    // Centred over the owner with the frame the window manager will give
+    // it; without a window manager the frame is the box's own border.
+    const FrameExtents frame = boxFrameExtents(display, box);
+    int x = 0, y = 0;
+    placeOverOwner(display, ownerWindow, layout.width + static_cast<int>(frame.left + frame.right),
+                   layout.height + static_cast<int>(frame.top + frame.bottom), &x, &y);
+    XMoveWindow(display, box, x, y);
     XSizeHints hints{};
     hints.flags = PPosition | PMinSize | PMaxSize;
     hints.x = x;
@@ -123,9 +214,6 @@ int tkMessageBox(unsigned long ownerWindow, const char* title, const char* text)
     hints.min_width = hints.max_width = layout.width;
     hints.min_height = hints.max_height = layout.height;
     XSetWMNormalHints(display, box, &hints);
-    if (ownerWindow != 0) XSetTransientForHint(display, box, ownerWindow);
-    setAtomProperty(display, box, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG");
-    setAtomProperty(display, box, "_NET_WM_STATE", "_NET_WM_STATE_MODAL");
     Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(display, box, &deleteWindow, 1);
     XSelectInput(display, box, ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask);

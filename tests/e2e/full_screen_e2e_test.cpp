@@ -1,13 +1,15 @@
-// Full-screen mode as a person uses it: F fills the screen with the letterbox
-// and the two logo bands, which stay frame after frame in solid and wire
-// frame; a capture holds the letterbox; a resize brings the normal layout
-// back; F again gives back the window exactly as it was.
+// Full-screen mode as a person uses it, on a bare server and under a window
+// manager: F fills the screen with the letterbox and the two logo bands,
+// which stay frame after frame in solid and wire frame; a capture holds the
+// letterbox; a resize brings the normal layout back; F again gives back the
+// window exactly as it was, frame included, however quickly F is pressed.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,16 +32,39 @@ protected:
         return text;
     }
 
-    // Waits until the window's geometry reads as expected; false after the time-out.
+    // The window manager's frame round the window: "left right top bottom".
+    std::string frame() { return e2eXTool("frame " + program.windowId); }
+
+    // Waits until the window's geometry reads as expected (or ends so: a
+    // size alone); false after the time-out.
     bool waitForGeometry(const std::string& expected, double timeoutSeconds = 10.0) {
         for (double waited = 0.0; waited < timeoutSeconds; waited += 0.1) {
-            if (geometry() == expected) return true;
+            const std::string now = geometry();
+            if (now.size() >= expected.size() && now.compare(now.size() - expected.size(), expected.size(), expected) == 0)
+                return true;
             e2eSleep(0.1);
         }
         return false;
     }
 
+    // Starts the program and notes where its window is and how it is framed.
+    void launch(const std::map<std::string, std::string>& environment = {}) {
+        program = e2eLaunch(e2eRunDirectory(), environment);
+        ASSERT_FALSE(program.windowId.empty()) << program.problem << e2eStandardError(program);
+        normalGeometry = geometry();
+        normalFrame = frame();
+        ASSERT_TRUE(waitForGeometry(" 320 200", 0.1)) << normalGeometry;
+    }
+
+    // The window is back where it was, with its frame.
+    void expectRestored() {
+        ASSERT_TRUE(waitForGeometry(normalGeometry)) << geometry() << ", expected " << normalGeometry;
+        for (double waited = 0.0; waited < 5.0 && frame() != normalFrame; waited += 0.1) e2eSleep(0.1);
+        EXPECT_EQ(frame(), normalFrame);
+    }
+
     E2EProgram program;
+    std::string normalGeometry, normalFrame;
 };
 
 bool isBlack(const unsigned char* p) { return p[0] < 8 && p[1] < 8 && p[2] < 8; }
@@ -85,12 +110,12 @@ void expectSceneInLetterbox(const E2EPicture& picture) {
 }
 
 TEST_F(FullScreenRun, BandsStandFrameAfterFrameInSolidAndWireFrameAndFLeavesExactly) {
-    program = e2eLaunch(e2eRunDirectory());
-    ASSERT_FALSE(program.windowId.empty()) << e2eStandardError(program);
-    ASSERT_EQ(geometry(), "0 0 320 200");
+    launch();
+    if (HasFatalFailure()) return;
 
     e2ePressKeys(&program, {"F"});
     ASSERT_TRUE(waitForGeometry("0 0 1280 1024")) << geometry();
+    EXPECT_EQ(frame(), "0 0 0 0") << "no frame in full-screen mode";
     e2eSleep(2.0);
     E2EPicture entered = e2eSnap(program);
     expectBands(entered, "after entering");
@@ -113,7 +138,7 @@ TEST_F(FullScreenRun, BandsStandFrameAfterFrameInSolidAndWireFrameAndFLeavesExac
     expectBands(e2eSnap(program), "wire frame, frames later");
 
     e2ePressKeys(&program, {"w", "F"});
-    ASSERT_TRUE(waitForGeometry("0 0 320 200")) << geometry();
+    expectRestored();
     e2eSleep(1.0);
     E2EPicture normal = e2eSnap(program);
     ASSERT_EQ(normal.width, 320);
@@ -129,19 +154,23 @@ TEST_F(FullScreenRun, BandsStandFrameAfterFrameInSolidAndWireFrameAndFLeavesExac
     e2eSleep(2.0);
     expectBands(e2eSnap(program), "second entry");
     e2ePressKeys(&program, {"F"});
-    ASSERT_TRUE(waitForGeometry("0 0 320 200")) << geometry();
+    expectRestored();
     EXPECT_EQ(e2eStandardError(program), "");
 }
 
 TEST_F(FullScreenRun, ResizeInFullScreenBringsTheNormalLayoutAndFStillRestores) {
-    program = e2eLaunch(e2eRunDirectory());
-    ASSERT_FALSE(program.windowId.empty()) << e2eStandardError(program);
+    launch();
+    if (HasFatalFailure()) return;
     e2ePressKeys(&program, {"F"});
     ASSERT_TRUE(waitForGeometry("0 0 1280 1024")) << geometry();
     e2eSleep(1.0);
 
+    // A window manager keeps a maximised window's size: the person takes the
+    // maximised state off first (on a bare server that asks nobody).
+    e2eXTool("unmaximise " + program.windowId);
+    e2eSleep(0.5);
     e2eShell("xdotool windowsize " + program.windowId + " 800 600", 5.0);
-    ASSERT_TRUE(waitForGeometry("0 0 800 600")) << geometry();
+    ASSERT_TRUE(waitForGeometry(" 800 600")) << geometry();
     e2eSleep(1.5);
     E2EPicture resized = e2eSnap(program);
     ASSERT_EQ(resized.width, 800);
@@ -151,13 +180,42 @@ TEST_F(FullScreenRun, ResizeInFullScreenBringsTheNormalLayoutAndFStillRestores) 
     EXPECT_GT(litShare(resized, 0, 480, 800, 600), 0.6) << "lower band rows";
 
     e2ePressKeys(&program, {"F"});
-    ASSERT_TRUE(waitForGeometry("0 0 320 200")) << geometry();
+    expectRestored();
+}
+
+TEST_F(FullScreenRun, FPressedTwentyTimesQuicklyLeavesAConsistentWindow) {
+    launch();
+    if (HasFatalFailure()) return;
+    // Twenty presses 30 ms apart, far quicker than a window manager answers.
+    std::string presses;
+    for (int i = 0; i < 20; ++i) presses += " F";
+    e2eShell("xdotool windowfocus " + program.windowId + "; sleep 0.05; xdotool key --clearmodifiers --delay 30" +
+                 presses,
+             10.0);
+    // An even count: the normal window, where it was, framed, the scene over
+    // all of it.
+    expectRestored();
+    e2eSleep(1.5);
+    E2EPicture normal = e2eSnap(program);
+    ASSERT_EQ(normal.width, 320);
+    ASSERT_EQ(normal.height, 200);
+    EXPECT_GT(litShare(normal, 0, 0, 320, 40), 0.6) << "upper band rows";
+    EXPECT_GT(litShare(normal, 0, 160, 320, 200), 0.6) << "lower band rows";
+
+    // One more F still works from there.
+    e2ePressKeys(&program, {"F"});
+    ASSERT_TRUE(waitForGeometry("0 0 1280 1024")) << geometry();
+    e2eSleep(2.0);
+    expectBands(e2eSnap(program), "after the presses");
+    e2ePressKeys(&program, {"F"});
+    expectRestored();
+    EXPECT_EQ(e2eStandardError(program), "");
 }
 
 TEST_F(FullScreenRun, CaptureInFullScreenHoldsTheLetterbox) {
     const std::string file = e2eTemporaryDirectory() + "/capture.raw";
-    program = e2eLaunch(e2eRunDirectory(), {{"RC_IMG_FILE", file}});
-    ASSERT_FALSE(program.windowId.empty()) << e2eStandardError(program);
+    launch({{"RC_IMG_FILE", file}});
+    if (HasFatalFailure()) return;
     // Stopped, so that the capture and a later photograph show the same picture.
     e2ePressKeys(&program, {"s", "F"});
     ASSERT_TRUE(waitForGeometry("0 0 1280 1024")) << geometry();

@@ -1,7 +1,10 @@
 // The window-system layer of full-screen mode on the GL tests' own window:
 // its rectangle, the style it records, moving and sizing it, and F on a
-// window that is maximised already. Without a window manager nothing here
-// moves the window for longer than one test.
+// window that is maximised already; on a bare server and under a window
+// manager, which carries the requests out in its own time. Nothing here
+// leaves the window changed after its test.
+#include <unistd.h>
+
 #include <memory>
 
 #include "app/app_context.h"
@@ -25,6 +28,7 @@ protected:
     void TearDown() override {
         const WindowStyle normal{1, 0};
         rcSetWindowStyle(&native, &normal);
+        waitForStyle(normal);
         WindowRect now{};
         rcGetWindowRect(&native, &now);
         if (now.left != start.left || now.top != start.top || now.right != start.right || now.bottom != start.bottom)
@@ -33,7 +37,18 @@ protected:
         GLTest::TearDown();
     }
 
-    bool bareServer() { return !rcWindowManagerRunning(&native); }
+    // Reads the style until it is the wanted one (a window manager answers
+    // in its own time); the last reading.
+    WindowStyle waitForStyle(const WindowStyle& wanted) {
+        WindowStyle read{-1, -1};
+        for (int tries = 0; tries < 100; ++tries) {
+            rcGetWindowStyle(&native, &read);
+            if (read.framed == wanted.framed && read.maximised == wanted.maximised) break;
+            for (int i = 0; i < 2; ++i) tkProcessEvents();
+            usleep(20000);
+        }
+        return read;
+    }
 
     NativeWindow native{};
     WindowRect start{};
@@ -45,19 +60,16 @@ TEST_F(FullScreenWindowTest, RectangleIsTheDrawingArea) {
 }
 
 TEST_F(FullScreenWindowTest, StyleReadsBackAsSet) {
-    if (!bareServer()) GTEST_SKIP() << "a window manager would really maximise the window";
     const WindowStyle styles[] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     for (const WindowStyle& set : styles) {
         rcSetWindowStyle(&native, &set);
-        WindowStyle read{-1, -1};
-        ASSERT_EQ(rcGetWindowStyle(&native, &read), 1);
+        const WindowStyle read = waitForStyle(set);
         EXPECT_EQ(read.framed, set.framed) << set.framed << set.maximised;
         EXPECT_EQ(read.maximised, set.maximised) << set.framed << set.maximised;
     }
 }
 
 TEST_F(FullScreenWindowTest, SetRectangleMovesAndSizesTheDrawingArea) {
-    if (!bareServer()) GTEST_SKIP() << "a window manager places the window itself";
     const WindowRect larger{start.left + 7, start.top + 5, start.left + 7 + 330, start.top + 5 + 210};
     rcSetWindowRect(&native, &larger);
     WindowRect now{};
@@ -69,26 +81,30 @@ TEST_F(FullScreenWindowTest, SetRectangleMovesAndSizesTheDrawingArea) {
 }
 
 TEST_F(FullScreenWindowTest, FOnAMaximisedWindowChangesNothing) {
-    if (!bareServer()) GTEST_SKIP() << "a window manager would really maximise the window";
     const WindowStyle maximised{1, 1};
     rcSetWindowStyle(&native, &maximised);
+    ASSERT_EQ(waitForStyle(maximised).maximised, 1);
+    // A window manager has made it as large as the screen by now; without
+    // one it stays where it was.
+    WindowRect before{};
+    ASSERT_EQ(rcGetWindowRect(&native, &before), 1);
     auto app = std::make_unique<AppContext>();
     rcResetContext(app.get());
-    app->state.windowWidth = GL_TEST_WIDTH;
-    app->state.windowHeight = GL_TEST_HEIGHT;
+    app->state.windowWidth = before.right - before.left;
+    app->state.windowHeight = before.bottom - before.top;
 
     rcToggleFullScreen(app.get());
 
     EXPECT_EQ(app->fullScreen.fullScreen, 0);
     EXPECT_EQ(app->fullScreen.layoutPending, 0);
     EXPECT_EQ(app->fullScreen.letterbox, 0);
-    EXPECT_EQ(app->state.windowHeight, GL_TEST_HEIGHT);
+    EXPECT_EQ(app->state.windowHeight, before.bottom - before.top);
     WindowRect now{};
     ASSERT_EQ(rcGetWindowRect(&native, &now), 1);
-    EXPECT_EQ(now.left, start.left);
-    EXPECT_EQ(now.top, start.top);
-    EXPECT_EQ(now.right, start.right);
-    EXPECT_EQ(now.bottom, start.bottom);
+    EXPECT_EQ(now.left, before.left);
+    EXPECT_EQ(now.top, before.top);
+    EXPECT_EQ(now.right, before.right);
+    EXPECT_EQ(now.bottom, before.bottom);
     WindowStyle read{};
     rcGetWindowStyle(&native, &read);
     EXPECT_EQ(read.framed, 1);

@@ -126,6 +126,20 @@ bool e2eWaitForWindow(E2EProgram* program, double timeoutSeconds) {
     return false;
 }
 
+std::string e2eWaitForNamedWindow(const std::string& namePattern, double timeoutSeconds) {
+    double deadline = now() + timeoutSeconds;
+    while (now() < deadline) {
+        std::string id = findWindow(namePattern);
+        if (!id.empty()) return id;
+        e2eSleep(0.1);
+    }
+    return "";
+}
+
+std::string e2eXTool(const std::string& arguments) {
+    return trim(e2eShell(std::string(X_TOOL) + " " + arguments, 5.0));
+}
+
 bool e2eDismissVendorBox(double timeoutSeconds) {
     double deadline = now() + timeoutSeconds;
     while (now() < deadline) {

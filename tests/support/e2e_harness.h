@@ -31,6 +31,12 @@ E2EProgram e2eStart(const std::string& directory, const std::map<std::string, st
 
 // Waits for the program's window by title; false after the time-out.
 bool e2eWaitForWindow(E2EProgram* program, double timeoutSeconds = 30.0);
+// Waits for a shown window whose name matches the pattern (xdotool's
+// regular expression); its decimal id, or empty after the time-out.
+std::string e2eWaitForNamedWindow(const std::string& namePattern, double timeoutSeconds = 30.0);
+// Runs the test's X helper (rc-test-xtool) with the arguments; its output
+// without the line end.
+std::string e2eXTool(const std::string& arguments);
 // Waits for the "Resource Error" box and presses Enter on it.
 bool e2eDismissVendorBox(double timeoutSeconds = 30.0);
 // Starts the program, waits for the box and the window, dismisses the box

@@ -3,13 +3,24 @@
 //                                       manager's close button does
 //   rc-test-xtool snap WINDOW-ID FILE   writes the window's pixels as a PPM
 //   rc-test-xtool geometry WINDOW-ID    prints "x y width height" of the window
-//                                       on the root and its override/decoration state
+//                                       on the root
+//   rc-test-xtool frame WINDOW-ID       prints the window manager's frame around it:
+//                                       "left right top bottom" (0 0 0 0 without one)
+//   rc-test-xtool transient WINDOW-ID   prints the window it is transient for (0: none)
+//   rc-test-xtool state WINDOW-ID       prints the names in its _NET_WM_STATE
+//   rc-test-xtool sizehints WINDOW-ID   prints "min-width min-height max-width max-height"
+//   rc-test-xtool wmclose WINDOW-ID     asks the window manager to close the window
+//                                       (_NET_CLOSE_WINDOW); without one, asks the window
+//   rc-test-xtool unmaximise WINDOW-ID  asks the window manager to take the maximised
+//                                       state off the window (nothing without one)
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -61,11 +72,95 @@ int printGeometry(Display* display, Window window) {
     return 0;
 }
 
+// One 32-bit property as longs; empty when absent.
+std::vector<long> readLongs(Display* display, Window window, const char* name, Atom type) {
+    std::vector<long> values;
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False, type, &actual, &format,
+                           &count, &remaining, &data) == Success &&
+        data != nullptr) {
+        if (actual == type && format == 32) values.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+        XFree(data);
+    }
+    return values;
+}
+
+bool windowManagerRunning(Display* display) {
+    std::vector<long> check = readLongs(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    return !check.empty();
+}
+
+void sendToRoot(Display* display, Window window, const char* message, long l0, long l1, long l2, long l3) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, message, False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = l0;
+    event.xclient.data.l[1] = l1;
+    event.xclient.data.l[2] = l2;
+    event.xclient.data.l[3] = l3;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+}
+
+int printFrame(Display* display, Window window) {
+    std::vector<long> e = readLongs(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+    if (e.size() != 4) e.assign(4, 0);
+    std::printf("%ld %ld %ld %ld\n", e[0], e[1], e[2], e[3]);
+    return 0;
+}
+
+int printTransient(Display* display, Window window) {
+    Window owner = 0;
+    if (!XGetTransientForHint(display, window, &owner)) owner = 0;
+    std::printf("%lu\n", static_cast<unsigned long>(owner));
+    return 0;
+}
+
+int printState(Display* display, Window window) {
+    for (long value : readLongs(display, window, "_NET_WM_STATE", XA_ATOM)) {
+        char* name = XGetAtomName(display, static_cast<Atom>(value));
+        if (name != nullptr) {
+            std::printf("%s ", name);
+            XFree(name);
+        }
+    }
+    std::printf("\n");
+    return 0;
+}
+
+int printSizeHints(Display* display, Window window) {
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!XGetWMNormalHints(display, window, &hints, &supplied)) return 1;
+    std::printf("%d %d %d %d\n", (hints.flags & PMinSize) ? hints.min_width : 0,
+                (hints.flags & PMinSize) ? hints.min_height : 0, (hints.flags & PMaxSize) ? hints.max_width : 0,
+                (hints.flags & PMaxSize) ? hints.max_height : 0);
+    return 0;
+}
+
+int managerClose(Display* display, Window window) {
+    if (!windowManagerRunning(display)) return closeWindow(display, window);
+    sendToRoot(display, window, "_NET_CLOSE_WINDOW", CurrentTime, 2, 0, 0);  // 2: from a pager or person
+    return 0;
+}
+
+int unmaximise(Display* display, Window window) {
+    sendToRoot(display, window, "_NET_WM_STATE", 0 /* remove */,
+               static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+               static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)), 2);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s close|snap|geometry WINDOW-ID [FILE]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s close|snap|geometry|frame|transient|state|sizehints|wmclose|unmaximise WINDOW-ID [FILE]\n", argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -78,6 +173,12 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "close") == 0) status = closeWindow(display, window);
     else if (std::strcmp(argv[1], "snap") == 0 && argc == 4) status = snapWindow(display, window, argv[3]);
     else if (std::strcmp(argv[1], "geometry") == 0) status = printGeometry(display, window);
+    else if (std::strcmp(argv[1], "frame") == 0) status = printFrame(display, window);
+    else if (std::strcmp(argv[1], "transient") == 0) status = printTransient(display, window);
+    else if (std::strcmp(argv[1], "state") == 0) status = printState(display, window);
+    else if (std::strcmp(argv[1], "sizehints") == 0) status = printSizeHints(display, window);
+    else if (std::strcmp(argv[1], "wmclose") == 0) status = managerClose(display, window);
+    else if (std::strcmp(argv[1], "unmaximise") == 0) status = unmaximise(display, window);
     XCloseDisplay(display);
     return status;
 }
