@@ -8,6 +8,9 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <vector>
 
@@ -91,6 +94,17 @@ void onDisplay() {
     if (toolkit.display != nullptr) toolkit.display(toolkit.displayData);
 }
 
+// The X server went away (killed, or the connection broke): Xlib cannot go
+// on with this display, and nothing of the window or its context can be
+// saved. One line says so and the process ends at once with status 1,
+// without the exit handlers, which would talk to the lost server (or print
+// Xlib's and the GL driver's own complaints about it).
+int onDisplayLost(Display* display) {
+    std::fprintf(stderr, "RC:Lost the connection to the X display \"%s\"\n", DisplayString(display));
+    std::fflush(stderr);
+    _exit(1);
+}
+
 void startGlut() {
     if (toolkit.glutStarted) return;
     int argc = 1;
@@ -139,6 +153,11 @@ int tkKeyCodeForCharacter(unsigned char character) {
 
 int tkInitWindow(const char* title) {
     if (toolkit.window != 0) return 1;
+    XSetIOErrorHandler(onDisplayLost);
+    // A write to a server that has gone would end the process with SIGPIPE
+    // before Xlib notices; ignored, the write fails and Xlib calls
+    // onDisplayLost.
+    std::signal(SIGPIPE, SIG_IGN);
     // freeglut ends the process when the display or the visual is missing,
     // so check both first and fail with a message instead.
     Display* display = XOpenDisplay(nullptr);
