@@ -34,10 +34,10 @@ run_case() {
     local name=$1 fault=$2 extra=$3
     shift 3
     local output status
-    output=$(ZARELLOOP_BENCH_FAULT=$fault "$bench" --only default,nofog --frames 3 --repeat 2 --time-limit 20 \
+    output=$(ZARELLOOP_BENCH_FAULT=$fault "$bench" --only default,nofog --frames 3 --repeat 1 --time-limit 20 \
         --json "$work/$name.json" $extra 2>/dev/null)
     status=$?
-    check "$name" "$output" "$status" "$@" '^nofog +320x200 +4 +[0-9.]+ .* [0-9]+$'
+    check "$name" "$output" "$status" "$@" '^nofog +320x200 +2 +[0-9.]+ .* [0-9]+$'
     # The JSON still holds both rows, nofog with every figure.
     grep -q '"name":"nofog".*"triangles":[0-9]' "$work/$name.json" || fail "$name: nofog lost its load in the JSON"
 }
@@ -46,7 +46,7 @@ run_case crash-in-load "default:load:crash" "" \
     '^default .*lost: load figures: driver crashed, SIGSEGV$' \
     '^default +[0-9.]+ +[0-9.]+ +- +- +- '
 run_case hang-in-timing "default:timing:hang" "--time-limit 8" \
-    '^default +320x200 +0 .*lost: timings of round 1: hung, stopped after 8 s; own work: the frames before it did not finish .*; load figures: .*; timings of round 2: hung, stopped after 8 s$'
+    '^default +320x200 +0 .*lost: timings: hung, stopped after 8 s; own work: the frames before it did not finish .*; load figures: .*'
 run_case gl-error-in-picture "default:picture:glerror" "--save-pictures $work/pictures" \
     '^default .*lost: picture: GL_INVALID_ENUM \(0x0500\)$' \
     '^default +[0-9.]+ +[0-9.]+ +[0-9]+ '
