@@ -58,7 +58,9 @@ while [ -e "/tmp/.X${number}-lock" ] || [ -e "/tmp/.X11-unix/X${number}" ]; do n
 Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp -ac -noreset >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${number}" ] && break; sleep 0.1; done
-DISPLAY=":$number" "$bench" --only default,nofog --frames 2000 --repeat 3 >"$work/lost-display.out" 2>/dev/null &
+# A child that hangs in its exit once the server is gone counts as hung
+# after the time limit, and then as lost with the display.
+DISPLAY=":$number" "$bench" --only default,nofog --frames 2000 --repeat 3 --time-limit 30 >"$work/lost-display.out" 2>/dev/null &
 benchmark=$!
 # Wait for the first window, let it draw a while, then take the server away.
 for _ in $(seq 300); do grep -q "GL renderer" "$work/lost-display.out" && break; sleep 0.1; done
@@ -69,7 +71,8 @@ wait "$benchmark"
 status=$?
 check lost-display "$(cat "$work/lost-display.out")" "$status" \
     '^the X display was lost' \
-    '^default .*lost: timings of round 1: X display lost'
+    '^default .*lost: .*X display lost' \
+    '^nofog .*lost: .*timings.*: X display lost'
 
 [ $failures -eq 0 ] && echo "fault isolation: every case lost only its own figures"
 exit $((failures > 0))

@@ -426,8 +426,14 @@ void finishResults(Run* run, DriverRun* driver) {
             result->windowInitMs = size.initMs.empty() ? 0.0 : rcMedian(size.initMs);
             result->peakRssKib = size.peakRssKib;
         }
-        if (run->displayLost && result->rounds < run->rounds && result->lost.empty())
-            noteLost(result, "timings", "X display lost");
+        bool timingsNoted = false;
+        for (const LostFigure& lost : result->lost) timingsNoted = timingsNoted || lost.what.rfind("timings", 0) == 0;
+        if (run->displayLost && result->rounds < run->rounds && !timingsNoted)
+            noteLost(result,
+                     result->rounds > 0 ? "timings of rounds " + std::to_string(result->rounds + 1) + " to " +
+                                              std::to_string(run->rounds)
+                                        : "timings",
+                     "X display lost");
     }
 }
 
