@@ -179,8 +179,6 @@ std::string rcResultsPageHtml(const ResultsPage* page) {
         html += "<tr><th>" + rcHtmlEscape(field.label) + "</th><td>" + rcHtmlEscape(field.value) + "</td></tr>\n";
     html += "</table>\n";
     html += preformatted("Results", page->table);
-    html += preformatted("Drivers side by side", page->driverComparison);
-    html += preformatted("Against the saved run", page->runComparison);
 
     html += "<h2>Configurations</h2>\n";
     for (size_t i = 0; i < page->configs.size(); ++i) html += configSection(page->configs[i], i, severalDrivers);

@@ -43,9 +43,9 @@ struct PageField {
 
 struct ResultsPage {
     std::vector<PageField> header;   // renderer, GL version, driver, machine, date, swap interval, command line
-    std::string table;               // the table and the lines under it, as the terminal shows them
-    std::string driverComparison;    // the side-by-side table; empty with one driver
-    std::string runComparison;       // against the saved run; empty without --compare
+    // The tables and the lines under them as the terminal showed them: with
+    // several drivers the side-by-side table, with --compare the comparison.
+    std::string table;
     std::vector<PageConfig> configs;
     bool withHistory = false;
     std::vector<HistoryPoint> history;  // every recorded row, this run's included
