@@ -8,9 +8,11 @@
     var colours = ["#1f77b4", "#d62728", "#2ca02c", "#ff7f0e", "#9467bd",
                    "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22", "#17becf"];
 
+    // Lines over many frames need no points; the few recorded runs get
+    // filled ones, which also show a history of a single run.
     function series(label, colour, dash, points) {
         return { label: label, stroke: colour, width: 1.5, dash: dash, spanGaps: true,
-                 points: { show: !!points } };
+                 points: points ? { show: true, size: 9, fill: colour } : { show: false } };
     }
 
     // Whole steps on an axis that counts frames or runs.
@@ -43,6 +45,12 @@
         return out;
     }
 
+    // With one driver each figure has a colour of its own; with several each
+    // driver has one, and the figures differ in their dashes.
+    function colour(driver, figure, several) {
+        return colours[(several ? driver : figure) % colours.length];
+    }
+
     function label(run, figure, several) {
         return several ? run.driver + " " + figure.name + " ms" : figure.name + " ms";
     }
@@ -55,9 +63,9 @@
         for (var i = 0; i < count; i++) x.push(i + 1);
         var columns = [x], list = [];
         config.drivers.forEach(function (run, d) {
-            measured(run).forEach(function (figure) {
+            measured(run).forEach(function (figure, f) {
                 columns.push(figure.values);
-                list.push(series(label(run, figure, several), colours[d % colours.length], figure.dash));
+                list.push(series(label(run, figure, several), colour(d, f, several), figure.dash));
             });
         });
         chart(element, config.name + ": time per frame", "frame", "ms", columns, list);
@@ -72,14 +80,14 @@
         for (var i = 0; i <= steps; i++) x.push(100 * i / steps);
         var columns = [x], list = [];
         config.drivers.forEach(function (run, d) {
-            measured(run).forEach(function (figure) {
+            measured(run).forEach(function (figure, f) {
                 var values = sorted(figure.values);
                 var column = x.map(function (p) {
                     if (!values.length) return null;
                     return values[Math.min(values.length - 1, Math.round(p / 100 * (values.length - 1)))];
                 });
                 columns.push(column);
-                list.push(series(label(run, figure, several), colours[d % colours.length], figure.dash));
+                list.push(series(label(run, figure, several), colour(d, f, several), figure.dash));
             });
         });
         chart(element, config.name + ": distribution of the times", "percentile", "ms", columns, list);

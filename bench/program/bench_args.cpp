@@ -87,6 +87,8 @@ bool rcParseBenchArgs(int argc, const char* const* argv, BenchArgs* args, std::s
     app.add_option("--json", args->jsonFile)->type_name("FILE")->multi_option_policy(last);
     app.add_option("--save-pictures", args->pictureDir)->type_name("DIR")->multi_option_policy(last);
     app.add_option("--compare", args->compareFile)->type_name("FILE")->multi_option_policy(last);
+    app.add_option("--report", args->reportDir)->type_name("DIR")->multi_option_policy(last);
+    app.add_option("--history", args->historyFile)->type_name("FILE")->multi_option_policy(last);
     app.add_option("--fail-on-slower", slower)->type_name("PERCENT")->multi_option_policy(last);
     try {
         std::vector<std::string> words;
@@ -128,6 +130,14 @@ bool rcParseBenchArgs(int argc, const char* const* argv, BenchArgs* args, std::s
     }
     if (app.count("--save-pictures") > 0 && args->pictureDir.empty()) {
         *error = "--save-pictures needs a folder";
+        return false;
+    }
+    if (app.count("--report") > 0 && args->reportDir.empty()) {
+        *error = "--report needs a folder";
+        return false;
+    }
+    if (app.count("--history") > 0 && args->historyFile.empty()) {
+        *error = "--history needs a file name";
         return false;
     }
     if (app.count("--compare") > 0 && args->compareFile.empty()) {
@@ -193,6 +203,10 @@ std::string rcBenchUsage(const char* program) {
            "                       OLD.json by more than P percent\n"
            "  --validate           compare each configuration's last frame with its reference\n"
            "                       picture; exit status 1 if any differs\n"
+           "  --report DIR         write the results page DIR/index.html: the tables, every\n"
+           "                       configuration's picture, frame-time and distribution plots,\n"
+           "                       and with --history the trends over the recorded runs\n"
+           "  --history FILE       add the run to an SQLite history (made when missing)\n"
            "  --save-pictures DIR  write each configuration's last frame as DIR/NAME.png\n"
            "                       (this is how the reference pictures are made)\n"
            "  --help               show this text\n"

@@ -37,6 +37,8 @@ struct BenchArgs {
     std::string jsonFile;     // empty: no JSON
     std::string pictureDir;   // empty: no pictures saved
     std::string compareFile;  // empty: no comparison
+    std::string reportDir;    // empty: no results page
+    std::string historyFile;  // empty: no history
     double failOnSlower = -1.0;  // percent; negative: not asked for
 };
 

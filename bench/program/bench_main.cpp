@@ -35,7 +35,10 @@
 #include "bench/program/bench_compare.h"
 #include "bench/program/bench_drivers.h"
 #include "bench/program/bench_image.h"
+#include "bench/program/bench_history.h"
 #include "bench/program/bench_messages.h"
+#include "bench/program/bench_output_copy.h"
+#include "bench/program/bench_publish.h"
 #include "bench/program/bench_reference.h"
 #include "bench/program/bench_report.h"
 #include "bench/program/bench_run.h"
@@ -554,6 +557,58 @@ int showComparison(const Run* run, const SavedRun* saved, double failOnSlower) {
     return slower;
 }
 
+// Adds the run to the history and writes its results page. Returns 2 when
+// the history cannot take the run, 1 when the page cannot be written, else 0.
+int publish(const Run* run, const BenchArgs* args, const SavedRun* saved, const std::string& tables,
+            const std::string& time, const std::string& commandLine) {
+    std::string error;
+    HistoryOptions options;
+    std::vector<HistoryPoint> history;
+    if (!args->historyFile.empty()) {
+        HistoryRun record{time, commandLine, {}};
+        for (const DriverRun& driver : run->drivers)
+            for (const BenchResult& result : driver.results)
+                if (rcBenchTimed(&result)) record.rows.push_back(rcHistoryRow(&result));
+        int64_t id = 0;
+        if (rcAppendHistory(args->historyFile, &options, &record, &id, &error) != RC_HISTORY_OK ||
+            (!args->reportDir.empty() &&
+             rcReadHistory(args->historyFile, &options, &history, &error) != RC_HISTORY_OK)) {
+            std::fprintf(stderr, "%s: %s\n", programName, error.c_str());
+            return 2;
+        }
+        std::printf("run %lld added to the history %s\n", static_cast<long long>(id), args->historyFile.c_str());
+    }
+    if (args->reportDir.empty()) return 0;
+
+    ResultsPage page;
+    std::vector<const BenchResult*> firsts;
+    for (const DriverRun& driver : run->drivers)
+        if (!driver.renderer.empty()) firsts.push_back(&driver.results.front());
+    page.header = rcPageHeader(firsts, time, commandLine);
+    page.table = tables;
+    for (size_t i = 0; i < run->configs.size(); ++i) {
+        PageConfig config{run->configs[i]->name, "", {}};
+        for (const DriverRun& driver : run->drivers) {
+            const BenchResult& result = driver.results[i];
+            if (driver.renderer.empty()) continue;  // a driver that never started
+            config.size = std::to_string(result.width) + "x" + std::to_string(result.height);
+            PageRun shown = rcPageRun(args->reportDir, &result, &driver.pools[i].cpuMs, &driver.pools[i].gpuMs,
+                                      run->plan.referenceDir);
+            if (saved != nullptr && &driver == &run->drivers.front()) shown.comparison = rcComparisonText(saved, &result);
+            config.runs.push_back(shown);
+        }
+        page.configs.push_back(config);
+    }
+    page.withHistory = !args->historyFile.empty();
+    page.history = history;
+    if (!rcWriteResultsPage(args->reportDir, &page, &error)) {
+        std::fprintf(stderr, "%s: %s\n", programName, error.c_str());
+        return 1;
+    }
+    std::printf("results page written to %s/index.html\n", args->reportDir.c_str());
+    return 0;
+}
+
 void listConfigs() {
     for (int i = 0; i < rcBenchConfigCount(); ++i) {
         const BenchConfig* config = &rcBenchConfigs[i];
@@ -578,6 +633,7 @@ int inputError(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string startTime = rcUtcTime(std::time(nullptr));
     BenchArgs args;
     std::string error;
     if (!rcParseBenchArgs(argc, argv, &args, &error)) return usageError(error);
@@ -644,6 +700,20 @@ int main(int argc, char** argv) {
             run.plan.validate = true;
             run.plan.pictureFrame = info.frames;
         }
+    }
+    // The history is checked, and the page's folder made, before the run, so
+    // that neither costs a run's time to find out.
+    if (!args.historyFile.empty()) {
+        HistoryOptions historyOptions;
+        if (rcCheckHistory(args.historyFile, &historyOptions, &error) != RC_HISTORY_OK) return inputError(error);
+    }
+    if (!args.reportDir.empty()) {
+        if (!rcPrepareReportDir(args.reportDir, &error)) {
+            std::fprintf(stderr, "%s: %s\n", programName, error.c_str());
+            return 1;
+        }
+        run.plan.reportDir = args.reportDir;
+        if (run.plan.pictureFrame == 0) run.plan.pictureFrame = run.plan.frames;
     }
     run.validating = run.plan.validate;
     if (run.plan.pictureFrame == 0 && !run.plan.pictureDir.empty()) run.plan.pictureFrame = run.plan.frames;
@@ -733,6 +803,9 @@ int main(int argc, char** argv) {
                 runGroup(&run, &driver, g, round);
     if (run.displayLost) std::printf("the X display was lost; the figures not yet measured are lost with it\n");
 
+    // The page shows the tables and notes as printed here.
+    OutputCopy tables;
+    if (!args.reportDir.empty()) rcBeginOutputCopy(&tables);
     int failed = 0, validated = 0;
     for (DriverRun& driver : run.drivers) {
         finishResults(&run, &driver);
@@ -759,6 +832,7 @@ int main(int argc, char** argv) {
     }
     bool lost = anyLost(&run);
     if (lost) std::printf("some figures were lost (see the rows)\n");
+    const std::string tablesText = rcEndOutputCopy(&tables);
     if (!run.plan.pictureDir.empty() && !lost) {
         ReferenceInfo info{run.plan.pictureFrame, run.plan.stepMs};
         if (!rcWriteReferenceInfo(run.plan.pictureDir + "/" + rcReferenceInfoName, &info, &error)) {
@@ -779,6 +853,10 @@ int main(int argc, char** argv) {
             run.broken = true;
         }
     }
+    int published = publish(&run, &args, args.compareFile.empty() ? nullptr : &saved, tablesText, startTime,
+                            rcCommandLine(argc, argv));
+    if (published == 2) return 2;
+    if (published != 0) run.broken = true;
     std::fflush(stdout);
     if (run.broken || failed > 0) return 1;
     if (lost) return 3;

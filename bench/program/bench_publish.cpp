@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -9,7 +10,6 @@
 
 #include "bench/program/bench_difference.h"
 #include "bench/program/bench_image.h"
-#include "bench/program/bench_stats.h"
 
 namespace {
 
@@ -36,19 +36,13 @@ std::string machine() {
     return text;
 }
 
-// The reference and the difference picture of a validated configuration,
-// beside its last frame.
-void writeValidationPictures(const std::string& dir, const std::string& name, const PublishInfo* info,
-                             PageRun* run) {
-    RgbImage picture, reference;
-    std::string error;
-    if (!rcReadPng(rcPicturePath(dir, name), &picture, &error)) return;
-    if (!rcReadPng(info->referenceDir + "/" + name + ".png", &reference, &error)) return;
-    std::string referenceFile = std::string(pictureFolder) + "/" + name + "-reference.png";
-    std::string differenceFile = std::string(pictureFolder) + "/" + name + "-difference.png";
-    RgbImage difference = rcDifferenceImage(&picture, &reference, RC_BENCH_CHANNEL_TOLERANCE);
-    if (rcWritePng(dir + "/" + referenceFile, &reference, &error)) run->reference = referenceFile;
-    if (rcWritePng(dir + "/" + differenceFile, &difference, &error)) run->difference = differenceFile;
+std::optional<double> measured(double value) {
+    return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+// The file name of a picture inside the page's folder.
+std::string pictureFile(const std::string& name, const std::string& driver, const char* kind) {
+    return std::string(pictureFolder) + "/" + name + (driver.empty() ? "" : "-" + driver) + kind + ".png";
 }
 
 std::string validationText(const BenchResult* result) {
@@ -56,7 +50,25 @@ std::string validationText(const BenchResult* result) {
     std::snprintf(text, sizeof text, "%s (worst difference %d, %.2f%% of pixels over %d)",
                   result->validation == RC_BENCH_PASS ? "pass" : "FAIL", result->worstDifference,
                   100.0 * result->overShare, RC_BENCH_CHANNEL_TOLERANCE);
-    return text;
+    std::string out = text;
+    if (!result->validationNote.empty()) out += ": " + result->validationNote;
+    return out;
+}
+
+// The reference and the difference picture of a validated configuration,
+// beside its picture.
+void writeValidationPictures(const std::string& dir, const BenchResult* result, const std::string& referenceDir,
+                             PageRun* run) {
+    RgbImage picture, reference;
+    std::string error;
+    if (!rcReadPng(dir + "/" + run->picture, &picture, &error)) return;
+    if (!rcReadPng(referenceDir + "/" + result->name + ".png", &reference, &error)) return;
+    // One reference for every driver.
+    std::string referenceFile = pictureFile(result->name, "", "-reference");
+    std::string differenceFile = pictureFile(result->name, result->driver, "-difference");
+    RgbImage difference = rcDifferenceImage(&picture, &reference, RC_BENCH_CHANNEL_TOLERANCE);
+    if (rcWritePng(dir + "/" + referenceFile, &reference, &error)) run->reference = referenceFile;
+    if (rcWritePng(dir + "/" + differenceFile, &difference, &error)) run->difference = differenceFile;
 }
 
 }  // namespace
@@ -75,80 +87,103 @@ std::string rcUtcTime(std::time_t when) {
     return text;
 }
 
-HistoryRow rcHistoryRow(const BenchResult* result, const std::string& driver) {
+std::string rcResultDriver(const BenchResult* result) {
+    if (!result->driver.empty()) return result->driver;
+    return result->renderer.substr(0, result->renderer.find(' '));
+}
+
+HistoryRow rcHistoryRow(const BenchResult* result) {
     HistoryRow row;
     row.renderer = result->renderer;
     row.glVersion = result->version;
-    row.driver = driver;
+    row.driver = rcResultDriver(result);
     row.configuration = result->name;
     row.width = result->width;
     row.height = result->height;
-    row.frames = result->frames;
+    row.frames = static_cast<int>(result->frameMs.size());
     row.medianMs = result->stats.medianMs;
+    row.p95Ms = measured(result->stats.p95Ms);
+    row.p99Ms = measured(result->stats.p99Ms);
     row.worstMs = result->stats.worstMs;
+    row.medianLowMs = measured(result->stats.medianLowMs);
+    row.medianHighMs = measured(result->stats.medianHighMs);
+    row.cpuMs = measured(result->cpuMs);
+    row.gpuMs = measured(result->gpuMs);
     row.fps = result->stats.fps;
     row.score = result->stats.score;
     if (result->validation != RC_BENCH_NOT_VALIDATED) row.validation = result->validation == RC_BENCH_PASS ? "pass" : "fail";
     return row;
 }
 
-std::string rcPicturePath(const std::string& reportDir, const std::string& name) {
-    return reportDir + "/" + pictureFolder + "/" + name + ".png";
+std::string rcSwapIntervalText(const BenchResult* result) {
+    if (result->swapControl.empty()) return "not set (no GLX swap control); the display's default";
+    if (result->swapInterval < 0) return "0 asked for through " + result->swapControl + " (not readable)";
+    return std::to_string(result->swapInterval) + " (through " + result->swapControl + ")";
 }
 
 bool rcPrepareReportDir(const std::string& dir, std::string* error) {
     std::error_code made;
-    for (const char* folder : {pictureFolder}) {
-        fs::create_directories(fs::path(dir) / folder, made);
-        if (made) {
-            *error = "cannot make the folder " + (fs::path(dir) / folder).string() + ": " + made.message();
-            return false;
-        }
-    }
-    return true;
+    fs::create_directories(fs::path(dir) / pictureFolder, made);
+    if (made) *error = "cannot make the folder " + (fs::path(dir) / pictureFolder).string() + ": " + made.message();
+    return !made;
 }
 
-ResultsPage rcResultsPageFor(const std::string& dir, const std::vector<BenchResult>* results,
-                             const PublishInfo* info) {
-    ResultsPage page;
-    const BenchResult* first = results->empty() ? nullptr : &results->front();
-    page.header = {
-        {"renderer", first != nullptr ? first->renderer : "-"},
-        {"GL version", first != nullptr ? first->version : "-"},
-        {"driver", info->driver},
-        {"machine", machine()},
-        {"date", info->time},
-        {"swap interval", info->swapInterval},
-        {"command line", info->commandLine},
-    };
+std::string rcReportPicturePath(const std::string& dir, const std::string& name, const std::string& driver) {
+    return dir + "/" + pictureFile(name, driver, "");
+}
 
-    page.table = rcBenchTableHeader(info->validate) + "\n";
-    std::vector<double> scores;
-    for (const BenchResult& result : *results) {
-        page.table += rcBenchTableRow(&result, info->validate) + "\n";
-        scores.push_back(result.stats.score);
+PageRun rcPageRun(const std::string& dir, const BenchResult* result, const std::vector<double>* perFrameCpuMs,
+                  const std::vector<double>* perFrameGpuMs, const std::string& referenceDir) {
+    PageRun run;
+    run.driver = rcResultDriver(result);
+    run.frameMs = result->frameMs;
+    if (perFrameCpuMs->size() == result->frameMs.size()) run.cpuMs = *perFrameCpuMs;
+    if (perFrameGpuMs->size() == result->frameMs.size()) run.gpuMs = *perFrameGpuMs;
+    run.cpuMedianMs = result->cpuMs;
+    run.gpuMedianMs = result->gpuMs;
+    run.lost = rcBenchLostText(result);
+    std::string picture = pictureFile(result->name, result->driver, "");
+    if (fs::exists(dir + "/" + picture)) run.picture = picture;
+    if (result->validation != RC_BENCH_NOT_VALIDATED) {
+        run.failed = result->validation == RC_BENCH_FAIL;
+        run.validation = validationText(result);
+        if (!run.picture.empty()) writeValidationPictures(dir, result, referenceDir, &run);
     }
-    char line[128];
-    std::snprintf(line, sizeof line, "\nscore: %.0f (geometric mean of the configurations' scores)",
-                  rcGeometricMean(scores));
-    page.table += line;
+    return run;
+}
 
-    for (const BenchResult& result : *results) {
-        PageConfig config;
-        config.name = result.name;
-        config.size = std::to_string(result.width) + "x" + std::to_string(result.height);
-        PageRun run;
-        run.driver = info->driver;
-        if (fs::exists(rcPicturePath(dir, result.name))) run.picture = std::string(pictureFolder) + "/" + result.name + ".png";
-        if (result.validation != RC_BENCH_NOT_VALIDATED) {
-            run.failed = result.validation == RC_BENCH_FAIL;
-            run.validation = validationText(&result);
-            if (!run.picture.empty()) writeValidationPictures(dir, result.name, info, &run);
+std::vector<PageField> rcPageHeader(const std::vector<const BenchResult*>& firsts, const std::string& time,
+                                    const std::string& commandLine) {
+    // One value per driver, each different one once.
+    auto each = [&firsts](std::string (*value)(const BenchResult*)) {
+        std::string text;
+        for (const BenchResult* result : firsts) {
+            std::string one = value(result);
+            if (text.find(one) == std::string::npos) text += (text.empty() ? "" : "; ") + one;
         }
-        config.runs.push_back(run);
-        page.configs.push_back(config);
+        return text.empty() ? std::string("-") : text;
+    };
+    return {
+        {"renderer", each([](const BenchResult* r) { return r->renderer; })},
+        {"GL version", each([](const BenchResult* r) { return r->version; })},
+        {"driver", each([](const BenchResult* r) { return rcResultDriver(r); })},
+        {"machine", machine()},
+        {"date", time},
+        {"swap interval", each([](const BenchResult* r) { return rcSwapIntervalText(r); })},
+        {"command line", commandLine},
+    };
+}
+
+std::string rcComparisonText(const SavedRun* saved, const BenchResult* result) {
+    for (const SavedConfig& old : saved->configs) {
+        if (old.config.name != result->name || old.frameMs.empty() || !rcBenchTimed(result)) continue;
+        FrameComparison c = rcCompareFrames(old.frameMs, result->frameMs);
+        char text[160];
+        std::snprintf(text, sizeof text, "median %.3f ms, was %.3f ms: %+.1f%% (p = %.2g), %s", c.newMedianMs,
+                      c.oldMedianMs, 100.0 * c.change, c.p, rcBenchVerdictWord(c.verdict));
+        return text;
     }
-    return page;
+    return "";
 }
 
 bool rcWriteResultsPage(const std::string& dir, const ResultsPage* page, std::string* error) {

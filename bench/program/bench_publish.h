@@ -6,40 +6,48 @@
 #include <string>
 #include <vector>
 
+#include "bench/program/bench_compare.h"
 #include "bench/program/bench_history.h"
 #include "bench/program/bench_page.h"
 #include "bench/program/bench_report.h"
-
-// Facts of the run that no result record holds.
-struct PublishInfo {
-    std::string commandLine;
-    std::string time;          // when the run started, ISO 8601 UTC
-    std::string driver;        // the GL driver the run used
-    std::string swapInterval;  // the swap interval in force, as the header line says it
-    std::string referenceDir;  // with validate: where NAME.png references are
-    bool validate = false;
-};
 
 // The command line as a shell would take it back: arguments with spaces or
 // special characters in single quotes.
 std::string rcCommandLine(int argc, const char* const* argv);
 std::string rcUtcTime(std::time_t when);
 
-// The history's row for one result.
-HistoryRow rcHistoryRow(const BenchResult* result, const std::string& driver);
+// The driver a result was measured on: the name given to --driver, or else
+// the renderer's first word ("llvmpipe"), so runs on one driver line up in
+// the history however it was chosen.
+std::string rcResultDriver(const BenchResult* result);
 
-// Where the last frame of a configuration is written, inside the page's folder.
-std::string rcPicturePath(const std::string& reportDir, const std::string& name);
+// The history's row for a result whose frame times arrived.
+HistoryRow rcHistoryRow(const BenchResult* result);
 
-// Makes DIR and the folders the running processes write into.
+// The swap interval in force, as the page's header says it.
+std::string rcSwapIntervalText(const BenchResult* result);
+
+// Makes DIR and its picture folder.
 bool rcPrepareReportDir(const std::string& dir, std::string* error);
+// Where the picture of a configuration on a driver is written, inside DIR.
+std::string rcReportPicturePath(const std::string& dir, const std::string& name, const std::string& driver);
 
-// The page record of a run: the header, the table as the terminal shows it,
-// and per configuration its frame times and the pictures found in dir. With
-// validate, writes the reference and the difference picture beside the
-// last frame.
-ResultsPage rcResultsPageFor(const std::string& dir, const std::vector<BenchResult>* results,
-                             const PublishInfo* info);
+// One configuration on one driver as the page shows it: its frame times
+// (per frame where perFrameCpuMs and perFrameGpuMs have one value a frame,
+// else their medians), what was lost, and its picture where the run wrote
+// one. With validation, writes the reference and the difference picture
+// beside it.
+PageRun rcPageRun(const std::string& dir, const BenchResult* result, const std::vector<double>* perFrameCpuMs,
+                  const std::vector<double>* perFrameGpuMs, const std::string& referenceDir);
+
+// The header of the page: the renderer, GL version, driver and swap
+// interval of each driver's first result, the machine, and the facts of the run.
+std::vector<PageField> rcPageHeader(const std::vector<const BenchResult*>& firsts, const std::string& time,
+                                    const std::string& commandLine);
+
+// The change of a result against the same configuration of a saved run and
+// its verdict; empty when either lacks frame times.
+std::string rcComparisonText(const SavedRun* saved, const BenchResult* result);
 
 // Writes DIR/index.html whole or not at all (a temporary file renamed).
 bool rcWriteResultsPage(const std::string& dir, const ResultsPage* page, std::string* error);

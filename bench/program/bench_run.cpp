@@ -17,6 +17,7 @@
 #include "app/frame_loop.h"
 #include "bench/program/bench_drivers.h"
 #include "bench/program/bench_image.h"
+#include "bench/program/bench_publish.h"
 #include "bench/program/bench_messages.h"
 #include "bench/program/bench_report.h"
 #include "platform/frame_timing.h"
@@ -410,6 +411,11 @@ void runTask(const BenchPlan* plan, const BenchWork* work, AppContext* app, cons
                     if (result.validation == RC_BENCH_NOT_VALIDATED) result.validation = RC_BENCH_FAIL;
                     rcBenchCopyText(result.note, sizeof result.note, error.c_str());
                 }
+            }
+            if (!plan->reportDir.empty()) {
+                std::string error;
+                if (!rcWritePng(rcReportPicturePath(plan->reportDir, config->name, work->driver), &picture, &error))
+                    std::fprintf(stderr, "zarelloop-bench: %s\n", error.c_str());
             }
             rcWriteBenchMessage(reporter->fd, RC_MSG_PICTURE, reporter->task, 0, &result, sizeof result);
         }

@@ -22,6 +22,7 @@ struct BenchPlan {
     std::string referenceDir;  // where NAME.png references are read from
     std::string pictureDir;    // empty: no pictures written
     bool progressOnTerminal;   // a counter with carriage returns instead of dots
+    std::string reportDir = "";  // empty: no results page; else each driver's pictures go there too
 };
 
 // One configuration's share of a process: the phases (BenchPhase bits) it

@@ -42,7 +42,7 @@ TEST(BenchArgs, ReadsEveryOptionInBothForms) {
     ASSERT_TRUE(parse({"--frames", "60", "--size=640x400", "--json", "out.json", "--save-pictures=pics",
                        "--validate", "--list", "--help", "--version", "--repeat=3", "--time-limit", "9", "--driver",
                        "softpipe", "--driver=llvmpipe", "--driver", "softpipe", "--compare", "old.json",
-                       "--fail-on-slower=2.5"},
+                       "--fail-on-slower=2.5", "--report", "page", "--history=runs.db"},
                       &args, &error))
         << error;
     EXPECT_TRUE(args.version);
@@ -52,6 +52,8 @@ TEST(BenchArgs, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(args.drivers, (std::vector<std::string>{"softpipe", "llvmpipe"}));  // each once, in order
     EXPECT_EQ(args.compareFile, "old.json");
     EXPECT_DOUBLE_EQ(args.failOnSlower, 2.5);
+    EXPECT_EQ(args.reportDir, "page");
+    EXPECT_EQ(args.historyFile, "runs.db");
     EXPECT_EQ(args.frames, 60);
     EXPECT_TRUE(args.framesGiven);
     EXPECT_EQ(args.width, 640);
@@ -100,6 +102,9 @@ TEST(BenchArgs, RefusesBadArgumentsWithAReason) {
         {"--compare", "old.json", "--fail-on-slower", "-1"},
         {"--compare", "old.json", "--fail-on-slower", "5%"},
         {"--compare", "old.json", "--fail-on-slower", "nan"},
+        {"--report"},
+        {"--report="},
+        {"--history", ""},
     };
     for (const auto& words : cases) {
         BenchArgs args;
@@ -113,6 +118,6 @@ TEST(BenchArgs, UsageNamesEveryOption) {
     std::string usage = rcBenchUsage("zarelloop-bench");
     for (const char* option : {"--list", "--only", "--frames", "--size", "--json", "--validate", "--save-pictures",
                                "--help", "--version", "--repeat", "--driver", "--time-limit", "--compare",
-                               "--fail-on-slower"})
+                               "--fail-on-slower", "--report", "--history"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "bench/program/bench_difference.h"
+#include "bench/program/bench_image.h"
 #include "bench/program/bench_page.h"
 #include "bench/program/bench_publish.h"
 
@@ -171,4 +173,75 @@ TEST(BenchPage, TheDifferencePictureMarksPixelsOverTheTolerance) {
 TEST(BenchPage, TheCommandLineReadsBackInAShell) {
     const char* argv[] = {"zarelloop-bench", "--report", "my results", "--only=default,flat", "it's", ""};
     EXPECT_EQ(rcCommandLine(6, argv), "zarelloop-bench --report 'my results' --only=default,flat 'it'\\''s' ''");
+}
+
+namespace {
+
+RgbImage plain(int width, int height, uint8_t level) {
+    return RgbImage{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 3, level)};
+}
+
+}  // namespace
+
+// The picture the running process wrote is found under the name it was
+// written with, for a named driver and for the system's own, and a
+// validation gets its reference and difference beside it.
+TEST(BenchPublish, APageRunFindsItsPictureAndWritesTheValidationOnes) {
+    namespace fs = std::filesystem;
+    const std::string dir = ::testing::TempDir() + "bench_publish_page";
+    const std::string references = dir + "/references";
+    fs::remove_all(dir);
+    std::string error;
+    ASSERT_TRUE(rcPrepareReportDir(dir, &error)) << error;
+    fs::create_directories(references);
+    RgbImage reference = plain(8, 4, 100);
+    ASSERT_TRUE(rcWritePng(references + "/default.png", &reference, &error)) << error;
+    RgbImage picture = reference;
+    picture.pixels[0] = 200;  // the top left pixel differs
+    ASSERT_TRUE(rcWritePng(rcReportPicturePath(dir, "default", "softpipe"), &picture, &error)) << error;
+    ASSERT_TRUE(rcWritePng(rcReportPicturePath(dir, "default", ""), &reference, &error)) << error;
+
+    BenchResult result;
+    result.name = "default";
+    result.driver = "softpipe";
+    result.renderer = "softpipe";
+    result.frameMs = {1.0, 2.0, 3.0};
+    result.rounds = 1;
+    result.cpuMs = 0.5;
+    result.gpuMs = std::nan("");
+    result.validation = RC_BENCH_FAIL;
+    result.worstDifference = 100;
+    const std::vector<double> cpu = {0.4, 0.5, 0.6}, none;
+    PageRun run = rcPageRun(dir, &result, &cpu, &none, references);
+    EXPECT_EQ(run.driver, "softpipe");
+    EXPECT_EQ(run.picture, "pictures/default-softpipe.png");
+    EXPECT_EQ(run.reference, "pictures/default-reference.png");
+    EXPECT_EQ(run.difference, "pictures/default-softpipe-difference.png");
+    EXPECT_TRUE(run.failed);
+    EXPECT_EQ(run.validation.rfind("FAIL (worst difference 100", 0), 0u) << run.validation;
+    EXPECT_EQ(run.cpuMs, cpu);
+    EXPECT_TRUE(run.gpuMs.empty());
+    EXPECT_TRUE(std::isnan(run.gpuMedianMs));
+    RgbImage difference;
+    ASSERT_TRUE(rcReadPng(dir + "/" + run.difference, &difference, &error)) << error;
+    EXPECT_EQ(difference.pixels[0], 255);
+    EXPECT_EQ(difference.pixels[1], 0);
+    EXPECT_NE(difference.pixels[3], 255);  // the next pixel agrees
+
+    // The system's own driver: named by its renderer, the picture without a driver.
+    result.driver = "";
+    result.renderer = "llvmpipe (LLVM 15.0.6, 256 bits)";
+    result.validation = RC_BENCH_NOT_VALIDATED;
+    const std::vector<double> shortCpu = {0.4};  // not one a frame: the median stands in
+    run = rcPageRun(dir, &result, &shortCpu, &none, references);
+    EXPECT_EQ(run.driver, "llvmpipe");
+    EXPECT_EQ(run.picture, "pictures/default.png");
+    EXPECT_TRUE(run.reference.empty() && run.difference.empty() && run.validation.empty());
+    EXPECT_TRUE(run.cpuMs.empty());
+    EXPECT_DOUBLE_EQ(run.cpuMedianMs, 0.5);
+
+    // A result without a picture shows none.
+    result.name = "wireframe";
+    EXPECT_TRUE(rcPageRun(dir, &result, &cpu, &none, references).picture.empty());
+    fs::remove_all(dir);
 }
