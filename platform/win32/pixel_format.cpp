@@ -1,0 +1,44 @@
+#include "platform/win32/pixel_format.h"
+
+#include "platform/toolkit.h"
+
+namespace {
+
+bool fits(const PixelFormatInfo& format, unsigned mode) {
+    if (!format.window || !format.openGL || !format.rgba) return false;
+    if (format.doubleBuffer != ((mode & TK_DOUBLE) != 0)) return false;
+    if ((mode & TK_DEPTH16) && format.depthBits < 16) return false;
+    if ((mode & TK_ACCUM) && format.accumBits <= 0) return false;
+    if ((mode & TK_ALPHA) && format.alphaBits <= 0) return false;
+    if ((mode & TK_STENCIL) && format.stencilBits <= 0) return false;
+    return true;
+}
+
+// Bits of buffers the mode did not ask for: memory and bandwidth for nothing.
+int unaskedBits(const PixelFormatInfo& format, unsigned mode) {
+    int bits = 0;
+    if (!(mode & TK_DEPTH16)) bits += format.depthBits;
+    if (!(mode & TK_ACCUM)) bits += format.accumBits;
+    if (!(mode & TK_ALPHA)) bits += format.alphaBits;
+    if (!(mode & TK_STENCIL)) bits += format.stencilBits;
+    return bits;
+}
+
+bool better(const PixelFormatInfo& a, const PixelFormatInfo& b, unsigned mode) {
+    if (a.generic != b.generic) return !a.generic;
+    if (a.colourBits != b.colourBits) return a.colourBits > b.colourBits;
+    const int unaskedA = unaskedBits(a, mode), unaskedB = unaskedBits(b, mode);
+    if (unaskedA != unaskedB) return unaskedA < unaskedB;
+    return a.index < b.index;
+}
+
+}  // namespace
+
+int tkChoosePixelFormat(const PixelFormatInfo* formats, int count, unsigned mode) {
+    const PixelFormatInfo* best = nullptr;
+    for (int i = 0; i < count; ++i) {
+        if (!fits(formats[i], mode)) continue;
+        if (best == nullptr || better(formats[i], *best, mode)) best = &formats[i];
+    }
+    return best != nullptr ? best->index : 0;
+}

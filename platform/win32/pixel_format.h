@@ -1,0 +1,25 @@
+// Choosing the window's pixel format from the formats the driver lists. The
+// Windows choice call may drop buffers the program asks for (under Wine it
+// ignores the accumulation request), so the toolkit looks at every format
+// itself. Kept apart from the Windows headers so that it can be tested
+// anywhere.
+#pragma once
+
+// What the toolkit needs to know of one listed format.
+struct PixelFormatInfo {
+    int index;         // the driver's format number, 1 and up
+    bool window;       // can draw to a window
+    bool openGL;       // supports OpenGL
+    bool rgba;         // RGBA, not colour index
+    bool doubleBuffer;
+    bool generic;      // the system's software renderer rather than the driver's
+    int colourBits, alphaBits, depthBits, stencilBits, accumBits;
+};
+
+// The best format that has every buffer the display mode (TK_* bits) asks
+// for: RGBA, double buffered exactly when asked, a depth buffer of at least
+// 16 bits when asked, accumulation, alpha and stencil bits when asked.
+// Among those: the driver's own before the generic one, more colour bits,
+// then the fewest unasked-for bits, then the lowest number.
+// Returns the format's index, or 0 when none fits.
+int tkChoosePixelFormat(const PixelFormatInfo* formats, int count, unsigned mode);
