@@ -1,6 +1,7 @@
 // The window toolkit the program is written against: one window with a
 // chosen pixel format, per-key-code callbacks, reshape and idle callbacks,
-// the event loop and buffer swaps. Implemented over freeglut.
+// the event loop and buffer swaps. Implemented over freeglut on X11
+// (platform/x11/) and over Win32 and WGL on Windows (platform/win32/).
 #pragma once
 
 // Display-mode bits. Bit 0 clear is RGBA, bits 4 (alpha) and 6 (stencil) are
@@ -62,6 +63,7 @@ void tkSwapBuffers();
 // frames themselves).
 void tkProcessEvents();
 
-// The X11 window of the program's window and the X display it lives on.
+// The program's window and what it draws through: on X11 the window id and
+// the X display; on Windows the window handle and its device context.
 unsigned long tkGetNativeWindow();
 void* tkGetNativeDisplay();

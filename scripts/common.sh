@@ -13,6 +13,8 @@ ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES libcli11-dev"
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES dpkg-dev file desktop-file-utils groff-base"
 # The window tests' second run, under a window manager.
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES openbox"
+# The Windows build and its tests: the cross-compiler and Wine to run it.
+ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES g++-mingw-w64-x86-64 wine64"
 
 zarelloop_install_packages() {
     local missing=()

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -58,7 +59,12 @@ std::string findWindow(const std::string& namePattern) {
 
 void e2eSleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
-std::string e2eRunDirectory() { return ZARELLOOP_RUN_DIR; }
+// The build's own program and run directory, unless the environment names
+// others (the Windows build's, started under Wine).
+std::string e2eRunDirectory() {
+    const char* other = std::getenv("ZARELLOOP_E2E_RUN_DIR");
+    return other != nullptr ? other : ZARELLOOP_RUN_DIR;
+}
 
 std::string e2eTemporaryDirectory() {
     const char* base = std::getenv("TMPDIR");
@@ -105,7 +111,9 @@ E2EProgram e2eStart(const std::string& directory, const std::map<std::string, st
             else
                 setenv(name.c_str(), value.c_str(), 1);
         }
-        execl(ZARELLOOP_PROGRAM, ZARELLOOP_PROGRAM, static_cast<char*>(nullptr));
+        const char* other = std::getenv("ZARELLOOP_E2E_PROGRAM");
+        const char* path = other != nullptr ? other : ZARELLOOP_PROGRAM;
+        execl(path, path, static_cast<char*>(nullptr));
         _exit(127);
     }
     program.pid = pid;

@@ -1,0 +1,18 @@
+# The Windows build is one folder, as Windows programs are handed round: the
+# program beside its six pictures (it reads them from the folder it is
+# started in) and the README. `cpack -G ZIP` in the build directory zips it.
+install(TARGETS zarelloop RUNTIME DESTINATION .)
+if(TARGET textures)
+  install(FILES ${TEXTURE_OUTPUTS} DESTINATION .)
+endif()
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION .)
+
+set(CPACK_PACKAGE_NAME zarelloop)
+set(CPACK_PACKAGE_VENDOR "Kelvards")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "roller-coaster ride demonstration for OpenGL")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_SYSTEM_NAME windows-x86_64)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+include(CPack)

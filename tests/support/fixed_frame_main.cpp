@@ -1,0 +1,71 @@
+// Draws one fixed-clock frame of the default scene in a 320 x 200 window and
+// writes it to a file as raw RGB, bottom row first: start-up as the program
+// makes it, two seconds of ride at 25 frames a second, then the next picture,
+// drawn but not swapped. Built for each window system, so that the pictures
+// of two builds on one driver can be compared.
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "app/app_context.h"
+#include "app/frame_loop.h"
+#include "app/scene_target.h"
+#include "platform/gl.h"
+#include "platform/toolkit.h"
+#include "render/scene.h"
+
+namespace {
+
+const int width = 320, height = 200;
+
+// A clock that moves on by a fixed step at every reading.
+int32_t steppingClock(void* data) {
+    int32_t* milliseconds = static_cast<int32_t*>(data);
+    *milliseconds += 40;
+    return *milliseconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s PICTURE.raw\n", argv[0]);
+        return 2;
+    }
+    tkInitDisplayMode(TK_RGB | TK_DOUBLE | TK_ACCUM | TK_DEPTH16);
+    tkInitPosition(0, 0, width, height);
+    if (!tkInitWindow("Zarelloop fixed frame")) return 1;
+    tkProcessEvents();
+
+    auto app = std::make_unique<AppContext>();
+    rcResetContext(app.get());
+    int32_t milliseconds = 0;
+    app->clock.clock = steppingClock;
+    app->clock.clockData = &milliseconds;
+    app->state.windowWidth = width;
+    app->state.windowHeight = height;
+    if (!rcInitTrack(&app->state)) return 1;
+    rcInit(app.get());
+    rcReshape(app.get(), width, height);
+    for (int frame = 0; frame < 50; ++frame) rcFrame(app.get());
+    rcSwapDepthHalf(&app->cache);
+    const SceneRect scene = rcSceneRect(app.get());
+    rcDisplay(app.get(), &scene);
+
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    if (glGetError() != GL_NO_ERROR) {
+        std::fprintf(stderr, "fixed frame: the picture could not be read\n");
+        return 1;
+    }
+    std::FILE* file = std::fopen(argv[1], "wb");
+    if (file == nullptr || std::fwrite(pixels.data(), 1, pixels.size(), file) != pixels.size() ||
+        std::fclose(file) != 0) {
+        std::fprintf(stderr, "fixed frame: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,205 @@
+// The Windows build under Wine, as a person uses it: the warning box, the
+// window, keys, full-screen mode, the capture, the ways out, the pictures it
+// cannot find, and the picture it draws beside the Linux build's.
+// Run by the Windows build's tests, which name its program and folder in
+// ZARELLOOP_E2E_PROGRAM, ZARELLOOP_E2E_RUN_DIR and ZARELLOOP_WINE_RUN.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "bench/program/bench_image.h"
+#include "tests/support/e2e_harness.h"
+
+namespace {
+
+class WindowsProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("ZARELLOOP_E2E_PROGRAM") == nullptr || std::getenv("ZARELLOOP_WINE_RUN") == nullptr)
+            GTEST_SKIP() << "run by the Windows build's tests, which name the program under Wine";
+    }
+    void TearDown() override { e2eStop(&program); }
+
+    void launch(const std::map<std::string, std::string>& environment = {}) {
+        program = e2eLaunch(e2eRunDirectory(), environment);
+        ASSERT_FALSE(program.windowId.empty()) << program.problem << "\n" << e2eStandardError(program);
+        // Wine hands the focus back to the window a little after the box has gone.
+        e2eSleep(1.0);
+    }
+
+    // "x y width height" of the window's drawing area on the screen.
+    std::string geometry() {
+        std::string text = e2eShell(std::string(X_TOOL) + " geometry " + program.windowId, 5.0);
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        return text;
+    }
+
+    bool waitForSize(int width, int height, double timeoutSeconds = 10.0) {
+        for (double waited = 0; waited < timeoutSeconds; waited += 0.1) {
+            E2EPicture picture = e2eSnap(program);
+            if (picture.width == width && picture.height == height) return true;
+            e2eSleep(0.1);
+        }
+        return false;
+    }
+
+    E2EProgram program;
+};
+
+bool samePixels(const E2EPicture& a, const E2EPicture& b) {
+    return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
+}
+
+// Standard error with Windows line ends made Linux ones: the C runtime
+// writes "\r\n" for each "\n" the program prints.
+std::string linuxLines(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+std::vector<char> readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A raw RGB picture, bottom row first, as the fixed-frame program writes it.
+bool readRawPicture(const std::string& path, int width, int height, RgbImage* image) {
+    const std::vector<char> bytes = readFile(path);
+    if (bytes.size() != static_cast<size_t>(width) * height * 3) return false;
+    image->width = width;
+    image->height = height;
+    image->pixels.assign(bytes.begin(), bytes.end());
+    rcFlipRows(image);
+    return true;
+}
+
+}  // namespace
+
+TEST_F(WindowsProgram, WarningBoxGivesWayToA320By200DrawingArea) {
+    // e2eLaunch waits for the "Resource Error" box and presses Enter on it.
+    launch();
+    E2EPicture picture = e2eSnap(program);
+    EXPECT_EQ(picture.width, 320);
+    EXPECT_EQ(picture.height, 200);
+}
+
+TEST_F(WindowsProgram, CharacterAndVirtualKeysAct) {
+    launch();
+    // s (a character) stops the ride: the picture holds still.
+    e2ePressKeys(&program, {"s"});
+    e2eSleep(0.5);
+    const E2EPicture stopped = e2eSnap(program);
+    e2eSleep(0.3);
+    ASSERT_TRUE(samePixels(stopped, e2eSnap(program))) << "the ride did not stop";
+    // Enter (a virtual key) steps the stopped ride once: a short way on.
+    e2ePressKeys(&program, {"Return"});
+    e2eSleep(0.5);
+    const E2EPicture stepped = e2eSnap(program);
+    EXPECT_FALSE(samePixels(stopped, stepped)) << "Enter did not step the ride";
+    // Space (a virtual key) shows the frame-rate caption on the stopped ride.
+    const E2EPicture before = e2eSnap(program);
+    ASSERT_TRUE(samePixels(stepped, before)) << "the ride went on after one step";
+    e2ePressKeys(&program, {"space"});
+    e2eSleep(0.5);
+    EXPECT_FALSE(samePixels(before, e2eSnap(program))) << "Space did not show the caption";
+    // Y (a shifted character) starts feedback mode: a line of figures a frame.
+    e2ePressKeys(&program, {"g", "shift+y"});
+    EXPECT_TRUE(e2eWaitForError(program, "Depth=", 10.0)) << e2eStandardError(program);
+}
+
+TEST_F(WindowsProgram, FullScreenTakesTheScreenAndGivesTheWindowBack) {
+    launch();
+    const std::string before = geometry();
+    const std::string screen = e2eShell("xdotool getdisplaygeometry", 5.0);
+    const int screenWidth = std::atoi(screen.c_str());
+    const int screenHeight = std::atoi(screen.substr(screen.find(' ') + 1).c_str());
+    ASSERT_GT(screenWidth, 320) << screen;
+
+    e2ePressKeys(&program, {"F"});
+    EXPECT_TRUE(waitForSize(screenWidth, screenHeight)) << geometry();
+
+    e2ePressKeys(&program, {"F"});
+    EXPECT_TRUE(waitForSize(320, 200)) << geometry();
+    e2eSleep(0.5);
+    EXPECT_EQ(geometry(), before);
+}
+
+TEST_F(WindowsProgram, CaptureWritesTheWindowToTheNamedFile) {
+    const std::string directory = e2eTemporaryDirectory();
+    const std::string path = directory + "/capture.raw";
+    launch({{"RC_IMG_FILE", path}});
+    e2ePressKeys(&program, {"I"});
+    const size_t expected = 320 * 200 * 3;
+    for (int tries = 0; tries < 100 && readFile(path).size() != expected; ++tries) e2eSleep(0.1);
+    const std::vector<char> capture = readFile(path);
+    ASSERT_EQ(capture.size(), expected);
+    long lit = 0;
+    for (char value : capture) lit += value != 0;
+    EXPECT_GT(lit, static_cast<long>(expected / 4)) << "the capture is mostly black";
+}
+
+TEST_F(WindowsProgram, EscEndsWithStatusOne) {
+    launch();
+    e2ePressKeys(&program, {"Escape"});
+    ASSERT_TRUE(e2eWaitForExit(&program));
+    EXPECT_EQ(program.exitStatus, 1);
+}
+
+TEST_F(WindowsProgram, ClosingTheWindowEndsWithStatusZero) {
+    launch();
+    e2eCloseWindow(&program);
+    ASSERT_TRUE(e2eWaitForExit(&program));
+    EXPECT_EQ(program.exitStatus, 0);
+}
+
+TEST_F(WindowsProgram, MissingPicturesAreReportedAndTheProgramGoesOn) {
+    // An empty folder: the program is started from it, with none of its pictures.
+    program = e2eLaunch(e2eTemporaryDirectory());
+    ASSERT_FALSE(program.windowId.empty()) << program.problem << "\n" << e2eStandardError(program);
+    // The same lines as the Linux build's, in the order the pictures are read.
+    EXPECT_TRUE(e2eWaitForError(program, "ogl256x128.raw", 5.0)) << e2eStandardError(program);
+    EXPECT_EQ(linuxLines(e2eStandardError(program)),
+              "RC:(rcLoadTexture) No Texture File: track.raw\n"
+              "RC:(rcLoadTexture) No Texture File: support.raw\n"
+              "RC:(rcLoadTexture) No Texture File: Kelvards.raw\n"
+              "RC:(rcLoadTexture) No Texture File: ogl256x128.raw\n");
+    EXPECT_EQ(program.exitStatus, -1) << "the program ended";
+    e2ePressKeys(&program, {"Escape"});
+    ASSERT_TRUE(e2eWaitForExit(&program));
+    EXPECT_EQ(program.exitStatus, 1);
+}
+
+TEST_F(WindowsProgram, FixedClockFrameMatchesTheLinuxBuilds) {
+    const std::string directory = e2eTemporaryDirectory();
+    const std::string windowsPath = directory + "/windows.raw", linuxPath = directory + "/linux.raw";
+    int status = -1;
+    const std::string runDirectory = e2eRunDirectory();
+    e2eShell("cd '" + runDirectory + "' && '" + std::getenv("ZARELLOOP_WINE_RUN") + "' ./rc-fixed-frame.exe '" +
+                 windowsPath + "'",
+             120.0, &status);
+    ASSERT_EQ(status, 0) << "the Windows build's frame";
+    e2eShell("cd '" + std::string(ZARELLOOP_RUN_DIR) + "' && '" + FIXED_FRAME + "' '" + linuxPath + "'", 60.0, &status);
+    ASSERT_EQ(status, 0) << "the Linux build's frame";
+
+    RgbImage windowsPicture, linuxPicture;
+    ASSERT_TRUE(readRawPicture(windowsPath, 320, 200, &windowsPicture));
+    ASSERT_TRUE(readRawPicture(linuxPath, 320, 200, &linuxPicture));
+    const ImageComparison comparison = rcCompareImages(&windowsPicture, &linuxPicture, RC_BENCH_CHANNEL_TOLERANCE,
+                                                       RC_BENCH_MAX_DIFFERING_SHARE);
+    std::string saved;
+    if (!comparison.pass) {
+        std::string error;
+        if (rcWritePng(directory + "/windows.png", &windowsPicture, &error) &&
+            rcWritePng(directory + "/linux.png", &linuxPicture, &error))
+            saved = "; both pictures are in " + directory;
+    }
+    EXPECT_TRUE(comparison.pass) << comparison.differingPixels << " pixels differ by more than "
+                                 << RC_BENCH_CHANNEL_TOLERANCE << ", the worst by " << comparison.worstDifference
+                                 << saved;
+}
