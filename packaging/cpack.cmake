@@ -19,9 +19,9 @@ if(NOT CPACK_GENERATOR)
   set(CPACK_GENERATOR DEB)
 endif()
 
-# Debian: installed under /usr, its Depends read from the shared libraries the
-# programs link (dpkg-shlibdeps).
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Debian: installed under /usr (the DEB generator's own default prefix, so
+# other generators keep theirs), its Depends read from the shared libraries
+# the programs link (dpkg-shlibdeps).
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

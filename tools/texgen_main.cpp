@@ -1,5 +1,5 @@
 // zarelloop-texgen <outdir>: writes the six raw texture files the program
-// reads from its working directory.
+// reads from its working directory or its data directory.
 // zarelloop-texgen --icon <file.png>: writes the program's desktop icon.
 #include <cstdio>
 #include <string>

@@ -1,7 +1,7 @@
 // Cost of compiling the scene's display lists at start-up: the track and
 // supports alone, and everything (track, terrain, sky, both carriages); plus
-// the GL-free sampling of the whole track. Run from the build directory so
-// the texture files are found.
+// the GL-free sampling of the whole track. Run from the build directory, or
+// install the programs, so the texture files are found.
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -89,28 +89,31 @@ wait_for_file() {
     done
 }
 
+# Prints the id of the demo's window whose name matches, waiting up to 20 s
+# while the demo runs; prints nothing when none shows.
+demo_window() {
+    local window= tries=0
+    while [ -z "$window" ] && [ $tries -lt 100 ] && kill -0 "$demo_pid" 2>/dev/null; do
+        window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+        [ -n "$window" ] || sleep 0.2
+        tries=$((tries + 1))
+    done
+    echo "$window"
+}
+
 run_demo() {
     env "$@" "$root/usr/bin/zarelloop" --not-an-option 2>"$work/stderr.txt" >/dev/null &
     demo_pid=$!
     # The box comes up after the window, before the first frame: wait for it
     # (a driver the program knows brings none) and answer it as a person would.
-    local box= window= tries=0
-    while [ -z "$box" ] && [ $tries -lt 100 ] && kill -0 "$demo_pid" 2>/dev/null; do
-        box=$(xdotool search --onlyvisible --name '^Resource Error$' 2>/dev/null | head -1)
-        [ -n "$box" ] || sleep 0.2
-        tries=$((tries + 1))
-    done
+    local box window
+    box=$(demo_window '^Resource Error$')
     if [ -n "$box" ]; then
         xdotool windowfocus "$box" 2>/dev/null
         sleep 0.1
         xdotool key --clearmodifiers Return
     fi
-    tries=0
-    while [ -z "$window" ] && [ $tries -lt 100 ] && kill -0 "$demo_pid" 2>/dev/null; do
-        window=$(xdotool search --onlyvisible --name "^Kelvards' Zarelloop\$" 2>/dev/null | head -1)
-        [ -n "$window" ] || sleep 0.2
-        tries=$((tries + 1))
-    done
+    window=$(demo_window "^Kelvards' Zarelloop\$")
     if [ -z "$window" ]; then
         fail "the unpacked demo showed no window ($*)"
         kill "$demo_pid" 2>/dev/null
