@@ -16,18 +16,11 @@
 
 namespace {
 
-struct KeyCallback {
-    int code;
-    TkCallback callback;
-    void* data;
-};
-
 struct Toolkit {
     unsigned displayMode = TK_RGB | TK_DOUBLE | TK_DEPTH16;
     int x = 0, y = 0, width = 320, height = 200;
     bool glutStarted = false;
     int window = 0;
-    std::vector<KeyCallback> keys;
     TkReshapeCallback reshape = nullptr;
     void* reshapeData = nullptr;
     TkCallback idle = nullptr;
@@ -124,31 +117,6 @@ void tkInitPosition(int x, int y, int width, int height) {
     toolkit.y = y;
     toolkit.width = width;
     toolkit.height = height;
-}
-
-void tkKeyDownFunc(int code, TkCallback callback, void* data) {
-    toolkit.keys.push_back(KeyCallback{code, callback, data});
-}
-
-int tkDispatchKey(int code) {
-    int called = 0;
-    // Index loop: a callback may register further keys.
-    for (size_t i = 0; i < toolkit.keys.size(); ++i) {
-        if (toolkit.keys[i].code != code) continue;
-        toolkit.keys[i].callback(toolkit.keys[i].data);
-        ++called;
-    }
-    return called;
-}
-
-int tkKeyCodeForCharacter(unsigned char character) {
-    if ((character >= '0' && character <= '9') || (character >= 'A' && character <= 'Z') ||
-        (character >= 'a' && character <= 'z'))
-        return character;
-    if (character == '\r' || character == '\n') return TK_RETURN;
-    if (character == 27) return TK_ESCAPE;
-    if (character == ' ') return TK_SPACE;
-    return -1;
 }
 
 int tkInitWindow(const char* title) {
