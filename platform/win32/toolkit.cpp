@@ -272,8 +272,3 @@ void tkProcessEvents() {
 unsigned long tkGetNativeWindow() { return tkWindowNumber(toolkit.window); }
 
 void* tkGetNativeDisplay() { return toolkit.dc; }
-
-int tkPendingSizeReports() {
-    if (!toolkit.sizePending) return 0;
-    return (toolkit.pendingWidth != toolkit.reportedWidth || toolkit.pendingHeight != toolkit.reportedHeight) ? 1 : 0;
-}

@@ -11,7 +11,3 @@ inline HWND tkWindowHandle(unsigned long window) {
 }
 inline unsigned long tkWindowNumber(HWND window) { return static_cast<unsigned long>(HandleToULong(window)); }
 
-// How many size reports the toolkit has still to deliver (0 or 1): it keeps
-// the window's latest size and reports it when it differs from the last one
-// reported.
-int tkPendingSizeReports();

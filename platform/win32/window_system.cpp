@@ -79,12 +79,6 @@ void rcSetWindowRect(const NativeWindow* native, const WindowRect* rect) {
                  SWP_SHOWWINDOW | SWP_FRAMECHANGED);
 }
 
-// Windows sends its size messages from inside the calls above; the toolkit
-// holds the latest size until its loop reports it.
-int rcQueuedSizeReports(const NativeWindow* native, int, int) {
-    return usable(native) ? tkPendingSizeReports() : 0;
-}
-
 void rcPresentBuffers(const NativeWindow* native) {
     if (native->display != nullptr) SwapBuffers(static_cast<HDC>(native->display));
 }
