@@ -1,7 +1,7 @@
 // The window toolkit on Windows: a window class and one window with a pixel
-// format the toolkit chooses itself, a WGL context, per-key-code callbacks
-// with the same key-code contract as on X11 (letters and digits as typed,
-// Enter 13, Esc 27, Space 32, arrows 37-40) and a message loop that runs the
+// format the toolkit chooses itself, a WGL context, keys turned into the
+// same key codes as on X11 (letters and digits as typed from WM_CHAR; Enter
+// 13, Esc 27, Space 32 and arrows 37-40 from WM_KEYDOWN) and a message loop that runs the
 // idle callback whenever no message waits and returns when the window is
 // closed.
 #include "platform/toolkit.h"

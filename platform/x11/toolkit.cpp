@@ -1,7 +1,8 @@
 // The window toolkit over freeglut. freeglut keeps its own single window; this
-// layer adds per-key-code callbacks, the key-code contract (letters and digits
-// as typed, Enter 13, Esc 27, Space 32, arrows 37-40) and a main loop that
-// returns when the window is closed instead of ending the process.
+// layer turns freeglut's keys into the toolkit's key codes (letters and digits
+// as typed, Enter 13, Esc 27, Space 32, arrows 37-40; dispatched by
+// platform/toolkit_keys.cpp) and adds a main loop that returns when the
+// window is closed instead of ending the process.
 #include "platform/toolkit.h"
 
 #include <GL/freeglut.h>
