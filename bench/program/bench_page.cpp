@@ -85,6 +85,9 @@ std::string configSection(const PageConfig& config, size_t index, bool severalDr
     }
     out += notes;
     if (!pictures.empty()) out += "<div class=\"pictures\">\n" + pictures + "</div>\n";
+    bool timed = false;
+    for (const PageRun& run : config.runs) timed = timed || !run.frameMs.empty();
+    if (!timed) return out + "<div class=\"note fail\">no frame times arrived</div>\n</section>\n";
     std::string at = std::to_string(index);
     out += "<div class=\"plots\">\n<div data-plot=\"frames\" data-config=\"" + at +
            "\"></div>\n<div data-plot=\"distribution\" data-config=\"" + at + "\"></div>\n</div>\n</section>\n";

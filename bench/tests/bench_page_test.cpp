@@ -85,14 +85,20 @@ TEST(BenchPage, ThePageNeedsNoNetwork) {
 }
 
 TEST(BenchPage, EveryConfigurationGetsItsPicturesPlotsAndFigures) {
-    const ResultsPage page = samplePage();
+    ResultsPage page = samplePage();
+    // A configuration whose timings were all lost gets no empty plots.
+    PageRun lost = run("llvmpipe", {});
+    lost.lost = "timings: driver crashed, SIGSEGV";
+    page.configs.push_back(PageConfig{"antialias", "320x200", {lost}});
     std::string html = rcResultsPageHtml(&page);
-    EXPECT_EQ(count(html, "<img "), 4u);  // last frame, reference and difference; the second's last frame
+    EXPECT_EQ(count(html, "<img "), 5u);  // last frame, reference and difference; the others' last frames
     EXPECT_NE(html.find("src=\"pictures/default-difference.png\""), std::string::npos);
     EXPECT_EQ(count(html, "data-plot=\"frames\""), 2u);
     EXPECT_EQ(count(html, "data-plot=\"distribution\""), 2u);
     EXPECT_EQ(count(html, "data-plot=\"history"), 0u);  // no history asked for
     EXPECT_NE(html.find("class=\"note fail\">picture: FAIL"), std::string::npos);
+    EXPECT_NE(html.find("lost: timings: driver crashed, SIGSEGV"), std::string::npos);
+    EXPECT_NE(html.find("no frame times arrived"), std::string::npos);
 
     nlohmann::json data = pageData(html);
     const nlohmann::json& first = data["configs"][0]["drivers"][0];
