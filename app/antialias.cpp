@@ -14,12 +14,12 @@ const JitterOffset rcJitterTable[RC_JITTER_PASSES] = {
 };
 
 namespace {
-const double pi = 3.141592653589793;
-const float passWeight = 0.125f;  // each of the eight passes adds an eighth
+const double kPi = 3.141592653589793;
+const float kPassWeight = 0.125f;  // each of the eight passes adds an eighth
 }  // namespace
 
 FrustumBounds rcPerspectiveBounds(double fovy, double aspect, double zNear) {
-    double half = fovy * pi / 180.0 / 2.0;
+    double half = fovy * kPi / 180.0 / 2.0;
     double top = zNear / (std::cos(half) / std::sin(half));
     double right = top * aspect;
     return FrustumBounds{-right, right, -top, top};
@@ -91,7 +91,7 @@ void rcAccumDisplay(AppContext* app, const SceneRect* scene) {
         rcJitterPerspective(fovy, aspect, zNear, zFar, rcJitterTable[pass].x, rcJitterTable[pass].y, 0.0, 0.0, 1.0);
         glMultMatrixf(camera->modelview);
         rcDrawScene(&app->state, &app->options, &app->cache, &app->feedback, app->clock.instantRate, &app->objects);
-        glAccum(GL_ACCUM, passWeight);
+        glAccum(GL_ACCUM, kPassWeight);
         glMatrixMode(GL_MODELVIEW);
         glPopMatrix();
         if (rcDebugMessages()) rcMessage(".");

@@ -12,6 +12,7 @@
 #include "geometry/terrain.h"
 #include "geometry/track_lists.h"
 #include "render/feedback_stats.h"
+#include "render/scene.h"
 #include "render/state_cache.h"
 #include "ride/coaster_state.h"
 

@@ -28,13 +28,13 @@
 
 namespace {
 
-const char* const windowTitle = "Kelvards' Zarelloop";
+const char* const kWindowTitle = "Kelvards' Zarelloop";
 
 // The GL vendors whose visuals the demo was made for: the maker's own and
 // the board vendor that ships its accelerator.
-const char* const acceptedVendors[] = {"Kelvards", "TARNEX"};
+const char* const kAcceptedVendors[] = {"Kelvards", "TARNEX"};
 
-const char* const vendorWarning =
+const char* const kVendorWarning =
     "This OpenGL visual is not exported by Kelvards' OpenGL.\n"
     "This means that if you have a TARNEX based graphics\n"
     "accelerator it is NOT being used by this demo.\n"
@@ -43,7 +43,7 @@ const char* const vendorWarning =
 
 bool vendorAccepted(const char* vendor) {
     if (vendor == nullptr) return false;
-    for (const char* accepted : acceptedVendors)
+    for (const char* accepted : kAcceptedVendors)
         if (std::strcmp(vendor, accepted) == 0) return true;
     return false;
 }
@@ -65,12 +65,12 @@ int rcMain(AppContext* app) {
     tkInitDisplayMode(mode);
     tkInitPosition(0, 0, app->state.windowWidth, app->state.windowHeight);
     rcRegisterKeys(app);
-    if (!tkInitWindow(windowTitle)) return 1;
+    if (!tkInitWindow(kWindowTitle)) return 1;
     rcClearWindow();
     unsigned long window = tkGetNativeWindow();
 
     if (!vendorAccepted(reinterpret_cast<const char*>(glGetString(GL_VENDOR))))
-        tkMessageBox(window, "Resource Error", vendorWarning);
+        tkMessageBox(window, "Resource Error", kVendorWarning);
 
     tkReshapeFunc(reshapeCallback, app);
     rcInit(app);
@@ -131,8 +131,7 @@ void rcWindowResized(AppContext* app, int width, int height) {
     const NativeWindow native = rcToolkitWindow();
     WindowRect rect{};
     const bool known = rcGetWindowRect(&native, &rect) != 0;
-    const ScreenRect now{rect.left, rect.top, rect.right, rect.bottom};
-    if (rcFullScreenOwnsReshape(app, width, height, known ? &now : nullptr)) return;
+    if (rcFullScreenOwnsReshape(app, width, height, known ? &rect : nullptr)) return;
     rcReshape(app, width, height);
 }
 

@@ -11,16 +11,13 @@
 
 namespace {
 
-const char* const lowerBandPicture = "tex1.raw";
-const char* const upperBandPicture = "tex2.raw";
-const int bandPictureWidth = 256;
-const int bandPictureHeight = 128;
+const char* const kLowerBandPicture = "tex1.raw";
+const char* const kUpperBandPicture = "tex2.raw";
+const int kBandPictureWidth = 256;
+const int kBandPictureHeight = 128;
 
-WindowRect toWindowRect(const ScreenRect& rect) { return WindowRect{rect.left, rect.top, rect.right, rect.bottom}; }
-ScreenRect toScreenRect(const WindowRect& rect) { return ScreenRect{rect.left, rect.top, rect.right, rect.bottom}; }
-
-int widthOf(const ScreenRect& rect) { return rect.right - rect.left; }
-int heightOf(const ScreenRect& rect) { return rect.bottom - rect.top; }
+int widthOf(const WindowRect& rect) { return rect.right - rect.left; }
+int heightOf(const WindowRect& rect) { return rect.bottom - rect.top; }
 
 // One band picture's list: the picture becomes the current texture with
 // decal environment, the given wrapping and nearest-texel filters.
@@ -28,7 +25,7 @@ uint32_t buildBandList(const char* picture, GLint wrap, bool blackAfter) {
     GLuint list = glGenLists(1);
     if (list == 0) return 0;
     glNewList(list, GL_COMPILE);
-    rcLoadTexture(picture, GL_RGBA, GL_UNSIGNED_BYTE, bandPictureWidth, bandPictureHeight);
+    rcLoadTexture(picture, GL_RGBA, GL_UNSIGNED_BYTE, kBandPictureWidth, kBandPictureHeight);
     glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -58,13 +55,13 @@ void enterFullScreen(AppContext* app, const NativeWindow* native, WindowStyle st
     FullScreenState* fs = &app->fullScreen;
     WindowRect rect{};
     if (!rcGetWindowRect(native, &rect)) return;
-    fs->savedWindowRect = toScreenRect(rect);
+    fs->savedWindowRect = rect;
 
     style.framed = 0;
     rcSetWindowStyle(native, &style);
     rcShowMaximised(native);
     if (!rcGetWindowRect(native, &rect)) return;
-    fs->fullScreenRect = toScreenRect(rect);
+    fs->fullScreenRect = rect;
 
     // The window system reports the change later, after this key callback;
     // rcFullScreenOwnsReshape knows those reports by their size.
@@ -78,7 +75,7 @@ void leaveFullScreen(AppContext* app, const NativeWindow* native, WindowStyle st
     style.framed = 1;
     style.maximised = 0;
     rcSetWindowStyle(native, &style);
-    const WindowRect saved = toWindowRect(fs->savedWindowRect);
+    const WindowRect saved = fs->savedWindowRect;
     rcSetWindowRect(native, &saved);
     fs->fullScreen = 0;
     fs->letterbox = 0;
@@ -222,7 +219,7 @@ void rcFullScreenLayout(AppContext* app, int width, int height) {
 }
 
 void rcDrawLowerBand(FullScreenState* fullScreen, float x0, float y0, float x1, float y1) {
-    if (fullScreen->lowerBandList == 0) fullScreen->lowerBandList = buildBandList(lowerBandPicture, GL_REPEAT, false);
+    if (fullScreen->lowerBandList == 0) fullScreen->lowerBandList = buildBandList(kLowerBandPicture, GL_REPEAT, false);
     if (fullScreen->lowerBandList != 0) glCallList(fullScreen->lowerBandList);
     // The band's black ground; the pictures' transparent texels show it.
     glColor3f(0.0f, 0.0f, 0.0f);
@@ -233,7 +230,7 @@ void rcDrawLowerBand(FullScreenState* fullScreen, float x0, float y0, float x1, 
 }
 
 void rcDrawUpperBand(FullScreenState* fullScreen, float x0, float y0, float x1, float y1) {
-    if (fullScreen->upperBandList == 0) fullScreen->upperBandList = buildBandList(upperBandPicture, GL_CLAMP, true);
+    if (fullScreen->upperBandList == 0) fullScreen->upperBandList = buildBandList(kUpperBandPicture, GL_CLAMP, true);
     if (fullScreen->upperBandList != 0) glCallList(fullScreen->upperBandList);
     BandVertex vertices[4];
     rcUpperBandQuad(x0, y0, x1, y1, vertices);
@@ -247,7 +244,7 @@ void rcFullScreenBeginFrame(AppContext* app) {
     fs->layoutPending = 0;
 }
 
-bool rcFullScreenOwnsReshape(AppContext* app, int width, int height, const ScreenRect* windowNow) {
+bool rcFullScreenOwnsReshape(AppContext* app, int width, int height, const WindowRect* windowNow) {
     FullScreenState* fs = &app->fullScreen;
     if (!fs->fullScreen) return false;
     // A report of a size the window no longer has is an old one, of an

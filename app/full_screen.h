@@ -3,17 +3,15 @@
 
 #include <cstdint>
 
-struct AppContext;
+#include "platform/window_system.h"
 
-struct ScreenRect {
-    int32_t left, top, right, bottom;
-};
+struct AppContext;
 
 struct FullScreenState {
     int32_t fullScreen;      // the window is in full-screen mode
     int32_t layoutPending;   // redo the layout at the start of the next frame
-    ScreenRect savedWindowRect;  // window rectangle before entering
-    ScreenRect fullScreenRect;   // window rectangle right after maximising
+    WindowRect savedWindowRect;  // window rectangle before entering
+    WindowRect fullScreenRect;   // window rectangle right after maximising
     uint32_t lowerBandList;  // 0 until the band is first drawn
     uint32_t upperBandList;
     int32_t letterbox;       // the letterbox layout is in effect (not replaced by a resize)
@@ -66,4 +64,4 @@ void rcFullScreenBeginFrame(AppContext* app);
 // report of a size the window no longer has (windowNow, its present
 // drawing area; nullptr when unknown). Any other report in full-screen mode
 // is a resize by someone else and ends the letterbox.
-bool rcFullScreenOwnsReshape(AppContext* app, int width, int height, const ScreenRect* windowNow);
+bool rcFullScreenOwnsReshape(AppContext* app, int width, int height, const WindowRect* windowNow);

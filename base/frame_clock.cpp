@@ -5,10 +5,10 @@
 namespace {
 
 // Taken when the program's static data is initialised, i.e. at process start.
-const std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
+const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_clock::now();
 
 int32_t readClock(const FrameClock* clock) {
-    if (clock->clock != nullptr) return clock->clock(clock->clockData);
+    if (clock->readMilliseconds != nullptr) return clock->readMilliseconds(clock->clockData);
     return rcProcessClock(nullptr);
 }
 
@@ -22,7 +22,7 @@ int32_t millisecondsSince(int32_t mark, int32_t now) {
 }  // namespace
 
 int32_t rcProcessClock(void*) {
-    auto elapsed = std::chrono::steady_clock::now() - processStart;
+    auto elapsed = std::chrono::steady_clock::now() - kProcessStart;
     return static_cast<int32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 

@@ -14,7 +14,7 @@ struct FrameClock {
     float windowSeconds;  // frame times summed since the current 100-frame window began
     float instantRate;    // 1 / the last non-zero frame time
     float averageRate;    // 100 / the last completed window's sum; 0 until one completes
-    RcClockFunction clock;  // nullptr: the process clock
+    RcClockFunction readMilliseconds;  // the clock read; nullptr: the process clock
     void* clockData;
 };
 

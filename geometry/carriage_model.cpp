@@ -5,25 +5,18 @@
 #include "platform/gl.h"
 
 void rcDrawStripTable(const float* table, int withTextureCoordinates) {
-    const float* p = table;
-    const int stripCount = static_cast<int>(*p++);
-    for (int s = 0; s < stripCount; ++s) {
-        const int count = static_cast<int>(*p++);
+    rcWalkStripTable(table, withTextureCoordinates, [&](const TableStrip& strip) {
         glBegin(GL_TRIANGLE_STRIP);
-        glColor3f(p[0], p[1], p[2]);
-        p += 3;
-        for (int v = 0; v < count; ++v) {
-            glNormal3f(p[0], p[1], p[2]);
-            p += 3;
-            if (withTextureCoordinates) {
-                glTexCoord2f(p[0], p[1]);
-                p += 2;
-            }
-            glVertex3f(p[0], p[1], p[2]);
-            p += 3;
+        glColor3f(strip.colour[0], strip.colour[1], strip.colour[2]);
+        for (int v = 0; v < strip.vertexCount; ++v) {
+            const float* p = strip.vertices + v * strip.floatsPerVertex;
+            glNormal3f(p[RC_STRIP_NORMAL], p[RC_STRIP_NORMAL + 1], p[RC_STRIP_NORMAL + 2]);
+            if (withTextureCoordinates) glTexCoord2f(p[RC_STRIP_TEXTURE], p[RC_STRIP_TEXTURE + 1]);
+            const float* position = rcStripPosition(strip, v);
+            glVertex3f(position[0], position[1], position[2]);
         }
         glEnd();
-    }
+    });
 }
 
 ObjectRecord rcBuildCarriageObject(CarriageModel model) {

@@ -392,16 +392,10 @@ CarriageTables rcCarriageTables(CarriageModel model) {
 }
 
 int rcStripTableCounts(const float* table, int withTextureCoordinates, int* strips, int* vertices) {
-    const int perVertex = withTextureCoordinates ? 8 : 6;
-    int read = 0;
-    const int stripCount = static_cast<int>(table[read++]);
-    int vertexTotal = 0;
-    for (int s = 0; s < stripCount; ++s) {
-        const int count = static_cast<int>(table[read]);
-        read += 4 + count * perVertex;  // vertex count, colour, then the vertices
-        vertexTotal += count;
-    }
-    *strips = stripCount;
-    *vertices = vertexTotal;
-    return read;
+    *strips = 0;
+    *vertices = 0;
+    return rcWalkStripTable(table, withTextureCoordinates, [&](const TableStrip& strip) {
+        ++*strips;
+        *vertices += strip.vertexCount;
+    });
 }

@@ -11,7 +11,7 @@ void rcCoasterStatsTotals(const CoasterState* state, int32_t totals[RC_LEVELS]) 
     const int groups = state->numSections + state->numSupports;
     for (int g = 0; g < groups; ++g) {
         for (int k = 0; k < RC_LEVELS; ++k) {
-            totals[k] += state->segmentObjects[RC_LEVELS * g + k].polygonCount;
+            totals[k] += state->segmentObjects[rcGroupRecord(g, k)].polygonCount;
         }
     }
 }

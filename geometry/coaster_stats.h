@@ -4,11 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "geometry/object_record.h"
 #include "ride/coaster_state.h"
 
-enum { RC_LEVELS = 4 };
-
-// Adds up segmentObjects[4g + k].polygonCount over every group g (sections
+// Adds up the polygonCount of every group's record at level k over every group g (sections
 // and supports) into totals[k].
 void rcCoasterStatsTotals(const CoasterState* state, int32_t totals[RC_LEVELS]);
 // The report text for four totals, starting with a blank line.

@@ -7,7 +7,7 @@ namespace {
 // The eight corners of the box in the fixed order the culling code expects:
 // the four at min z counter-clockwise from (min x, min y), then the four
 // above them at max z.
-void rcRewriteCorners(ObjectRecord* record) {
+void rewriteCorners(ObjectRecord* record) {
     const vec3 lo = record->boxMin;
     const vec3 hi = record->boxMax;
     record->corners[0] = vec3{lo.x, lo.y, lo.z};
@@ -35,7 +35,7 @@ void rcExtendBounds(ObjectRecord* record, vec3 point) {
     if (point.y < record->boxMin.y) record->boxMin.y = point.y;
     if (point.z > record->boxMax.z) record->boxMax.z = point.z;
     if (point.z < record->boxMin.z) record->boxMin.z = point.z;
-    rcRewriteCorners(record);
+    rewriteCorners(record);
 }
 
 void rcComputeCentre(ObjectRecord* record) {

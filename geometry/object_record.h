@@ -27,10 +27,11 @@ void rcExtendBounds(ObjectRecord* record, vec3 point);
 void rcComputeCentre(ObjectRecord* record);
 void rcComputeRadius(ObjectRecord* record);
 
-// The four scenery and carriage objects the scene pass draws.
-struct SceneObjects {
-    ObjectRecord sky;
-    ObjectRecord terrain;
-    ObjectRecord leadCarriage;
-    ObjectRecord carriage;
-};
+// The records of the track: each group (a track section or a support) owns
+// RC_LEVELS records in a row, and the same run of display lists. Levels 0,
+// 1 and 2 draw the same geometry; level RC_SHADOW_LEVEL is its shadow on the
+// ground.
+enum { RC_LEVELS = 4, RC_SHADOW_LEVEL = 3 };
+// The index of a group's record at a level (and of its list, counted from
+// the first group list).
+constexpr int rcGroupRecord(int group, int level) { return RC_LEVELS * group + level; }

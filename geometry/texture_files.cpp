@@ -49,29 +49,29 @@ namespace {
 
 // A heap block for count bytes, or nullptr; never throws. A zero-sized
 // picture still gets a one-byte block so that success and failure differ.
-unsigned char* rcAllocateTexels(std::size_t count) {
+unsigned char* allocateTexels(std::size_t count) {
     return static_cast<unsigned char*>(std::malloc(count == 0 ? 1 : count));
 }
 
 // Opens a picture as raw bytes from the working directory or, failing that,
 // from the installed data directory, reporting a file found in neither place
 // by the path looked at last. *opened receives the path that opened.
-std::FILE* rcOpenTextureFile(const char* path, std::string* opened) {
+std::FILE* openTextureFile(const char* path, std::string* opened) {
     std::FILE* file = rcOpenDataFile(path, rcDataDirectory(), opened);
     if (file == nullptr) rcMessage("RC:(rcLoadTexture) No Texture File: %s\n", opened->c_str());
     return file;
 }
 
-void rcSpecifyImage(GLint components, int width, int height, GLenum format, GLenum type, const unsigned char* texels) {
+void specifyImage(GLint components, int width, int height, GLenum format, GLenum type, const unsigned char* texels) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelZoom(1.0f, 1.0f);
     glTexImage2D(GL_TEXTURE_2D, 0, components, width, height, 0, format, type, texels);
 }
 
 // Allocates a picture's texels, or reports the memory error and returns null.
-unsigned char* rcAllocatePicture(int width, int height, int bytesPerPixel, std::size_t* size) {
+unsigned char* allocatePicture(int width, int height, int bytesPerPixel, std::size_t* size) {
     unsigned char* texels = nullptr;
-    if (rcTextureByteCount(width, height, bytesPerPixel, size)) texels = rcAllocateTexels(*size);
+    if (rcTextureByteCount(width, height, bytesPerPixel, size)) texels = allocateTexels(*size);
     if (texels == nullptr) rcMessage("RC:(rcLoadTexture) Memory Error\n");
     return texels;
 }
@@ -84,9 +84,9 @@ namespace {
 // the file, its format, its type, then the memory. Returns the texels (which
 // the caller frees) with their bytes per pixel and size, or null after the
 // failure's message. *opened receives the path read.
-unsigned char* rcReadPicture(const char* path, GLenum format, GLenum type, int width, int height,
+unsigned char* readPicture(const char* path, GLenum format, GLenum type, int width, int height,
                              int* bytesPerPixel, std::size_t* size, std::string* opened) {
-    std::FILE* file = rcOpenTextureFile(path, opened);
+    std::FILE* file = openTextureFile(path, opened);
     if (file == nullptr) return nullptr;
     unsigned char* texels = nullptr;
     *bytesPerPixel = rcTextureBytesPerPixel(format);
@@ -95,7 +95,7 @@ unsigned char* rcReadPicture(const char* path, GLenum format, GLenum type, int w
     } else if (type != GL_UNSIGNED_BYTE) {
         rcMessage("RC:(rcLoadTexture) Unsupported Type\n");
     } else {
-        texels = rcAllocatePicture(width, height, *bytesPerPixel, size);
+        texels = allocatePicture(width, height, *bytesPerPixel, size);
         // A short file loads with its missing texels black rather than
         // whatever the heap held.
         if (texels != nullptr) rcReadRawTexels(file, texels, *size);
@@ -111,10 +111,10 @@ int rcLoadTexture(const char* path, GLenum format, GLenum type, int width, int h
     int bytesPerPixel = 0;
     std::size_t size = 0;
     std::string opened;
-    unsigned char* texels = rcReadPicture(path, format, type, width, height, &bytesPerPixel, &size, &opened);
+    unsigned char* texels = readPicture(path, format, type, width, height, &bytesPerPixel, &size, &opened);
     if (texels == nullptr) return 0;
 
-    rcSpecifyImage(bytesPerPixel, width, height, format, type, texels);
+    specifyImage(bytesPerPixel, width, height, format, type, texels);
     std::free(texels);
     if (rcDebugMessages()) rcMessage("RC:Loaded Texture %s\n", opened.c_str());
     return 1;
@@ -126,12 +126,12 @@ int rcLoadTextureKeyed(const char* path, GLenum format, int width, int height, u
     int bytesPerPixel = 0;
     std::size_t sourceSize = 0;
     std::string opened;
-    unsigned char* source = rcReadPicture(path, format, GL_UNSIGNED_BYTE, width, height, &bytesPerPixel, &sourceSize,
+    unsigned char* source = readPicture(path, format, GL_UNSIGNED_BYTE, width, height, &bytesPerPixel, &sourceSize,
                                          &opened);
     if (source == nullptr) return 0;
 
     std::size_t outputSize = 0;
-    unsigned char* output = rcAllocatePicture(width, height, 4, &outputSize);
+    unsigned char* output = allocatePicture(width, height, 4, &outputSize);
     if (output == nullptr) {
         std::free(source);
         return 0;
@@ -139,7 +139,7 @@ int rcLoadTextureKeyed(const char* path, GLenum format, int width, int height, u
 
     const std::size_t pixelCount = sourceSize / static_cast<std::size_t>(bytesPerPixel);
     rcKeyTexels(source, bytesPerPixel, pixelCount, output, keyRed, keyGreen, keyBlue);
-    rcSpecifyImage(4, width, height, GL_RGBA, GL_UNSIGNED_BYTE, output);
+    specifyImage(4, width, height, GL_RGBA, GL_UNSIGNED_BYTE, output);
 
     std::free(output);
     std::free(source);

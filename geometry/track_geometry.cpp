@@ -1,7 +1,4 @@
-// The track and support geometry as numbers: the adaptive sampling of a
-// section, the ribbon's cross-sections and the support panel's corners.
-// Nothing here touches GL; track_lists.cpp emits the results.
-#include "geometry/track_lists.h"
+#include "geometry/track_geometry.h"
 
 #include <cmath>
 
@@ -17,33 +14,21 @@ void rcProjectToGround(vec3* point) {
 
 namespace {
 
-void rcSampleInterval(const CoasterState* state, std::vector<float>* samples, float ta, float tb,
-                      int depth) {
-    vec3 pa;
-    vec3 pb;
-    vec3 pm;
-    const float tm = (ta + tb) / 2.0f;
-    rcTrackPosition(state, ta, &pa);
-    rcTrackPosition(state, tb, &pb);
-    rcTrackPosition(state, tm, &pm);
-    const float chord = rcLength(rcSub(pb, pa));
-    const float d1 = rcLength(rcSub(pm, pa));
-    const float d2 = rcLength(rcSub(pb, pm));
-    const float error = std::fabs((d1 + d2) - chord);
-    // The depth limit keeps a zero, negative or NaN tolerance from splitting
-    // for ever; the interval is then taken as it is.
-    if (error < state->curveTolerance || depth >= RC_SAMPLE_DEPTH_LIMIT) {
+void sampleInterval(const CoasterState* state, std::vector<float>* samples, float ta, float tb, int depth) {
+    float chord = 0.0f;
+    if (rcIntervalFlat(state, ta, tb, depth, &chord)) {
         samples->push_back(ta);
         return;
     }
-    rcSampleInterval(state, samples, ta, tm, depth + 1);
-    rcSampleInterval(state, samples, tm, tb, depth + 1);
+    const float tm = (ta + tb) / 2.0f;
+    sampleInterval(state, samples, ta, tm, depth + 1);
+    sampleInterval(state, samples, tm, tb, depth + 1);
 }
 
 }  // namespace
 
 void rcSampleSection(const CoasterState* state, std::vector<float>* samples, float ta, float tb) {
-    rcSampleInterval(state, samples, ta, tb, 0);
+    sampleInterval(state, samples, ta, tb, 0);
 }
 
 RibbonVertex rcComputeRibbonVertex(const CoasterState* state, float t, int n, float halfWidth, int shadow) {

@@ -13,7 +13,7 @@
 namespace {
 
 // The track texture: the plain picture laid over the ribbon, repeating.
-void rcBuildTrackTextureList(TrackLists* lists) {
+void buildTrackTextureList(TrackLists* lists) {
     lists->trackTextureList = glGenLists(1);
     glNewList(lists->trackTextureList, GL_COMPILE);
     rcLoadTexture("track.raw", GL_RGB, GL_UNSIGNED_BYTE, 128, 128);
@@ -26,7 +26,7 @@ void rcBuildTrackTextureList(TrackLists* lists) {
 
 // The support texture: white texels keyed out, so with the alpha test the
 // panel shows as an open lattice; modulated by the panel's colour.
-void rcBuildSupportTextureList(TrackLists* lists) {
+void buildSupportTextureList(TrackLists* lists) {
     lists->supportTextureList = glGenLists(1);
     glNewList(lists->supportTextureList, GL_COMPILE);
     rcLoadTextureKeyed("support.raw", GL_RGB, 128, 128, 255, 255, 255);
@@ -39,7 +39,7 @@ void rcBuildSupportTextureList(TrackLists* lists) {
     glAlphaFunc(GL_NOTEQUAL, 0.0f);
 }
 
-void rcFreeTrackRecords(CoasterState* state) {
+void freeTrackRecords(CoasterState* state) {
     std::free(state->segmentObjects);
     state->segmentObjects = nullptr;
 }
@@ -98,13 +98,13 @@ void rcDrawSupportPanel(const CoasterState* state, float t, int shadow, uint32_t
 }
 
 void rcBuildSectionLists(CoasterState* state, TrackLists* lists, const std::vector<float>& samples, int group) {
-    for (int k = 0; k < RC_TRACK_LEVELS; ++k) {
+    for (int k = 0; k < RC_LEVELS; ++k) {
         const int shadow = k == RC_SHADOW_LEVEL;
-        if (lists->trackTextureList == 0) rcBuildTrackTextureList(lists);
+        if (lists->trackTextureList == 0) buildTrackTextureList(lists);
         lists->polygonCounter = 0;
-        ObjectRecord* record = &state->segmentObjects[RC_TRACK_LEVELS * group + k];
+        ObjectRecord* record = &state->segmentObjects[rcGroupRecord(group, k)];
         rcResetBounds(record);
-        record->list = lists->segmentListBase + RC_TRACK_LEVELS * group + k;
+        record->list = lists->segmentListBase + rcGroupRecord(group, k);
         glNewList(record->list, GL_COMPILE);
         rcDrawTrackRibbon(state, samples, record, RC_TRACK_HALF_WIDTH, shadow, lists->trackTextureList,
                           lists);
@@ -116,12 +116,12 @@ void rcBuildSectionLists(CoasterState* state, TrackLists* lists, const std::vect
 }
 
 void rcBuildSupportLists(CoasterState* state, TrackLists* lists, float t, int group) {
-    for (int k = 0; k < RC_TRACK_LEVELS; ++k) {
+    for (int k = 0; k < RC_LEVELS; ++k) {
         const int shadow = k == RC_SHADOW_LEVEL;
-        if (lists->supportTextureList == 0) rcBuildSupportTextureList(lists);
+        if (lists->supportTextureList == 0) buildSupportTextureList(lists);
         lists->polygonCounter = 0;
-        ObjectRecord* record = &state->segmentObjects[RC_TRACK_LEVELS * group + k];
-        record->list = lists->segmentListBase + RC_TRACK_LEVELS * group + k;
+        ObjectRecord* record = &state->segmentObjects[rcGroupRecord(group, k)];
+        record->list = lists->segmentListBase + rcGroupRecord(group, k);
         rcResetBounds(record);
         glNewList(record->list, GL_COMPILE);
         rcDrawSupportPanel(state, t, shadow, lists->supportTextureList);
@@ -142,7 +142,7 @@ int rcBuildTrackLists(CoasterState* state, TrackLists* lists) {
         return 0;
     }
     const size_t groups = static_cast<size_t>(sections) + static_cast<size_t>(supports);
-    const size_t records = groups * RC_TRACK_LEVELS;
+    const size_t records = groups * RC_LEVELS;
 
     state->segmentObjects = nullptr;
     if (records > 0) {
@@ -161,7 +161,7 @@ int rcBuildTrackLists(CoasterState* state, TrackLists* lists) {
         lists->segmentListBase = glGenLists(static_cast<GLsizei>(records));
         if (lists->segmentListBase == 0) {
             rcMessage("RC:(rcBuildTrackLists) No Display Lists\n");
-            rcFreeTrackRecords(state);
+            freeTrackRecords(state);
             return 0;
         }
     }
@@ -199,9 +199,9 @@ int rcBuildTrackLists(CoasterState* state, TrackLists* lists) {
 void rcDeleteTrackLists(CoasterState* state, TrackLists* lists) {
     if (lists->segmentListBase != 0) {
         const GLsizei count =
-            static_cast<GLsizei>((state->numSections + state->numSupports) * RC_TRACK_LEVELS);
+            static_cast<GLsizei>((state->numSections + state->numSupports) * RC_LEVELS);
         glDeleteLists(lists->segmentListBase, count);
         lists->segmentListBase = 0;
     }
-    rcFreeTrackRecords(state);
+    freeTrackRecords(state);
 }

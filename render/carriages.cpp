@@ -56,11 +56,11 @@ void rcDrawShadows(CoasterState* state, const DisplayOptions* options, RenderSta
     glColor3f(0.0f, 0.0f, 0.0f);
     rcPolygonMode(cache, GL_FRONT_AND_BACK, options->wireFrame ? GL_LINE : GL_FILL);
 
-    // The ground-shadow level (index 3) of every track section and support;
+    // The ground-shadow level of every track section and support;
     // shadows are neither culled nor level-chosen.
     if (state->segmentObjects != nullptr) {
         const int groups = state->numSections + state->numSupports;
-        for (int g = 0; g < groups; ++g) glCallList(state->segmentObjects[4 * g + 3].list);
+        for (int g = 0; g < groups; ++g) glCallList(state->segmentObjects[rcGroupRecord(g, RC_SHADOW_LEVEL)].list);
     }
 
     rcShadowStippleOff(cache);

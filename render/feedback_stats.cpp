@@ -7,7 +7,7 @@
 
 namespace {
 
-const int valuesPerVertex = 3;  // GL_3D: x, y, z
+const int kValuesPerVertex = 3;  // GL_3D: x, y, z
 
 // A stored float read as an integer by truncation; false when it cannot be
 // one (not finite or out of range), so a damaged buffer never converts
@@ -59,9 +59,9 @@ FeedbackTally rcParseFeedback(const GLfloat* values, int32_t count, int32_t capa
                 break;
             case GL_POINT_TOKEN:
             case GL_DRAW_PIXEL_TOKEN:
-            case GL_COPY_PIXEL_TOKEN: skip = valuesPerVertex; break;
+            case GL_COPY_PIXEL_TOKEN: skip = kValuesPerVertex; break;
             case GL_LINE_TOKEN:
-            case GL_LINE_RESET_TOKEN: skip = 2 * valuesPerVertex; break;
+            case GL_LINE_RESET_TOKEN: skip = 2 * kValuesPerVertex; break;
             case GL_POLYGON_TOKEN: {
                 int32_t vertexCount = 0;
                 if (!fits(1) || !readInteger(values[i], &vertexCount) || vertexCount < 0) {
@@ -69,7 +69,7 @@ FeedbackTally rcParseFeedback(const GLfloat* values, int32_t count, int32_t capa
                     return tally;
                 }
                 ++i;
-                int64_t length = static_cast<int64_t>(vertexCount) * valuesPerVertex;
+                int64_t length = static_cast<int64_t>(vertexCount) * kValuesPerVertex;
                 if (!fits(length)) {
                     tally.truncated = 1;
                     return tally;
@@ -79,8 +79,8 @@ FeedbackTally rcParseFeedback(const GLfloat* values, int32_t count, int32_t capa
                 if (vertexCount >= 3) {
                     FeedbackVertex first = vertexAt(&values[i]);
                     for (int32_t k = 1; k + 1 < vertexCount; ++k) {
-                        FeedbackVertex b = vertexAt(&values[i + k * valuesPerVertex]);
-                        FeedbackVertex c = vertexAt(&values[i + (k + 1) * valuesPerVertex]);
+                        FeedbackVertex b = vertexAt(&values[i + k * kValuesPerVertex]);
+                        FeedbackVertex c = vertexAt(&values[i + (k + 1) * kValuesPerVertex]);
                         tally.area += rcTriangleArea(&first, &b, &c);
                         ++tally.triangles;
                     }

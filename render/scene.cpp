@@ -42,7 +42,7 @@ void drawTrackAndSupports(const CoasterState* state, const DisplayOptions* optio
     if (records == nullptr) return;
 
     for (int g = 0; g < state->numSections; ++g) {
-        const ObjectRecord* base = &records[4 * g];
+        const ObjectRecord* base = &records[rcGroupRecord(g, 0)];
         if (!options->appCulling) {
             glCallList(base->list);
             continue;
@@ -51,16 +51,16 @@ void drawTrackAndSupports(const CoasterState* state, const DisplayOptions* optio
         int level = rcSelectLevel(base, &state->camera);
         if (options->lodColours) {
             levelColour(level);
-            glCallList(records[4 * g + level].list);
+            glCallList(records[rcGroupRecord(g, level)].list);
             trackColour();
         } else {
-            glCallList(records[4 * g + level].list);
+            glCallList(records[rcGroupRecord(g, level)].list);
         }
     }
 
     glColor3f(0.6f, 0.6f, 0.0f);
     for (int s = 0; s < state->numSupports; ++s)
-        glCallList(records[4 * (state->numSections + s)].list);
+        glCallList(records[rcGroupRecord(state->numSections + s, 0)].list);
 }
 
 }  // namespace

@@ -10,6 +10,14 @@
 struct DisplayOptions;
 struct FeedbackCapture;
 
+// The four scenery and carriage objects the scene pass draws.
+struct SceneObjects {
+    ObjectRecord sky;
+    ObjectRecord terrain;
+    ObjectRecord leadCarriage;
+    ObjectRecord carriage;
+};
+
 void rcSetupLights();
 void rcSetupMaterial();
 void rcSetupFog();

@@ -13,10 +13,10 @@ GLboolean realIsEnabled(GLenum cap) { return glIsEnabled(cap); }
 void realShadeModel(GLenum mode) { glShadeModel(mode); }
 void realPolygonMode(GLenum face, GLenum mode) { glPolygonMode(face, mode); }
 
-const RenderStateGL realGL = {realEnable, realDisable, realIsEnabled, realShadeModel, realPolygonMode};
+const RenderStateGL kRealGL = {realEnable, realDisable, realIsEnabled, realShadeModel, realPolygonMode};
 
 const RenderStateGL* entryPoints(const RenderStateCache* cache) {
-    return cache->gl != nullptr ? cache->gl : &realGL;
+    return cache->gl != nullptr ? cache->gl : &kRealGL;
 }
 
 int slotOf(GLenum cap) {

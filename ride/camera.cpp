@@ -18,13 +18,13 @@ constexpr float kResolvableSteps = 64.0f;
 // looks straight along its up hint.
 constexpr float kMinimumRightLength = 1e-6f;
 
-float rcMaxAbs(vec3 v) { return std::fmax(std::fabs(v.x), std::fmax(std::fabs(v.y), std::fabs(v.z))); }
+float maxAbs(vec3 v) { return std::fmax(std::fabs(v.x), std::fmax(std::fabs(v.y), std::fabs(v.z))); }
 
 // Computes forward and right from the eye, the target and an up hint. Returns
 // 0 without touching the camera when either would degenerate.
-int rcAimAxes(const Camera* camera, vec3 target, vec3 upHint, vec3* forward, vec3* right) {
+int aimAxes(const Camera* camera, vec3 target, vec3 upHint, vec3* forward, vec3* right) {
     vec3 toTarget = rcSub(target, camera->eye);
-    float resolution = kResolvableSteps * FLT_EPSILON * (1.0f + rcMaxAbs(camera->eye));
+    float resolution = kResolvableSteps * FLT_EPSILON * (1.0f + maxAbs(camera->eye));
     if (!(rcLength(toTarget) > resolution)) return 0;
     *forward = rcNormalise(toTarget);
     vec3 across = rcCross(*forward, upHint);
@@ -35,19 +35,19 @@ int rcAimAxes(const Camera* camera, vec3 target, vec3 upHint, vec3* forward, vec
 
 // The camera keeps its last valid axes when a new aim degenerates; a camera
 // that never had any takes the given fallback so it is never all zero.
-void rcHoldAxes(Camera* camera, vec3 forward, vec3 up, vec3 right) {
+void holdAxes(Camera* camera, vec3 forward, vec3 up, vec3 right) {
     if (rcLength(camera->forward) != 0.0f) return;
     camera->forward = forward;
     camera->up = up;
     camera->right = right;
 }
 
-void rcChaseView(CoasterState* state, Camera* camera) {
+void chaseCamera(CoasterState* state, Camera* camera) {
     const vec3 worldUp{0.0f, 0.0f, 1.0f};
     vec3 target = state->frame.position;
     camera->eye = rcAdd(target, rcScale(camera->chaseDirection, camera->chaseDistance));
     vec3 forward, right;
-    if (rcAimAxes(camera, target, worldUp, &forward, &right)) {
+    if (aimAxes(camera, target, worldUp, &forward, &right)) {
         camera->forward = forward;
         camera->right = right;
         camera->up = rcNormalise(rcCross(right, forward));
@@ -55,11 +55,11 @@ void rcChaseView(CoasterState* state, Camera* camera) {
     }
     vec3 fallbackForward = rcScale(camera->chaseDirection, -1.0f);
     vec3 fallbackRight = rcNormalise(rcCross(fallbackForward, worldUp));
-    rcHoldAxes(camera, fallbackForward, rcNormalise(rcCross(fallbackRight, fallbackForward)),
+    holdAxes(camera, fallbackForward, rcNormalise(rcCross(fallbackRight, fallbackForward)),
                fallbackRight);
 }
 
-void rcOnBoardView(CoasterState* state, float t, Camera* camera, const DisplayOptions* options) {
+void onBoardCamera(CoasterState* state, float t, Camera* camera, const DisplayOptions* options) {
     float seat = (options->rideCarriage == 0) ? t : rcCarriageParam(state, options->rideCarriage);
     TrackFrame f;
     rcTrackFrame(state, seat, &f);
@@ -68,7 +68,7 @@ void rcOnBoardView(CoasterState* state, float t, Camera* camera, const DisplayOp
     vec3 target;
     rcTrackPosition(state, t, &target);
     vec3 forward, right;
-    if (rcAimAxes(camera, target, f.normal, &forward, &right)) {
+    if (aimAxes(camera, target, f.normal, &forward, &right)) {
         camera->forward = forward;
         camera->right = right;
         camera->up = rcCross(right, forward);
@@ -79,7 +79,7 @@ void rcOnBoardView(CoasterState* state, float t, Camera* camera, const DisplayOp
         }
         return;
     }
-    rcHoldAxes(camera, f.tangent, f.normal, rcScale(f.side, -1.0f));
+    holdAxes(camera, f.tangent, f.normal, rcScale(f.side, -1.0f));
 }
 
 }  // namespace
@@ -101,9 +101,9 @@ void rcInitCamera(CoasterState* state) {
 
 void rcUpdateCamera(CoasterState* state, float t, Camera* camera, const DisplayOptions* options) {
     if (options != nullptr && options->onBoardView != 0) {
-        rcOnBoardView(state, t, camera, options);
+        onBoardCamera(state, t, camera, options);
     } else {
-        rcChaseView(state, camera);
+        chaseCamera(state, camera);
     }
     rcViewFrustum(camera, camera->tanHalfFov, camera->aspect, &camera->frustum);
     rcViewMatrix(camera);
@@ -149,7 +149,7 @@ void rcViewMatrix(Camera* camera) {
 void rcProjectionMatrix(Camera* camera) {
     float* p = camera->projection;
     float c = std::cos(camera->halfFov) / std::sin(camera->halfFov);
-    for (int i = 0; i < 16; ++i) p[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    rcIdentityMatrix(p);
     float depth = camera->zFar - camera->zNear;
     p[0] = c / camera->aspect;
     p[5] = c;

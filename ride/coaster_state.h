@@ -64,7 +64,7 @@ struct CoasterState {
     TrackFrame frame;  // the lead carriage's frame at param
     int32_t numSections;
     int32_t numSupports;
-    ObjectRecord* segmentObjects;  // (numSections + numSupports) * 4 records, track builder
+    ObjectRecord* segmentObjects;  // (numSections + numSupports) * RC_LEVELS records, track builder
     Camera camera;
     int32_t windowWidth;   // size of the 3-D viewport in pixels
     int32_t windowHeight;

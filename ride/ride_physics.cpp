@@ -10,30 +10,19 @@ namespace {
 
 constexpr float kGravity = 9.81f;
 constexpr float kMinimumSpeed = 0.3f;
-// The built-in track needs nine levels. The bound only stops a zero or
-// invalid tolerance from halving forever; much deeper, the pieces near float
-// resolution would add rounding noise instead of length.
-constexpr int kMaxSegmentDepth = 16;
 // Trails up to this many places behind the lead wrap by one period at most.
 constexpr int kSingleWrapCarriages = 199;
 
-float rcSegmentLengthAt(const CoasterState* state, float a, float b, int depth) {
-    vec3 pa, pb, pm;
-    float m = (a + b) / 2.0f;
-    rcTrackPosition(state, a, &pa);
-    rcTrackPosition(state, b, &pb);
-    rcTrackPosition(state, m, &pm);
-    float chord = rcLength(rcSub(pb, pa));
-    float d1 = rcLength(rcSub(pm, pa));
-    float d2 = rcLength(rcSub(pb, pm));
-    float err = std::fabs((d2 + d1) - chord);
-    // The chord is good enough, or the interval cannot be split any further.
-    if (err < state->curveTolerance || depth >= kMaxSegmentDepth || !(m > a && m < b)) return chord;
-    return rcSegmentLengthAt(state, a, m, depth + 1) + rcSegmentLengthAt(state, m, b, depth + 1);
+// The built-in track needs nine levels of halving.
+float segmentLengthAt(const CoasterState* state, float a, float b, int depth) {
+    float chord = 0.0f;
+    if (rcIntervalFlat(state, a, b, depth, &chord)) return chord;
+    const float m = (a + b) / 2.0f;
+    return segmentLengthAt(state, a, m, depth + 1) + segmentLengthAt(state, m, b, depth + 1);
 }
 
 // Brings any parameter into [paramStart, paramEnd] by whole periods.
-float rcWrapFully(const CoasterState* state, double t) {
+float wrapFully(const CoasterState* state, double t) {
     double period = static_cast<double>(state->paramEnd) - state->paramStart;
     if (!std::isfinite(t) || !(period > 0.0)) return state->paramStart;
     double offset = std::fmod(t - state->paramStart, period);
@@ -47,7 +36,7 @@ float rcWrapFully(const CoasterState* state, double t) {
 }  // namespace
 
 float rcSegmentLength(const CoasterState* state, float t0, float t1) {
-    return rcSegmentLengthAt(state, t0, t1, 0);
+    return segmentLengthAt(state, t0, t1, 0);
 }
 
 void rcInitRide(CoasterState* state, const DisplayOptions* options) {
@@ -88,7 +77,7 @@ float rcAdvanceParam(const CoasterState* state, float t, float dt) {
     if (next > state->paramEnd) next = next - state->paramEnd + state->paramStart;
     // A step longer than a whole lap (a stalled frame at high speed) wraps fully.
     if (!(next >= state->paramStart && next <= state->paramEnd)) {
-        next = rcWrapFully(state, static_cast<double>(t) + dt);
+        next = wrapFully(state, static_cast<double>(t) + dt);
     }
     return next;
 }
@@ -97,9 +86,9 @@ float rcCarriageParam(const CoasterState* state, int k) {
     if (k < 0 || k > kSingleWrapCarriages) {
         // Trails of a period or more: wrap by whole periods so the parameter
         // always lies on the track.
-        return rcWrapFully(state, static_cast<double>(state->param) - static_cast<double>(rcCarriageSpacing) * k);
+        return wrapFully(state, static_cast<double>(state->param) - static_cast<double>(RC_CARRIAGE_SPACING) * k);
     }
-    float tk = state->param - rcCarriageSpacing * static_cast<float>(k);
+    float tk = state->param - RC_CARRIAGE_SPACING * static_cast<float>(k);
     if (tk > state->paramEnd) {
         tk = tk - state->paramEnd + state->paramStart;
     } else if (tk < state->paramStart) {

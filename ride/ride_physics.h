@@ -6,7 +6,7 @@
 struct DisplayOptions;
 
 // Curve parameter between neighbouring carriages.
-constexpr float rcCarriageSpacing = 0.08f;
+constexpr float RC_CARRIAGE_SPACING = 0.08f;
 
 float rcSegmentLength(const CoasterState* state, float t0, float t1);
 // Measures the track and prepares the first step.

@@ -16,7 +16,7 @@ struct SplineSpan {
     int rows[4];
 };
 
-SplineSpan rcSpanAt(const CoasterState* state, float t) {
+SplineSpan spanAt(const CoasterState* state, float t) {
     SplineSpan span;
     float f = std::floor(t);
     span.u = t - f;
@@ -31,7 +31,7 @@ SplineSpan rcSpanAt(const CoasterState* state, float t) {
     return span;
 }
 
-void rcPositionWeights(float u, float w[4]) {
+void positionWeights(float u, float w[4]) {
     float u2 = u * u;
     float u3 = u2 * u;
     w[0] = -u3 + 3.0f * u2 - 3.0f * u + 1.0f;
@@ -40,7 +40,7 @@ void rcPositionWeights(float u, float w[4]) {
     w[3] = u3;
 }
 
-void rcDerivativeWeights(float u, float w[4]) {
+void derivativeWeights(float u, float w[4]) {
     float u2 = u * u;
     w[0] = -3.0f * u2 + 6.0f * u - 3.0f;
     w[1] = 9.0f * u2 - 12.0f * u;
@@ -49,7 +49,7 @@ void rcDerivativeWeights(float u, float w[4]) {
 }
 
 // Weighted sum of three columns of a table, in row order, then the 1/6.
-vec3 rcBlend(const float (*table)[4], const SplineSpan& span, const float w[4]) {
+vec3 blend(const float (*table)[4], const SplineSpan& span, const float w[4]) {
     float x = 0.0f, y = 0.0f, z = 0.0f;
     for (int j = 0; j < 4; ++j) {
         const float* row = table[span.rows[j]];
@@ -60,19 +60,15 @@ vec3 rcBlend(const float (*table)[4], const SplineSpan& span, const float w[4]) 
     return vec3{x * kSixth, y * kSixth, z * kSixth};
 }
 
-void rcIdentity(float m[16]) {
-    for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
-}
-
 // Sets the upper 3 x 3 block of an identity matrix from three rows.
-void rcSetRows(float m[16], vec3 r0, vec3 r1, vec3 r2) {
-    rcIdentity(m);
+void setRows(float m[16], vec3 r0, vec3 r1, vec3 r2) {
+    rcIdentityMatrix(m);
     m[0] = r0.x; m[1] = r0.y; m[2] = r0.z;
     m[4] = r1.x; m[5] = r1.y; m[6] = r1.z;
     m[8] = r2.x; m[9] = r2.y; m[10] = r2.z;
 }
 
-vec3 rcApply(const float m[16], vec3 v) {
+vec3 apply(const float m[16], vec3 v) {
     return vec3{m[0] * v.x + m[1] * v.y + m[2] * v.z,
                 m[4] * v.x + m[5] * v.y + m[6] * v.z,
                 m[8] * v.x + m[9] * v.y + m[10] * v.z};
@@ -81,27 +77,27 @@ vec3 rcApply(const float m[16], vec3 v) {
 }  // namespace
 
 void rcTrackPosition(const CoasterState* state, float t, vec3* point) {
-    SplineSpan span = rcSpanAt(state, t);
+    SplineSpan span = spanAt(state, t);
     float w[4];
-    rcPositionWeights(span.u, w);
-    *point = rcBlend(state->controlPoints, span, w);
+    positionWeights(span.u, w);
+    *point = blend(state->controlPoints, span, w);
 }
 
 void rcTrackPositionAndTangent(const CoasterState* state, float t, vec3* point, vec3* derivative) {
-    SplineSpan span = rcSpanAt(state, t);
+    SplineSpan span = spanAt(state, t);
     float w[4];
     float d[4];
-    rcPositionWeights(span.u, w);
-    rcDerivativeWeights(span.u, d);
-    *point = rcBlend(state->controlPoints, span, w);
-    *derivative = rcBlend(state->controlPoints, span, d);
+    positionWeights(span.u, w);
+    derivativeWeights(span.u, d);
+    *point = blend(state->controlPoints, span, w);
+    *derivative = blend(state->controlPoints, span, d);
 }
 
 void rcTrackBank(const CoasterState* state, float t, float angles[3]) {
-    SplineSpan span = rcSpanAt(state, t);
+    SplineSpan span = spanAt(state, t);
     float w[4];
-    rcPositionWeights(span.u, w);
-    vec3 bank = rcBlend(state->bankAngles, span, w);
+    positionWeights(span.u, w);
+    vec3 bank = blend(state->bankAngles, span, w);
     angles[0] = bank.x;
     angles[1] = bank.y;
     angles[2] = bank.z;
@@ -119,6 +115,19 @@ void rcTrackFrame(const CoasterState* state, float t, TrackFrame* frame) {
                   frame->bank[2]);
 }
 
+bool rcIntervalFlat(const CoasterState* state, float a, float b, int depth, float* chord) {
+    vec3 pa, pb, pm;
+    const float m = (a + b) / 2.0f;
+    rcTrackPosition(state, a, &pa);
+    rcTrackPosition(state, b, &pb);
+    rcTrackPosition(state, m, &pm);
+    *chord = rcLength(rcSub(pb, pa));
+    const float d1 = rcLength(rcSub(pm, pa));
+    const float d2 = rcLength(rcSub(pb, pm));
+    const float error = std::fabs((d1 + d2) - *chord);
+    return error < state->curveTolerance || depth >= RC_FLATNESS_DEPTH_LIMIT || !(m > a && m < b);
+}
+
 void rcRotateFrame(vec3* forward, vec3* up, vec3* side, float roll, float yaw, float pitch) {
     float alpha = roll * kDegreesToRadians;
     float beta = yaw * kDegreesToRadians;
@@ -127,38 +136,38 @@ void rcRotateFrame(vec3* forward, vec3* up, vec3* side, float roll, float yaw, f
 
     // Into the frame's own coordinates: forward -> x, side -> y, up -> z.
     float basis[16];
-    rcSetRows(basis, *forward, *side, *up);
+    setRows(basis, *forward, *side, *up);
     rcTransformVectors(basis, forward, up, side);
 
     // R = Rz(yaw) * Rx(roll) * Ry(pitch): pitch first, then roll, then yaw.
     float rotation[16];
     float step[16];
-    rcIdentity(rotation);
+    rcIdentityMatrix(rotation);
     float c = std::cos(gamma), s = std::sin(gamma);
-    rcSetRows(step, vec3{c, 0.0f, -s}, vec3{0.0f, 1.0f, 0.0f}, vec3{s, 0.0f, c});
+    setRows(step, vec3{c, 0.0f, -s}, vec3{0.0f, 1.0f, 0.0f}, vec3{s, 0.0f, c});
     rcMultMatrix(step, rotation, rotation);
     c = std::cos(alpha);
     s = std::sin(alpha);
-    rcSetRows(step, vec3{1.0f, 0.0f, 0.0f}, vec3{0.0f, c, -s}, vec3{0.0f, s, c});
+    setRows(step, vec3{1.0f, 0.0f, 0.0f}, vec3{0.0f, c, -s}, vec3{0.0f, s, c});
     rcMultMatrix(step, rotation, rotation);
     c = std::cos(beta);
     s = std::sin(beta);
-    rcSetRows(step, vec3{c, -s, 0.0f}, vec3{s, c, 0.0f}, vec3{0.0f, 0.0f, 1.0f});
+    setRows(step, vec3{c, -s, 0.0f}, vec3{s, c, 0.0f}, vec3{0.0f, 0.0f, 1.0f});
     rcMultMatrix(step, rotation, rotation);
     rcTransformVectors(rotation, forward, up, side);
 
     // Back to world coordinates. A zero forward has no inverse basis; the
     // identity then stands in so the output is still defined.
     float inverse[16];
-    rcIdentity(inverse);
+    rcIdentityMatrix(inverse);
     rcInvertRigidMatrix(basis, inverse);
     rcTransformVectors(inverse, forward, up, side);
 }
 
 void rcTransformVectors(const float m[16], vec3* a, vec3* b, vec3* c) {
-    *a = rcApply(m, *a);
-    *b = rcApply(m, *b);
-    *c = rcApply(m, *c);
+    *a = apply(m, *a);
+    *b = apply(m, *b);
+    *c = apply(m, *c);
 }
 
 void rcInvertRigidMatrix(const float m[16], float out[16]) {

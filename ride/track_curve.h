@@ -11,6 +11,16 @@ void rcTrackPositionAndTangent(const CoasterState* state, float t, vec3* point, 
 void rcTrackBank(const CoasterState* state, float t, float angles[3]);
 void rcTrackFrame(const CoasterState* state, float t, TrackFrame* frame);
 
+// The flatness test of the length measurement and of the section sampler.
+// The interval [a, b] is taken as its chord when the way through its
+// midpoint is longer than the chord by less than the state's tolerance, or
+// when it must not be split any further: at RC_FLATNESS_DEPTH_LIMIT
+// halvings (the bound keeps a zero, negative or NaN tolerance from
+// splitting for ever) or when float has no parameter between a and b.
+// Writes the chord's length.
+enum { RC_FLATNESS_DEPTH_LIMIT = 16 };
+bool rcIntervalFlat(const CoasterState* state, float a, float b, int depth, float* chord);
+
 // Rotates three direction vectors in place about their own axes: pitch,
 // then roll, then yaw, all about the axes they had before the call; angles
 // in degrees. All three zero: nothing is changed.

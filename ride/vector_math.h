@@ -29,3 +29,8 @@ inline vec3 rcNormalise(vec3 a) {
     }
     return a;
 }
+
+// The 4 x 4 identity, the same in row and in column order.
+inline void rcIdentityMatrix(float m[16]) {
+    for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+}

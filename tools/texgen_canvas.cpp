@@ -7,21 +7,18 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-unsigned char rcMixByte(unsigned char a, unsigned char b, float f) {
+unsigned char mixByte(unsigned char a, unsigned char b, float f) {
     const float v = static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * f;
     return static_cast<unsigned char>(std::lround(std::clamp(v, 0.0f, 255.0f)));
 }
 
-Colour rcPaintColour(const Paint* paint, float y) {
+Colour paintColour(const Paint* paint, float y) {
     if (paint->yTo == paint->yFrom) return paint->from;
     const float f = std::clamp((y - paint->yFrom) / (paint->yTo - paint->yFrom), 0.0f, 1.0f);
-    return Colour{rcMixByte(paint->from.red, paint->to.red, f), rcMixByte(paint->from.green, paint->to.green, f),
-                  rcMixByte(paint->from.blue, paint->to.blue, f), rcMixByte(paint->from.alpha, paint->to.alpha, f)};
+    return mixColours(paint->from, paint->to, f);
 }
 
-Point2 rcTexelCentre(const Canvas* canvas, const CanvasView* view, int column, int row) {
+Point2 texelCentre(const Canvas* canvas, const CanvasView* view, int column, int row) {
     return Point2{(static_cast<float>(column) + 0.5f) / view->texelsPerUnitX,
                   (static_cast<float>(canvas->height - row) - 0.5f) / view->texelsPerUnitY};
 }
@@ -29,41 +26,46 @@ Point2 rcTexelCentre(const Canvas* canvas, const CanvasView* view, int column, i
 // Calls inside(p) for the texel centre and, on a tiled view, for its copies
 // one tile away in every direction; paints the texel when any is inside.
 template <typename Inside>
-void rcPaintWhere(Canvas* canvas, const CanvasView* view, const Paint* paint, Inside inside) {
-    const float w = rcViewWidth(canvas, view);
-    const float h = rcViewHeight(canvas, view);
+void paintWhere(Canvas* canvas, const CanvasView* view, const Paint* paint, Inside inside) {
+    const float w = viewWidth(canvas, view);
+    const float h = viewHeight(canvas, view);
     const int reach = view->tiled ? 1 : 0;
     for (int row = 0; row < canvas->height; ++row) {
         for (int column = 0; column < canvas->width; ++column) {
-            const Point2 centre = rcTexelCentre(canvas, view, column, row);
+            const Point2 centre = texelCentre(canvas, view, column, row);
             bool hit = false;
             for (int dy = -reach; dy <= reach && !hit; ++dy) {
                 for (int dx = -reach; dx <= reach && !hit; ++dx) {
                     hit = inside(Point2{centre.x + static_cast<float>(dx) * w, centre.y + static_cast<float>(dy) * h});
                 }
             }
-            if (hit) rcSetTexel(canvas, column, row, rcPaintColour(paint, centre.y));
+            if (hit) setTexel(canvas, column, row, paintColour(paint, centre.y));
         }
     }
 }
 
 } // namespace
 
-Paint rcFlatPaint(Colour colour) { return Paint{colour, colour, 0.0f, 0.0f}; }
+Colour mixColours(Colour a, Colour b, float f) {
+    return Colour{mixByte(a.red, b.red, f), mixByte(a.green, b.green, f), mixByte(a.blue, b.blue, f),
+                  mixByte(a.alpha, b.alpha, f)};
+}
 
-Paint rcGradientPaint(Colour from, float yFrom, Colour to, float yTo) { return Paint{from, to, yFrom, yTo}; }
+Paint flatPaint(Colour colour) { return Paint{colour, colour, 0.0f, 0.0f}; }
 
-Canvas rcMakeCanvas(int width, int height, int channels, Colour ground) {
+Paint gradientPaint(Colour from, float yFrom, Colour to, float yTo) { return Paint{from, to, yFrom, yTo}; }
+
+Canvas makeCanvas(int width, int height, int channels, Colour ground) {
     Canvas canvas{width, height, channels,
                   std::vector<unsigned char>(static_cast<size_t>(width) * static_cast<size_t>(height) *
                                              static_cast<size_t>(channels))};
     for (int row = 0; row < height; ++row) {
-        for (int column = 0; column < width; ++column) rcSetTexel(&canvas, column, row, ground);
+        for (int column = 0; column < width; ++column) setTexel(&canvas, column, row, ground);
     }
     return canvas;
 }
 
-void rcSetTexel(Canvas* canvas, int column, int row, Colour colour) {
+void setTexel(Canvas* canvas, int column, int row, Colour colour) {
     if (column < 0 || row < 0 || column >= canvas->width || row >= canvas->height) return;
     unsigned char* texel =
         canvas->texels.data() + (static_cast<size_t>(row) * static_cast<size_t>(canvas->width) +
@@ -75,7 +77,7 @@ void rcSetTexel(Canvas* canvas, int column, int row, Colour colour) {
     if (canvas->channels == 4) texel[3] = colour.alpha;
 }
 
-Colour rcGetTexel(const Canvas* canvas, int column, int row) {
+Colour getTexel(const Canvas* canvas, int column, int row) {
     const unsigned char* texel =
         canvas->texels.data() + (static_cast<size_t>(row) * static_cast<size_t>(canvas->width) +
                                  static_cast<size_t>(column)) *
@@ -83,15 +85,15 @@ Colour rcGetTexel(const Canvas* canvas, int column, int row) {
     return Colour{texel[0], texel[1], texel[2], canvas->channels == 4 ? texel[3] : static_cast<unsigned char>(255)};
 }
 
-float rcViewWidth(const Canvas* canvas, const CanvasView* view) {
+float viewWidth(const Canvas* canvas, const CanvasView* view) {
     return static_cast<float>(canvas->width) / view->texelsPerUnitX;
 }
 
-float rcViewHeight(const Canvas* canvas, const CanvasView* view) {
+float viewHeight(const Canvas* canvas, const CanvasView* view) {
     return static_cast<float>(canvas->height) / view->texelsPerUnitY;
 }
 
-float rcSegmentDistance(Point2 p, Segment2 segment) {
+float segmentDistance(Point2 p, Segment2 segment) {
     const float dx = segment.b.x - segment.a.x;
     const float dy = segment.b.y - segment.a.y;
     const float lengthSquared = dx * dx + dy * dy;
@@ -105,7 +107,7 @@ float rcSegmentDistance(Point2 p, Segment2 segment) {
 namespace {
 
 // Where p projects onto the segment's line: 0 at a, 1 at b.
-float rcSegmentProjection(Point2 p, Segment2 segment) {
+float segmentProjection(Point2 p, Segment2 segment) {
     const float dx = segment.b.x - segment.a.x;
     const float dy = segment.b.y - segment.a.y;
     const float lengthSquared = dx * dx + dy * dy;
@@ -114,10 +116,10 @@ float rcSegmentProjection(Point2 p, Segment2 segment) {
 
 } // namespace
 
-void rcPaintPolylineStroke(Canvas* canvas, const CanvasView* view, const std::vector<Point2>& points, float radius,
+void paintPolylineStroke(Canvas* canvas, const CanvasView* view, const std::vector<Point2>& points, float radius,
                            const Paint* paint, int buttStart, int buttEnd) {
     std::vector<Segment2> segments;
-    rcAddPolyline(&segments, points, 0);
+    addPolyline(&segments, points, 0);
     if (segments.empty()) return;
     // Length along the polyline from its start to each segment's start, and
     // from each segment's end to the polyline's end.
@@ -133,32 +135,32 @@ void rcPaintPolylineStroke(Canvas* canvas, const CanvasView* view, const std::ve
         toEnd[i] = back;
         back += std::hypot(segments[i].b.x - segments[i].a.x, segments[i].b.y - segments[i].a.y);
     }
-    rcPaintWhere(canvas, view, paint, [&](Point2 p) {
+    paintWhere(canvas, view, paint, [&](Point2 p) {
         // A butt end cuts along the line square to the end segment; the
         // rounded joints of the segments near that end stop there too.
-        const bool behindStart = buttStart && rcSegmentProjection(p, segments.front()) < 0.0f;
-        const bool beyondEnd = buttEnd && rcSegmentProjection(p, segments.back()) > 1.0f;
+        const bool behindStart = buttStart && segmentProjection(p, segments.front()) < 0.0f;
+        const bool beyondEnd = buttEnd && segmentProjection(p, segments.back()) > 1.0f;
         for (size_t i = 0; i < segments.size(); ++i) {
             if (behindStart && fromStart[i] < 2.0f * radius) continue;
             if (beyondEnd && toEnd[i] < 2.0f * radius) continue;
-            if (rcSegmentDistance(p, segments[i]) <= radius) return true;
+            if (segmentDistance(p, segments[i]) <= radius) return true;
         }
         return false;
     });
 }
 
-void rcPaintStrokes(Canvas* canvas, const CanvasView* view, const std::vector<Segment2>& segments, float radius,
+void paintStrokes(Canvas* canvas, const CanvasView* view, const std::vector<Segment2>& segments, float radius,
                     const Paint* paint) {
-    rcPaintWhere(canvas, view, paint, [&](Point2 p) {
+    paintWhere(canvas, view, paint, [&](Point2 p) {
         for (const Segment2& segment : segments) {
-            if (rcSegmentDistance(p, segment) <= radius) return true;
+            if (segmentDistance(p, segment) <= radius) return true;
         }
         return false;
     });
 }
 
-void rcPaintPolygon(Canvas* canvas, const CanvasView* view, const std::vector<Point2>& polygon, const Paint* paint) {
-    rcPaintWhere(canvas, view, paint, [&](Point2 p) {
+void paintPolygon(Canvas* canvas, const CanvasView* view, const std::vector<Point2>& polygon, const Paint* paint) {
+    paintWhere(canvas, view, paint, [&](Point2 p) {
         bool inside = false;
         const size_t n = polygon.size();
         for (size_t i = 0, j = n - 1; i < n; j = i++) {
@@ -170,16 +172,16 @@ void rcPaintPolygon(Canvas* canvas, const CanvasView* view, const std::vector<Po
     });
 }
 
-void rcPaintRect(Canvas* canvas, const CanvasView* view, float x0, float y0, float x1, float y1, const Paint* paint) {
-    rcPaintWhere(canvas, view, paint, [&](Point2 p) { return p.x >= x0 && p.x < x1 && p.y >= y0 && p.y < y1; });
+void paintRect(Canvas* canvas, const CanvasView* view, float x0, float y0, float x1, float y1, const Paint* paint) {
+    paintWhere(canvas, view, paint, [&](Point2 p) { return p.x >= x0 && p.x < x1 && p.y >= y0 && p.y < y1; });
 }
 
-void rcAddPolyline(std::vector<Segment2>* segments, const std::vector<Point2>& points, int closed) {
+void addPolyline(std::vector<Segment2>* segments, const std::vector<Point2>& points, int closed) {
     for (size_t i = 1; i < points.size(); ++i) segments->push_back(Segment2{points[i - 1], points[i]});
     if (closed && points.size() > 2) segments->push_back(Segment2{points.back(), points.front()});
 }
 
-std::vector<Point2> rcArcPoints(Point2 centre, float radiusX, float radiusY, float a0, float a1) {
+std::vector<Point2> arcPoints(Point2 centre, float radiusX, float radiusY, float a0, float a1) {
     const int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(a1 - a0) / 6.0f)));
     std::vector<Point2> points;
     for (int i = 0; i <= steps; ++i) {
@@ -190,7 +192,7 @@ std::vector<Point2> rcArcPoints(Point2 centre, float radiusX, float radiusY, flo
     return points;
 }
 
-int rcWriteCanvas(const Canvas* canvas, const std::string& path) {
+int writeCanvas(const Canvas* canvas, const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return 0;
     const size_t written = std::fwrite(canvas->texels.data(), 1, canvas->texels.size(), file);
@@ -198,7 +200,7 @@ int rcWriteCanvas(const Canvas* canvas, const std::string& path) {
     return written == canvas->texels.size() && closed ? 1 : 0;
 }
 
-int rcWriteCanvasPng(const Canvas* canvas, const std::string& path) {
+int writeCanvasPng(const Canvas* canvas, const std::string& path) {
     if (canvas->channels != 4) return 0;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return 0;

@@ -8,9 +8,14 @@
 #include <string>
 #include <vector>
 
+constexpr double kPi = 3.14159265358979323846;
+
 struct Colour {
     unsigned char red, green, blue, alpha;
 };
+
+// The colour a fraction f of the way from a to b, each channel rounded.
+Colour mixColours(Colour a, Colour b, float f);
 
 struct Point2 {
     float x, y;
@@ -49,44 +54,44 @@ struct Paint {
     float yTo;
 };
 
-Paint rcFlatPaint(Colour colour);
-Paint rcGradientPaint(Colour from, float yFrom, Colour to, float yTo);
+Paint flatPaint(Colour colour);
+Paint gradientPaint(Colour from, float yFrom, Colour to, float yTo);
 
-Canvas rcMakeCanvas(int width, int height, int channels, Colour ground);
-void rcSetTexel(Canvas* canvas, int column, int row, Colour colour);
-Colour rcGetTexel(const Canvas* canvas, int column, int row);
+Canvas makeCanvas(int width, int height, int channels, Colour ground);
+void setTexel(Canvas* canvas, int column, int row, Colour colour);
+Colour getTexel(const Canvas* canvas, int column, int row);
 
 // Design-space extent of the canvas.
-float rcViewWidth(const Canvas* canvas, const CanvasView* view);
-float rcViewHeight(const Canvas* canvas, const CanvasView* view);
+float viewWidth(const Canvas* canvas, const CanvasView* view);
+float viewHeight(const Canvas* canvas, const CanvasView* view);
 
 // Distance from p to the segment.
-float rcSegmentDistance(Point2 p, Segment2 segment);
+float segmentDistance(Point2 p, Segment2 segment);
 
 // Paints every texel whose centre lies within radius of any segment.
-void rcPaintStrokes(Canvas* canvas, const CanvasView* view, const std::vector<Segment2>& segments, float radius,
+void paintStrokes(Canvas* canvas, const CanvasView* view, const std::vector<Segment2>& segments, float radius,
                     const Paint* paint);
 
 // Paints one open polyline of the given half-width; a butt end stops square
 // at that end point instead of rounding past it, so a stroke can continue
 // another one without a seam.
-void rcPaintPolylineStroke(Canvas* canvas, const CanvasView* view, const std::vector<Point2>& points, float radius,
+void paintPolylineStroke(Canvas* canvas, const CanvasView* view, const std::vector<Point2>& points, float radius,
                            const Paint* paint, int buttStart, int buttEnd);
 
 // Paints every texel whose centre lies inside the closed polygon (even-odd).
-void rcPaintPolygon(Canvas* canvas, const CanvasView* view, const std::vector<Point2>& polygon, const Paint* paint);
+void paintPolygon(Canvas* canvas, const CanvasView* view, const std::vector<Point2>& polygon, const Paint* paint);
 
 // Axis-aligned rectangle in design space.
-void rcPaintRect(Canvas* canvas, const CanvasView* view, float x0, float y0, float x1, float y1, const Paint* paint);
+void paintRect(Canvas* canvas, const CanvasView* view, float x0, float y0, float x1, float y1, const Paint* paint);
 
 // Appends to segments a polyline through points (open unless closed).
-void rcAddPolyline(std::vector<Segment2>* segments, const std::vector<Point2>& points, int closed);
+void addPolyline(std::vector<Segment2>* segments, const std::vector<Point2>& points, int closed);
 
 // Points of an elliptical arc from angle a0 to a1 (degrees, counter-clockwise
 // positive) around centre, one point every few degrees.
-std::vector<Point2> rcArcPoints(Point2 centre, float radiusX, float radiusY, float a0, float a1);
+std::vector<Point2> arcPoints(Point2 centre, float radiusX, float radiusY, float a0, float a1);
 
 // Writes the texels to path as a headerless raw file; returns 1 on success.
-int rcWriteCanvas(const Canvas* canvas, const std::string& path);
+int writeCanvas(const Canvas* canvas, const std::string& path);
 // Writes an RGBA canvas to path as a PNG file; returns 1 on success.
-int rcWriteCanvasPng(const Canvas* canvas, const std::string& path);
+int writeCanvasPng(const Canvas* canvas, const std::string& path);

@@ -9,8 +9,8 @@
 
 // Advance of the text in grid units times scale: glyph widths plus spacing
 // between neighbours (none after the last). Stroke thickness comes on top.
-float rcTextWidth(const char* text, float scale, float spacing);
+float textWidth(const char* text, float scale, float spacing);
 
 // Appends the strokes of text to segments, its baseline starting at origin.
 // Characters without a glyph advance like a space.
-void rcAddTextStrokes(std::vector<Segment2>* segments, const char* text, Point2 origin, float scale, float spacing);
+void addTextStrokes(std::vector<Segment2>* segments, const char* text, Point2 origin, float scale, float spacing);

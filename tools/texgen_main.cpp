@@ -9,8 +9,8 @@
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--icon") {
-        const Canvas icon = rcMakeIcon();
-        if (rcWriteCanvasPng(&icon, argv[2])) return 0;
+        const Canvas icon = makeIcon();
+        if (writeCanvasPng(&icon, argv[2])) return 0;
         std::fprintf(stderr, "zarelloop-texgen: cannot write %s\n", argv[2]);
         return 1;
     }
@@ -23,15 +23,15 @@ int main(int argc, char** argv) {
         Canvas (*make)();
     };
     const Output outputs[] = {
-        {"track.raw", rcMakeTrackPicture},         {"support.raw", rcMakeSupportPicture},
-        {"Kelvards.raw", rcMakeKelvardsPicture},   {"ogl256x128.raw", rcMakeOpenGLBadgePicture},
-        {"tex1.raw", rcMakeLowerBandPicture},      {"tex2.raw", rcMakeUpperBandPicture},
+        {"track.raw", makeTrackPicture},         {"support.raw", makeSupportPicture},
+        {"Kelvards.raw", makeKelvardsPicture},   {"ogl256x128.raw", makeOpenGLBadgePicture},
+        {"tex1.raw", makeLowerBandPicture},      {"tex2.raw", makeUpperBandPicture},
     };
     const std::string directory = argv[1];
     for (const Output& output : outputs) {
         const Canvas canvas = output.make();
         const std::string path = directory + "/" + output.name;
-        if (!rcWriteCanvas(&canvas, path)) {
+        if (!writeCanvas(&canvas, path)) {
             std::fprintf(stderr, "zarelloop-texgen: cannot write %s\n", path.c_str());
             return 1;
         }

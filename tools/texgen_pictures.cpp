@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+// The generator draws in float.
+constexpr float kPiFloat = static_cast<float>(kPi);
 
 // One palette for every picture, so the emblems and logos read as a set.
 constexpr Colour kKeyWhite{255, 255, 255, 255};
@@ -27,13 +28,6 @@ constexpr Colour kSteelLight{206, 212, 222, 255};
 // drawn in a 256 x 88 design space that looks square on the panel.
 constexpr float kPanelAspect = 2.9104f;
 
-Colour rcMix(Colour a, Colour b, float f) {
-    auto mix = [f](unsigned char x, unsigned char y) {
-        return static_cast<unsigned char>(std::lround(static_cast<float>(x) + (static_cast<float>(y) - static_cast<float>(x)) * f));
-    };
-    return Colour{mix(a.red, b.red), mix(a.green, b.green), mix(a.blue, b.blue), mix(a.alpha, b.alpha)};
-}
-
 // ---------------------------------------------------------------------------
 // Coaster-track emblem: a straight run that rises into a vertical loop,
 // crosses under itself and runs on.
@@ -46,14 +40,14 @@ struct LoopPath {
 // The loop is a trochoid: x = xs + c·θ + rx·sin θ, y = y0 + r·(1 − cos θ) for
 // θ in [0, 2π]; with c small it closes over itself like a ride's loop, a
 // little taller than wide.
-LoopPath rcLoopPath(float xStart, float xEnd, float y0, float loopCentreX, float r, float c) {
+LoopPath loopPath(float xStart, float xEnd, float y0, float loopCentreX, float r, float c) {
     LoopPath path;
-    const float xs = loopCentreX - kPi * c;
-    const float rx = r + c * kPi * 0.25f;
+    const float xs = loopCentreX - kPiFloat * c;
+    const float rx = r + c * kPiFloat * 0.25f;
     path.points.push_back(Point2{xStart, y0});
     const int steps = 120;
     for (int i = 0; i <= steps; ++i) {
-        const float theta = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(steps);
+        const float theta = 2.0f * kPiFloat * static_cast<float>(i) / static_cast<float>(steps);
         if (i == steps * 5 / 8) path.overFrom = path.points.size();
         path.points.push_back(Point2{xs + c * theta + rx * std::sin(theta), y0 + r * (1.0f - std::cos(theta))});
     }
@@ -61,7 +55,7 @@ LoopPath rcLoopPath(float xStart, float xEnd, float y0, float loopCentreX, float
     return path;
 }
 
-float rcPolylineLength(const std::vector<Point2>& points, size_t end) {
+float polylineLength(const std::vector<Point2>& points, size_t end) {
     float length = 0.0f;
     for (size_t i = 1; i < end && i < points.size(); ++i) {
         length += std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
@@ -70,7 +64,7 @@ float rcPolylineLength(const std::vector<Point2>& points, size_t end) {
 }
 
 // The polyline moved sideways by offset (left of the direction of travel).
-std::vector<Point2> rcOffsetPolyline(const std::vector<Point2>& points, float offset) {
+std::vector<Point2> offsetPolyline(const std::vector<Point2>& points, float offset) {
     std::vector<Point2> moved;
     for (size_t i = 0; i < points.size(); ++i) {
         const Point2 a = points[i == 0 ? 0 : i - 1];
@@ -85,7 +79,7 @@ std::vector<Point2> rcOffsetPolyline(const std::vector<Point2>& points, float of
 
 // Cross-ties every spacing units along the polyline, the first firstAt from
 // its start, each 2·halfLength long.
-std::vector<Segment2> rcTies(const std::vector<Point2>& points, float spacing, float firstAt, float halfLength) {
+std::vector<Segment2> ties(const std::vector<Point2>& points, float spacing, float firstAt, float halfLength) {
     std::vector<Segment2> ties;
     float carried = firstAt;
     for (size_t i = 1; i < points.size(); ++i) {
@@ -121,35 +115,35 @@ struct TrackStyle {
 
 // Paints a stretch of track along points; tieFrom is how far along the whole
 // track the stretch starts, so ties keep their spacing across stretches.
-void rcPaintTrackPart(Canvas* canvas, const CanvasView* view, const std::vector<Point2>& points, float tieFrom,
+void paintTrackPart(Canvas* canvas, const CanvasView* view, const std::vector<Point2>& points, float tieFrom,
                       int buttStart, int buttEnd, const TrackStyle* style) {
-    rcPaintPolylineStroke(canvas, view, points, style->bedRadius, &style->bed, buttStart, buttEnd);
+    paintPolylineStroke(canvas, view, points, style->bedRadius, &style->bed, buttStart, buttEnd);
     if (style->tieSpacing > 0.0f) {
         const float firstAt = std::fmod(std::fmod(style->tieSpacing * 0.5f - tieFrom, style->tieSpacing) +
                                             style->tieSpacing, style->tieSpacing);
-        rcPaintStrokes(canvas, view, rcTies(points, style->tieSpacing, firstAt, style->railOffset + style->railRadius),
+        paintStrokes(canvas, view, ties(points, style->tieSpacing, firstAt, style->railOffset + style->railRadius),
                        style->railRadius * 0.8f, &style->tie);
     }
     for (float side : {1.0f, -1.0f}) {
-        rcPaintPolylineStroke(canvas, view, rcOffsetPolyline(points, side * style->railOffset), style->railRadius,
+        paintPolylineStroke(canvas, view, offsetPolyline(points, side * style->railOffset), style->railRadius,
                               &style->rail, buttStart, buttEnd);
     }
 }
 
-void rcPaintLoopTrack(Canvas* canvas, const CanvasView* view, const LoopPath* path, const TrackStyle* style) {
-    rcPaintTrackPart(canvas, view, path->points, 0.0f, 0, 0, style);
+void paintLoopTrack(Canvas* canvas, const CanvasView* view, const LoopPath* path, const TrackStyle* style) {
+    paintTrackPart(canvas, view, path->points, 0.0f, 0, 0, style);
     // Paint the falling side and the run out again over a clear margin, so the
     // crossing reads as one track passing over the other. The stretch starts
     // square, continuing the track already painted.
     const long from = static_cast<long>(path->overFrom);
     const std::vector<Point2> over(path->points.begin() + from, path->points.end());
-    rcPaintPolylineStroke(canvas, view, over, style->bedRadius + style->gap, &style->ground, 1, 0);
-    rcPaintTrackPart(canvas, view, over, rcPolylineLength(path->points, path->overFrom + 1), 1, 0, style);
+    paintPolylineStroke(canvas, view, over, style->bedRadius + style->gap, &style->ground, 1, 0);
+    paintTrackPart(canvas, view, over, polylineLength(path->points, path->overFrom + 1), 1, 0, style);
     // On the outside of the bend the margin bites into the track just before
     // the joint; paint that short stretch again, ending square at the joint.
     const long back = 8;
     const std::vector<Point2> mend(path->points.begin() + from - back, path->points.begin() + from + 1);
-    rcPaintTrackPart(canvas, view, mend, rcPolylineLength(path->points, path->overFrom - back + 1), 1, 1, style);
+    paintTrackPart(canvas, view, mend, polylineLength(path->points, path->overFrom - back + 1), 1, 1, style);
 }
 
 // ---------------------------------------------------------------------------
@@ -167,11 +161,11 @@ struct LetterStyle {
 };
 
 // Paints text centred on centreX with its baseline at baseline.
-void rcPaintText(Canvas* canvas, const CanvasView* view, const char* text, float centreX, float baseline,
+void paintText(Canvas* canvas, const CanvasView* view, const char* text, float centreX, float baseline,
                  const LetterStyle* style) {
-    const float width = rcTextWidth(text, style->scale, style->spacing);
+    const float width = textWidth(text, style->scale, style->spacing);
     std::vector<Segment2> strokes;
-    rcAddTextStrokes(&strokes, text, Point2{centreX - width * 0.5f, baseline}, style->scale, style->spacing);
+    addTextStrokes(&strokes, text, Point2{centreX - width * 0.5f, baseline}, style->scale, style->spacing);
     if (style->shadowOffset.x != 0.0f || style->shadowOffset.y != 0.0f) {
         std::vector<Segment2> shadow = strokes;
         for (Segment2& s : shadow) {
@@ -180,20 +174,20 @@ void rcPaintText(Canvas* canvas, const CanvasView* view, const char* text, float
             s.b.x += style->shadowOffset.x;
             s.b.y += style->shadowOffset.y;
         }
-        rcPaintStrokes(canvas, view, shadow, style->radius + style->outline, &style->shadow);
+        paintStrokes(canvas, view, shadow, style->radius + style->outline, &style->shadow);
     }
-    rcPaintStrokes(canvas, view, strokes, style->radius + style->outline, &style->edge);
-    rcPaintStrokes(canvas, view, strokes, style->radius, &style->fill);
+    paintStrokes(canvas, view, strokes, style->radius + style->outline, &style->edge);
+    paintStrokes(canvas, view, strokes, style->radius, &style->fill);
 }
 
 // Rounded rectangle outline points, counter-clockwise.
-std::vector<Point2> rcRoundedRect(float x0, float y0, float x1, float y1, float r) {
+std::vector<Point2> roundedRect(float x0, float y0, float x1, float y1, float r) {
     std::vector<Point2> points;
     const auto add = [&points](const std::vector<Point2>& arc) { points.insert(points.end(), arc.begin(), arc.end()); };
-    add(rcArcPoints(Point2{x1 - r, y0 + r}, r, r, -90.0f, 0.0f));
-    add(rcArcPoints(Point2{x1 - r, y1 - r}, r, r, 0.0f, 90.0f));
-    add(rcArcPoints(Point2{x0 + r, y1 - r}, r, r, 90.0f, 180.0f));
-    add(rcArcPoints(Point2{x0 + r, y0 + r}, r, r, 180.0f, 270.0f));
+    add(arcPoints(Point2{x1 - r, y0 + r}, r, r, -90.0f, 0.0f));
+    add(arcPoints(Point2{x1 - r, y1 - r}, r, r, 0.0f, 90.0f));
+    add(arcPoints(Point2{x0 + r, y1 - r}, r, r, 90.0f, 180.0f));
+    add(arcPoints(Point2{x0 + r, y0 + r}, r, r, 180.0f, 270.0f));
     return points;
 }
 
@@ -201,7 +195,7 @@ std::vector<Point2> rcRoundedRect(float x0, float y0, float x1, float y1, float 
 
 // ---------------------------------------------------------------------------
 
-Canvas rcMakeTrackPicture() {
+Canvas makeTrackPicture() {
     // Across the ribbon (columns, s) two tubular rails on a dark deck; along it
     // (rows, t) two sleepers per repeat. The outer columns are deck on both
     // sides and the sleeper period divides the height, so the picture tiles.
@@ -211,7 +205,7 @@ Canvas rcMakeTrackPicture() {
     const Colour sleeperTop{160, 104, 66, 255};
     const Colour sleeperShadow{74, 42, 28, 255};
     const Colour plate{40, 42, 48, 255};
-    Canvas canvas = rcMakeCanvas(size, size, 3, deck);
+    Canvas canvas = makeCanvas(size, size, 3, deck);
 
     const int period = 64;
     const int sleeperRows = 20;
@@ -225,7 +219,7 @@ Canvas rcMakeTrackPicture() {
             if (inSleeper && column >= 8 && column < size - 8) {
                 c = phase < 3 ? sleeperTop : (phase >= sleeperRows - 3 ? sleeperShadow : sleeper);
                 // Faint grain lines along the sleeper.
-                if (phase >= 3 && phase < sleeperRows - 3 && (phase == 8 || phase == 13)) c = rcMix(c, sleeperShadow, 0.45f);
+                if (phase >= 3 && phase < sleeperRows - 3 && (phase == 8 || phase == 13)) c = mixColours(c, sleeperShadow, 0.45f);
                 for (int rail : railCentres) {
                     if (std::abs(column - rail) <= railHalf + 3 && phase >= 4 && phase < sleeperRows - 4) c = plate;
                 }
@@ -236,20 +230,20 @@ Canvas rcMakeTrackPicture() {
                 // A tube lit from the upper left: dark rims, a bright crest.
                 const float u = (static_cast<float>(offset) + 0.5f) / static_cast<float>(railHalf); // -1 .. 1
                 const float light = std::clamp(1.0f - std::fabs(u + 0.25f) * 1.15f, 0.0f, 1.0f);
-                c = light > 0.75f ? rcMix(kSteelLight, Colour{250, 250, 252, 255}, (light - 0.75f) * 4.0f)
-                                  : rcMix(kSteelDark, kSteelLight, light / 0.75f);
+                c = light > 0.75f ? mixColours(kSteelLight, Colour{250, 250, 252, 255}, (light - 0.75f) * 4.0f)
+                                  : mixColours(kSteelDark, kSteelLight, light / 0.75f);
             }
-            rcSetTexel(&canvas, column, row, c);
+            setTexel(&canvas, column, row, c);
         }
     }
     return canvas;
 }
 
-Canvas rcMakeSupportPicture() {
+Canvas makeSupportPicture() {
     // One repeat covers 0.06 across by 0.025 up the panel, so design space is
     // 2.4 x 1. Chords run up both edges, a strut crosses at the repeat seam
     // and an X brace fills each bay; everything else is key white.
-    Canvas canvas = rcMakeCanvas(128, 128, 3, kKeyWhite);
+    Canvas canvas = makeCanvas(128, 128, 3, kKeyWhite);
     const CanvasView view{128.0f / 2.4f, 128.0f, 1};
     const float chordHalf = 0.17f;
     const float strutHalf = 0.075f;
@@ -259,123 +253,123 @@ Canvas rcMakeSupportPicture() {
     std::vector<Segment2> braces;
     braces.push_back(Segment2{{0.0f, 0.0f}, {2.4f, 1.0f}});
     braces.push_back(Segment2{{0.0f, 1.0f}, {2.4f, 0.0f}});
-    const Paint dark = rcFlatPaint(kSteelDark);
-    const Paint body = rcFlatPaint(kSteel);
-    const Paint light = rcFlatPaint(kSteelLight);
+    const Paint dark = flatPaint(kSteelDark);
+    const Paint body = flatPaint(kSteel);
+    const Paint light = flatPaint(kSteelLight);
 
     // Dark rims first, then the bodies over them, so every member has an edge.
-    rcPaintStrokes(&canvas, &view, braces, braceRadius + rim, &dark);
-    rcPaintRect(&canvas, &view, -chordHalf - rim, -1.0f, chordHalf + rim, 2.0f, &dark);
-    rcPaintRect(&canvas, &view, -1.0f, -strutHalf - rim, 3.4f, strutHalf + rim, &dark);
-    rcPaintStrokes(&canvas, &view, braces, braceRadius, &body);
-    rcPaintRect(&canvas, &view, -chordHalf, -1.0f, chordHalf, 2.0f, &body);
-    rcPaintRect(&canvas, &view, -1.0f, -strutHalf, 3.4f, strutHalf, &body);
+    paintStrokes(&canvas, &view, braces, braceRadius + rim, &dark);
+    paintRect(&canvas, &view, -chordHalf - rim, -1.0f, chordHalf + rim, 2.0f, &dark);
+    paintRect(&canvas, &view, -1.0f, -strutHalf - rim, 3.4f, strutHalf + rim, &dark);
+    paintStrokes(&canvas, &view, braces, braceRadius, &body);
+    paintRect(&canvas, &view, -chordHalf, -1.0f, chordHalf, 2.0f, &body);
+    paintRect(&canvas, &view, -1.0f, -strutHalf, 3.4f, strutHalf, &body);
     // A highlight down each chord's face and along the strut.
-    rcPaintRect(&canvas, &view, -chordHalf * 0.55f, -1.0f, -chordHalf * 0.1f, 2.0f, &light);
-    rcPaintRect(&canvas, &view, -1.0f, strutHalf * 0.2f, 3.4f, strutHalf * 0.6f, &light);
+    paintRect(&canvas, &view, -chordHalf * 0.55f, -1.0f, -chordHalf * 0.1f, 2.0f, &light);
+    paintRect(&canvas, &view, -1.0f, strutHalf * 0.2f, 3.4f, strutHalf * 0.6f, &light);
     return canvas;
 }
 
-Canvas rcMakeKelvardsPicture() {
-    Canvas canvas = rcMakeCanvas(256, 256, 3, kKeyWhite);
+Canvas makeKelvardsPicture() {
+    Canvas canvas = makeCanvas(256, 256, 3, kKeyWhite);
     const CanvasView view{1.0f, kPanelAspect, 0};
-    const float height = rcViewHeight(&canvas, &view); // about 88
+    const float height = viewHeight(&canvas, &view); // about 88
 
-    const LoopPath path = rcLoopPath(7.0f, 249.0f, 13.0f, 40.0f, 27.0f, 8.0f);
-    const TrackStyle track{5.2f, 2.6f, 1.2f, 0.0f, 1.8f, rcFlatPaint(kInk), rcFlatPaint(kInk),
-                           rcFlatPaint(kGoldLight), rcFlatPaint(kKeyWhite)};
-    rcPaintLoopTrack(&canvas, &view, &path, &track);
+    const LoopPath path = loopPath(7.0f, 249.0f, 13.0f, 40.0f, 27.0f, 8.0f);
+    const TrackStyle track{5.2f, 2.6f, 1.2f, 0.0f, 1.8f, flatPaint(kInk), flatPaint(kInk),
+                           flatPaint(kGoldLight), flatPaint(kKeyWhite)};
+    paintLoopTrack(&canvas, &view, &path, &track);
 
     const LetterStyle letters{4.6f, 5.2f, 2.7f, 1.9f, {0.0f, 0.0f},
-                              rcGradientPaint(kGoldLight, height * 0.72f, kGoldDeep, height * 0.36f),
-                              rcFlatPaint(kInk), rcFlatPaint(kInk)};
-    rcPaintText(&canvas, &view, "KELVARDS", 161.0f, 31.0f, &letters);
+                              gradientPaint(kGoldLight, height * 0.72f, kGoldDeep, height * 0.36f),
+                              flatPaint(kInk), flatPaint(kInk)};
+    paintText(&canvas, &view, "KELVARDS", 161.0f, 31.0f, &letters);
     return canvas;
 }
 
-Canvas rcMakeOpenGLBadgePicture() {
-    Canvas canvas = rcMakeCanvas(256, 128, 3, kKeyWhite);
+Canvas makeOpenGLBadgePicture() {
+    Canvas canvas = makeCanvas(256, 128, 3, kKeyWhite);
     const CanvasView view{1.0f, kPanelAspect / 2.0f, 0};
 
-    const std::vector<Point2> badge = rcRoundedRect(16.0f, 10.0f, 240.0f, 78.0f, 18.0f);
-    const Paint ink = rcFlatPaint(kInk);
-    const Paint red = rcGradientPaint(kRed, 70.0f, kRedDark, 14.0f);
-    const Paint gold = rcFlatPaint(kGoldLight);
+    const std::vector<Point2> badge = roundedRect(16.0f, 10.0f, 240.0f, 78.0f, 18.0f);
+    const Paint ink = flatPaint(kInk);
+    const Paint red = gradientPaint(kRed, 70.0f, kRedDark, 14.0f);
+    const Paint gold = flatPaint(kGoldLight);
     std::vector<Segment2> rim;
-    rcAddPolyline(&rim, badge, 1);
-    rcPaintStrokes(&canvas, &view, rim, 5.0f, &ink);
-    rcPaintPolygon(&canvas, &view, badge, &red);
-    rcPaintStrokes(&canvas, &view, rim, 2.2f, &gold);
+    addPolyline(&rim, badge, 1);
+    paintStrokes(&canvas, &view, rim, 5.0f, &ink);
+    paintPolygon(&canvas, &view, badge, &red);
+    paintStrokes(&canvas, &view, rim, 2.2f, &gold);
 
-    const LetterStyle letters{5.0f, 6.0f, 2.8f, 1.6f, {0.0f, 0.0f}, rcFlatPaint(kCream), rcFlatPaint(kInk),
-                              rcFlatPaint(kInk)};
-    rcPaintText(&canvas, &view, "OpenGL", 128.0f, 31.0f, &letters);
+    const LetterStyle letters{5.0f, 6.0f, 2.8f, 1.6f, {0.0f, 0.0f}, flatPaint(kCream), flatPaint(kInk),
+                              flatPaint(kInk)};
+    paintText(&canvas, &view, "OpenGL", 128.0f, 31.0f, &letters);
     return canvas;
 }
 
-Canvas rcMakeLowerBandPicture() {
+Canvas makeLowerBandPicture() {
     // Shown on the band's black ground, about twice as wide as tall.
-    Canvas canvas = rcMakeCanvas(256, 128, 4, kClear);
+    Canvas canvas = makeCanvas(256, 128, 4, kClear);
     const CanvasView view{1.0f, 1.0f, 0};
 
-    const LoopPath path = rcLoopPath(10.0f, 246.0f, 58.0f, 128.0f, 27.0f, 7.0f);
-    const TrackStyle track{6.8f, 3.9f, 1.4f, 5.0f, 2.6f, rcFlatPaint(kRed), rcFlatPaint(kRedDark),
-                           rcFlatPaint(kCream), rcFlatPaint(kClear)};
-    rcPaintLoopTrack(&canvas, &view, &path, &track);
+    const LoopPath path = loopPath(10.0f, 246.0f, 58.0f, 128.0f, 27.0f, 7.0f);
+    const TrackStyle track{6.8f, 3.9f, 1.4f, 5.0f, 2.6f, flatPaint(kRed), flatPaint(kRedDark),
+                           flatPaint(kCream), flatPaint(kClear)};
+    paintLoopTrack(&canvas, &view, &path, &track);
 
     const LetterStyle letters{5.0f, 6.0f, 2.9f, 1.6f, {0.0f, 0.0f},
-                              rcGradientPaint(kGoldLight, 38.0f, kGoldDeep, 12.0f), rcFlatPaint(kRed),
-                              rcFlatPaint(kRed)};
-    rcPaintText(&canvas, &view, "KELVARDS", 128.0f, 12.0f, &letters);
+                              gradientPaint(kGoldLight, 38.0f, kGoldDeep, 12.0f), flatPaint(kRed),
+                              flatPaint(kRed)};
+    paintText(&canvas, &view, "KELVARDS", 128.0f, 12.0f, &letters);
     return canvas;
 }
 
-Canvas rcMakeUpperBandPicture() {
+Canvas makeUpperBandPicture() {
     // Stretched over the middle half of a band that is usually three times
     // as wide as tall, so the lettering is drawn 1.6 times narrower.
-    Canvas canvas = rcMakeCanvas(256, 128, 4, kClear);
+    Canvas canvas = makeCanvas(256, 128, 4, kClear);
     const CanvasView view{1.0f / 1.6f, 1.0f, 0};
-    const float width = rcViewWidth(&canvas, &view);
+    const float width = viewWidth(&canvas, &view);
 
     const LetterStyle letters{8.8f, 9.0f, 4.4f, 2.4f, {4.0f, -4.0f},
-                              rcGradientPaint(kGoldLight, 90.0f, kGoldDeep, 34.0f), rcFlatPaint(kRed),
-                              rcFlatPaint(kRedDark)};
-    rcPaintText(&canvas, &view, "ZARELLOOP", width * 0.5f, 34.0f, &letters);
+                              gradientPaint(kGoldLight, 90.0f, kGoldDeep, 34.0f), flatPaint(kRed),
+                              flatPaint(kRedDark)};
+    paintText(&canvas, &view, "ZARELLOOP", width * 0.5f, 34.0f, &letters);
 
     // A run of track underlines the name.
     const std::vector<Point2> run{{22.0f, 14.0f}, {width - 22.0f, 14.0f}};
-    const TrackStyle track{5.5f, 3.2f, 1.3f, 11.0f, 0.0f, rcFlatPaint(kRed), rcFlatPaint(kRedDark),
-                           rcFlatPaint(kCream), rcFlatPaint(kClear)};
-    rcPaintTrackPart(&canvas, &view, run, 0.0f, 0, 0, &track);
+    const TrackStyle track{5.5f, 3.2f, 1.3f, 11.0f, 0.0f, flatPaint(kRed), flatPaint(kRedDark),
+                           flatPaint(kCream), flatPaint(kClear)};
+    paintTrackPart(&canvas, &view, run, 0.0f, 0, 0, &track);
     return canvas;
 }
 
-Canvas rcMakeIcon() {
+Canvas makeIcon() {
     // A rounded tile of evening sky over a green ground, with the looping
     // track of the emblems standing on it.
     const int size = 128;
-    Canvas canvas = rcMakeCanvas(size, size, 4, kClear);
+    Canvas canvas = makeCanvas(size, size, 4, kClear);
     const CanvasView view{1.0f, 1.0f, 0};
     const float edge = 4.0f, tileTop = static_cast<float>(size) - edge, corner = 22.0f, groundTop = 36.0f;
 
-    const std::vector<Point2> tile = rcRoundedRect(edge, edge, tileTop, tileTop, corner);
-    const Paint sky = rcGradientPaint(Colour{38, 62, 140, 255}, tileTop, Colour{150, 196, 236, 255}, groundTop);
-    rcPaintPolygon(&canvas, &view, tile, &sky);
+    const std::vector<Point2> tile = roundedRect(edge, edge, tileTop, tileTop, corner);
+    const Paint sky = gradientPaint(Colour{38, 62, 140, 255}, tileTop, Colour{150, 196, 236, 255}, groundTop);
+    paintPolygon(&canvas, &view, tile, &sky);
     // The ground follows the tile's lower corners and is flat on top.
     std::vector<Point2> ground = tile;
     for (Point2& p : ground) p.y = std::min(p.y, groundTop);
-    const Paint grass = rcGradientPaint(Colour{92, 156, 64, 255}, groundTop, Colour{40, 96, 38, 255}, edge);
-    rcPaintPolygon(&canvas, &view, ground, &grass);
+    const Paint grass = gradientPaint(Colour{92, 156, 64, 255}, groundTop, Colour{40, 96, 38, 255}, edge);
+    paintPolygon(&canvas, &view, ground, &grass);
 
-    const LoopPath path = rcLoopPath(10.0f, 118.0f, groundTop - 6.0f, 64.0f, 30.0f, 6.0f);
-    const TrackStyle track{6.0f, 3.3f, 1.5f, 0.0f, 2.2f, rcFlatPaint(kInk), rcFlatPaint(kInk), rcFlatPaint(kGoldLight),
-                           rcFlatPaint(Colour{116, 168, 226, 255})};
-    rcPaintLoopTrack(&canvas, &view, &path, &track);
+    const LoopPath path = loopPath(10.0f, 118.0f, groundTop - 6.0f, 64.0f, 30.0f, 6.0f);
+    const TrackStyle track{6.0f, 3.3f, 1.5f, 0.0f, 2.2f, flatPaint(kInk), flatPaint(kInk), flatPaint(kGoldLight),
+                           flatPaint(Colour{116, 168, 226, 255})};
+    paintLoopTrack(&canvas, &view, &path, &track);
 
     // A dark rim keeps the tile apart from any background.
     std::vector<Segment2> rim;
-    rcAddPolyline(&rim, tile, 1);
-    const Paint ink = rcFlatPaint(kInk);
-    rcPaintStrokes(&canvas, &view, rim, 1.6f, &ink);
+    addPolyline(&rim, tile, 1);
+    const Paint ink = flatPaint(kInk);
+    paintStrokes(&canvas, &view, rim, 1.6f, &ink);
     return canvas;
 }

@@ -6,17 +6,17 @@
 #include "tools/texgen_canvas.h"
 
 // 128 x 128 RGB, tiles seamlessly both ways: rails along t, sleepers across.
-Canvas rcMakeTrackPicture();
+Canvas makeTrackPicture();
 // 128 x 128 RGB, tiles seamlessly both ways: a girder lattice whose holes are
 // exact white, the key colour the support loader makes transparent.
-Canvas rcMakeSupportPicture();
+Canvas makeSupportPicture();
 // 256 x 256 RGB on exact white: the lead carriage's maker emblem.
-Canvas rcMakeKelvardsPicture();
+Canvas makeKelvardsPicture();
 // 256 x 128 RGB on exact white: the badge of the other carriages.
-Canvas rcMakeOpenGLBadgePicture();
+Canvas makeOpenGLBadgePicture();
 // 256 x 128 RGBA, alpha 0 around the picture: the lower logo band.
-Canvas rcMakeLowerBandPicture();
+Canvas makeLowerBandPicture();
 // 256 x 128 RGBA, alpha 0 around the picture: the upper logo band.
-Canvas rcMakeUpperBandPicture();
+Canvas makeUpperBandPicture();
 // 128 x 128 RGBA, alpha 0 outside a rounded tile: the desktop icon.
-Canvas rcMakeIcon();
+Canvas makeIcon();

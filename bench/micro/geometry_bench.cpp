@@ -12,6 +12,7 @@
 #include "geometry/terrain.h"
 #include "geometry/track_lists.h"
 #include "platform/gl.h"
+#include "render/scene.h"
 
 namespace {
 
@@ -100,13 +101,13 @@ void rcBenchComputeTrackGeometry(benchmark::State& bench) {
             samples.clear();
             rcSampleSection(&state, &samples, ta, ta + h);
             samples.push_back(ta + h);
-            for (int level = 0; level < RC_TRACK_LEVELS; ++level) {
+            for (int level = 0; level < RC_LEVELS; ++level) {
                 benchmark::DoNotOptimize(
                     rcComputeRibbon(&state, samples, RC_TRACK_HALF_WIDTH, level == RC_SHADOW_LEVEL));
             }
         }
         for (int j = 0; j < state.numSupports; ++j) {
-            for (int level = 0; level < RC_TRACK_LEVELS; ++level) {
+            for (int level = 0; level < RC_LEVELS; ++level) {
                 benchmark::DoNotOptimize(rcComputeSupportPanel(&state, static_cast<float>(j) * hs + t0,
                                                                level == RC_SHADOW_LEVEL));
             }

@@ -168,7 +168,7 @@ void startConfig(AppContext* app, const CoasterState* base, const BenchConfig* c
     app->state = *base;
     app->options = rcBenchOptions(config);
     app->clock = FrameClock{};
-    app->clock.clock = readFixedClock;
+    app->clock.readMilliseconds = readFixedClock;
     app->clock.clockData = clock;
     clock->now = 0;
     app->firstFrame = 1;
@@ -205,7 +205,7 @@ double measureOwnWork(const CoasterState* base, const DisplayOptions* options, i
             for (int pass = 0; pass < passes; ++pass) {
                 if (culling) {
                     for (int g = 0; g < state.numSections; ++g) {
-                        const ObjectRecord* record = &state.segmentObjects[4 * g];
+                        const ObjectRecord* record = &state.segmentObjects[rcGroupRecord(g, 0)];
                         if (rcSectionVisible(record, &state.camera))
                             chosen += static_cast<float>(rcSelectLevel(record, &state.camera));
                     }

@@ -115,14 +115,14 @@ TEST_F(GeometryLists, TrackBuildFillsEveryGroupAndReportsEqualTotals) {
     ASSERT_NE(state.segmentObjects, nullptr);
     EXPECT_EQ(state.param, state.paramInitial);
     const int groups = state.numSections + state.numSupports;
-    for (int i = 0; i < groups * RC_TRACK_LEVELS; ++i) {
+    for (int i = 0; i < groups * RC_LEVELS; ++i) {
         EXPECT_EQ(state.segmentObjects[i].list, track.lists.segmentListBase + i);
         EXPECT_TRUE(glIsList(state.segmentObjects[i].list));
     }
     // Supports count nothing and keep the empty box.
     for (int g = state.numSections; g < groups; ++g) {
-        for (int k = 0; k < RC_TRACK_LEVELS; ++k) {
-            const ObjectRecord& record = state.segmentObjects[RC_TRACK_LEVELS * g + k];
+        for (int k = 0; k < RC_LEVELS; ++k) {
+            const ObjectRecord& record = state.segmentObjects[rcGroupRecord(g, k)];
             EXPECT_EQ(record.polygonCount, 0);
             EXPECT_EQ(record.boxMin.x, 100000.0f);
             EXPECT_EQ(record.boxMax.z, -100000.0f);
@@ -137,17 +137,16 @@ TEST_F(GeometryLists, TrackBuildFillsEveryGroupAndReportsEqualTotals) {
     ASSERT_GE(track.messages.size(), report.size());
     EXPECT_EQ(track.messages.substr(track.messages.size() - report.size()), report);
     EXPECT_EQ(track.messages.find("Error"), std::string::npos);
-    std::printf("%s", report.c_str());
 }
 
 TEST_F(GeometryLists, SectionListsDrawTheirRibbonInsideTheirBox) {
     const BuiltTrack& track = Track();
     const CoasterState& state = track.state;
-    int quadTotals[RC_TRACK_LEVELS] = {};
+    int quadTotals[RC_LEVELS] = {};
     for (int g = 0; g < state.numSections; ++g) {
-        for (int k = 0; k < RC_TRACK_LEVELS; ++k) {
+        for (int k = 0; k < RC_LEVELS; ++k) {
             SCOPED_TRACE(testing::Message() << "group " << g << " level " << k);
-            const ObjectRecord& record = state.segmentObjects[RC_TRACK_LEVELS * g + k];
+            const ObjectRecord& record = state.segmentObjects[rcGroupRecord(g, k)];
             const auto triangles = FeedbackTriangles(record.list);
             // A section of m samples counts m and draws m - 1 quads.
             EXPECT_EQ(static_cast<int>(triangles.size()), 2 * (record.polygonCount - 1));
@@ -186,7 +185,7 @@ TEST_F(GeometryLists, SectionListsDrawTheirRibbonInsideTheirBox) {
             EXPECT_EQ(tMax, 3.0f * static_cast<float>(record.polygonCount));
         }
     }
-    for (int k = 1; k < RC_TRACK_LEVELS; ++k) EXPECT_EQ(quadTotals[k], quadTotals[0]);
+    for (int k = 1; k < RC_LEVELS; ++k) EXPECT_EQ(quadTotals[k], quadTotals[0]);
     int32_t totals[RC_LEVELS];
     rcCoasterStatsTotals(&state, totals);
     EXPECT_EQ(quadTotals[0], totals[0] - state.numSections);
@@ -203,9 +202,9 @@ TEST_F(GeometryLists, SupportListsDrawBothSidesAndLeaveCullingAsTheyFoundIt) {
     EXPECT_TRUE(FeedbackTriangles(firstSection.list).empty());
     for (int j = 0; j < state.numSupports; ++j) {
         const int group = state.numSections + j;
-        for (int k = 0; k < RC_TRACK_LEVELS; ++k) {
+        for (int k = 0; k < RC_LEVELS; ++k) {
             SCOPED_TRACE(testing::Message() << "support " << j << " level " << k);
-            const auto triangles = FeedbackTriangles(state.segmentObjects[RC_TRACK_LEVELS * group + k].list);
+            const auto triangles = FeedbackTriangles(state.segmentObjects[rcGroupRecord(group, k)].list);
             ASSERT_EQ(triangles.size(), 2u);
             const float grey = k == RC_SHADOW_LEVEL ? 0.0f : 1.0f;
             for (const auto& triangle : triangles) {
@@ -221,8 +220,8 @@ TEST_F(GeometryLists, SupportListsDrawBothSidesAndLeaveCullingAsTheyFoundIt) {
     }
     glCullFace(GL_BACK);
 
-    const GLuint support = state.segmentObjects[RC_TRACK_LEVELS * state.numSections].list;
-    const GLuint shadow = state.segmentObjects[RC_TRACK_LEVELS * state.numSections + RC_SHADOW_LEVEL].list;
+    const GLuint support = state.segmentObjects[rcGroupRecord(state.numSections, 0)].list;
+    const GLuint shadow = state.segmentObjects[rcGroupRecord(state.numSections, RC_SHADOW_LEVEL)].list;
     for (GLboolean culling : {GL_TRUE, GL_FALSE}) {
         if (culling) {
             glEnable(GL_CULL_FACE);

@@ -232,7 +232,7 @@ TEST_F(GLTest, ShadowsAreABlackOnePixelCheckerboard) {
     glVertex3f(-5, 5, 0);
     glEnd();
     glEndList();
-    for (int g = 0; g < 3; ++g) records[4 * g + 3].list = base;
+    for (int g = 0; g < 3; ++g) records[rcGroupRecord(g, RC_SHADOW_LEVEL)].list = base;
     state.segmentObjects = records.data();
 
     RenderStateCache cache = primedCache();

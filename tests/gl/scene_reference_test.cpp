@@ -86,7 +86,7 @@ TEST_F(GLTest, DefaultSceneMatchesTheReferencePicture) {
     auto app = std::make_unique<AppContext>();
     rcResetContext(app.get());
     int32_t milliseconds = 0;
-    app->clock.clock = steppingClock;
+    app->clock.readMilliseconds = steppingClock;
     app->clock.clockData = &milliseconds;
     app->state.windowWidth = GL_TEST_WIDTH;
     app->state.windowHeight = GL_TEST_HEIGHT;

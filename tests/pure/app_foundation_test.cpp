@@ -50,7 +50,7 @@ int32_t readScript(void* data) {
 
 FrameClock clockWith(ScriptedClock* script) {
     FrameClock clock{};
-    clock.clock = readScript;
+    clock.readMilliseconds = readScript;
     clock.clockData = script;
     return clock;
 }

@@ -115,8 +115,8 @@ std::unique_ptr<AppContext> fullScreenContext() {
     fs->fullScreen = 1;
     fs->letterbox = 1;
     fs->bandHeight = 204;
-    fs->savedWindowRect = ScreenRect{0, 0, 320, 200};
-    fs->fullScreenRect = ScreenRect{0, 0, 1280, 1024};
+    fs->savedWindowRect = WindowRect{0, 0, 320, 200};
+    fs->fullScreenRect = WindowRect{0, 0, 1280, 1024};
     app->state.windowWidth = 1280;
     app->state.windowHeight = 614;
     return app;
@@ -151,7 +151,7 @@ TEST(FullScreenScene, RectangleIsTheLetterboxOnlyWhileTheLetterboxStands) {
     EXPECT_EQ(scene.betweenBands, 0);
 }
 
-const ScreenRect kFullScreen{0, 0, 1280, 1024};
+const WindowRect kFullScreen{0, 0, 1280, 1024};
 
 TEST(FullScreenReshape, ReportOfTheMaximisedSizeKeepsTheLetterboxAndALaterResizeEndsIt) {
     auto app = fullScreenContext();
@@ -166,7 +166,7 @@ TEST(FullScreenReshape, ReportOfTheMaximisedSizeKeepsTheLetterboxAndALaterResize
     EXPECT_TRUE(rcFullScreenOwnsReshape(app.get(), 1280, 1024, nullptr));
     EXPECT_EQ(fs->layoutPending, 1);
 
-    const ScreenRect resized{0, 0, 800, 600};
+    const WindowRect resized{0, 0, 800, 600};
     EXPECT_FALSE(rcFullScreenOwnsReshape(app.get(), 800, 600, &resized));
     EXPECT_EQ(fs->fullScreen, 1);  // the next F still restores the saved rectangle
     EXPECT_EQ(fs->letterbox, 0);
@@ -210,7 +210,7 @@ TEST(FullScreenReshape, WithoutTheWindowsSizeEveryOtherSizeIsAResize) {
 TEST(FullScreenReshape, NormalModeNeverOwnsAReport) {
     auto app = std::make_unique<AppContext>();
     rcResetContext(app.get());
-    const ScreenRect normal{0, 0, 320, 200};
+    const WindowRect normal{0, 0, 320, 200};
     EXPECT_FALSE(rcFullScreenOwnsReshape(app.get(), 320, 200, &normal));
     EXPECT_FALSE(rcFullScreenOwnsReshape(app.get(), 1280, 1024, &normal));
 }

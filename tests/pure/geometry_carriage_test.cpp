@@ -17,21 +17,16 @@ struct Strip {
 
 std::vector<Strip> ReadStrips(const float* table, bool textured) {
     std::vector<Strip> strips;
-    const float* p = table;
-    const int count = static_cast<int>(*p++);
-    for (int s = 0; s < count; ++s) {
+    rcWalkStripTable(table, textured, [&](const TableStrip& s) {
         Strip strip;
-        const int vertices = static_cast<int>(*p++);
-        strip.colour.assign(p, p + 3);
-        p += 3;
-        for (int v = 0; v < vertices; ++v) {
-            strip.vertices.insert(strip.vertices.end(), p, p + 3);
-            p += textured ? 5 : 3;
-            strip.vertices.insert(strip.vertices.end(), p, p + 3);
-            p += 3;
+        strip.colour.assign(s.colour, s.colour + 3);
+        for (int v = 0; v < s.vertexCount; ++v) {
+            const float* normal = s.vertices + v * s.floatsPerVertex + RC_STRIP_NORMAL;
+            strip.vertices.insert(strip.vertices.end(), normal, normal + 3);
+            strip.vertices.insert(strip.vertices.end(), rcStripPosition(s, v), rcStripPosition(s, v) + 3);
         }
         strips.push_back(strip);
-    }
+    });
     return strips;
 }
 

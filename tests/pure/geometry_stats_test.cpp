@@ -37,7 +37,7 @@ TEST(GeometryStats, TotalsAddEveryGroupPerLevel) {
     std::vector<ObjectRecord> records(3 * RC_LEVELS);
     const int32_t counts[3][RC_LEVELS] = {{5, 5, 5, 5}, {7, 7, 7, 8}, {0, 1, 2, 3}};
     for (int g = 0; g < 3; ++g) {
-        for (int k = 0; k < RC_LEVELS; ++k) records[RC_LEVELS * g + k].polygonCount = counts[g][k];
+        for (int k = 0; k < RC_LEVELS; ++k) records[rcGroupRecord(g, k)].polygonCount = counts[g][k];
     }
     state.segmentObjects = records.data();
     int32_t totals[RC_LEVELS];

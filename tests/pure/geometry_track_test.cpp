@@ -116,7 +116,7 @@ TEST(GeometryTrack, ToleranceThatNeverPassesStillTerminates) {
         const float tb = ta + SectionStep(state);
         std::vector<float> samples;
         rcSampleSection(&state, &samples, ta, tb);
-        EXPECT_EQ(samples.size(), size_t{1} << RC_SAMPLE_DEPTH_LIMIT);
+        EXPECT_EQ(samples.size(), size_t{1} << RC_FLATNESS_DEPTH_LIMIT);
         EXPECT_EQ(samples.front(), ta);
         EXPECT_LT(samples.back(), tb);
     }

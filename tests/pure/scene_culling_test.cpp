@@ -179,7 +179,7 @@ TEST(CarriagePlacement, TrainStaysOnTheTrackAcrossTheWrapAndBeyondOneLap) {
             ASSERT_GE(t, state.paramStart) << "lead " << lead << " carriage " << k;
             ASSERT_LE(t, state.paramEnd) << "lead " << lead << " carriage " << k;
             // Same place on the track as the unwrapped trail.
-            const float trail = std::fmod(lead - state.paramStart - rcCarriageSpacing * k, period);
+            const float trail = std::fmod(lead - state.paramStart - RC_CARRIAGE_SPACING * k, period);
             const float expected = state.paramStart + (trail < 0 ? trail + period : trail);
             const float gap = std::fabs(t - expected);
             EXPECT_LT(std::fmin(gap, period - gap), 1e-3f) << "lead " << lead << " carriage " << k;

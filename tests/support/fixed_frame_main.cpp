@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     auto app = std::make_unique<AppContext>();
     rcResetContext(app.get());
     int32_t milliseconds = 0;
-    app->clock.clock = steppingClock;
+    app->clock.readMilliseconds = steppingClock;
     app->clock.clockData = &milliseconds;
     app->state.windowWidth = width;
     app->state.windowHeight = height;

@@ -285,7 +285,7 @@ bool startSession(Session* session) {
     tkReshapeFunc(sizeReport, app);
     rcInit(app);
     rcReshape(app, windowWidth, windowHeight);
-    app->clock.clock = readFixedClock;
+    app->clock.readMilliseconds = readFixedClock;
     app->clock.clockData = &session->rideClock;
     for (int i = 0; i < 5; ++i) tkProcessEvents();
 
