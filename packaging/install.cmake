@@ -6,6 +6,10 @@
 #   share/doc/zarelloop/      the README
 # The programs look for their data in ../share/zarelloop from their own folder.
 set(ZARELLOOP_DATA_DESTINATION ${CMAKE_INSTALL_DATADIR}/zarelloop)
+# Installing and packaging take what the build made and build nothing
+# themselves (cpack would otherwise bring every test and benchmark up to
+# date first): build, then install.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 # The icon, drawn by the picture generator.
 if(TARGET zarelloop-texgen)
