@@ -9,7 +9,9 @@
 //     --seed N            the random sequence (default 1)
 //     --keys N            storm: N random key codes, with frames between them
 //     --frame-every N     storm: a frame after one key in N on average (default 16)
-//     --seconds S         soak: run frames for S seconds of wall-clock time
+//     --seconds S         soak: a warm-up tour of the switches that change what
+//                         the GL driver builds, then frames for S seconds of
+//                         wall-clock time
 //     --key-every N       soak: a random key every N frames (default 25)
 //     --sample-seconds S  soak: print the resident memory every S seconds (default 60)
 //     --quit              press Esc at the end (the program ends with status 1)
@@ -267,6 +269,27 @@ void pressKey(Session* session, int code, bool print) {
     ++session->keys;
 }
 
+// Full screen, antialiasing, feedback mode, wire frame, single buffering,
+// textured carriages and fog: the switches that make the GL driver allocate
+// buffers of the window's size or build new shader variants.
+const int tourKeys[] = {'F', 'u', 'y', 'w', 'n', 'x', 'o'};
+const int tourKeyCount = static_cast<int>(sizeof tourKeys / sizeof tourKeys[0]);
+
+// Visits every combination of those switches once (one key a step, in Gray
+// code order) with two frames each, and ends where it began; the soak's
+// resident memory is measured after it.
+void warmUpTour(Session* session, bool print) {
+    const unsigned combinations = 1u << tourKeyCount;
+    for (unsigned step = 1; step <= combinations; ++step) {
+        const unsigned now = step % combinations, before = step - 1;
+        const unsigned changed = (now ^ (now >> 1)) ^ (before ^ (before >> 1));
+        for (int bit = 0; bit < tourKeyCount; ++bit)
+            if (changed & (1u << bit)) pressKey(session, tourKeys[bit], print);
+        frame(session);
+        frame(session);
+    }
+}
+
 void sizeReport(void* data, int width, int height) {
     rcWindowResized(static_cast<AppContext*>(data), width, height);
 }
@@ -326,7 +349,7 @@ int main(int argc, char** argv) {
     frame(&session);
 
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point start = Clock::now();
+    Clock::time_point start = Clock::now();
     auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
     if (options.keys >= 0) {
         std::uniform_int_distribution<int> frameChance(1, options.frameEvery);
@@ -336,6 +359,9 @@ int main(int argc, char** argv) {
         }
         frame(&session);
     } else {
+        warmUpTour(&session, options.printKeys);
+        std::printf("warm-up tour: %ld keys, %ld frames\n", session.keys, session.frames);
+        start = Clock::now();
         double nextSample = 0.0;
         int sample = 0;
         while (true) {
