@@ -13,7 +13,8 @@
 //                         the GL driver builds, then frames for S seconds of
 //                         wall-clock time
 //     --key-every N       soak: a random key every N frames (default 25)
-//     --sample-seconds S  soak: print the resident memory every S seconds (default 60)
+//     --sample-seconds S  soak: print the resident memory every S seconds (default 60),
+//                         each time in the normal window without antialiasing
 //     --quit              press Esc at the end (the program ends with status 1)
 //     --print-keys        print each key code as it is sent
 //
@@ -290,6 +291,19 @@ void warmUpTour(Session* session, bool print) {
     }
 }
 
+// Brings back the switches that decide which buffers the GL driver keeps
+// (full screen, antialiasing, single buffering), with two frames after, so
+// that every memory sample is taken in the same state: a sample that fell
+// in full-screen mode would count the full-screen buffers as growth.
+void settleForSample(Session* session, bool print) {
+    const AppContext* app = session->app;
+    if (app->fullScreen.fullScreen) pressKey(session, 'F', print);
+    if (app->options.antialias) pressKey(session, 'u', print);
+    if (!app->options.doubleBuffer) pressKey(session, 'n', print);
+    frame(session);
+    frame(session);
+}
+
 void sizeReport(void* data, int width, int height) {
     rcWindowResized(static_cast<AppContext*>(data), width, height);
 }
@@ -367,6 +381,7 @@ int main(int argc, char** argv) {
         while (true) {
             double now = elapsed();
             if (now >= nextSample) {
+                settleForSample(&session, options.printKeys);
                 std::printf("sample %d at %.0f s: %ld kB resident\n", sample++, now, residentKilobytes());
                 std::fflush(stdout);
                 nextSample += options.sampleSeconds;
