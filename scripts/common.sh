@@ -47,29 +47,46 @@ zarelloop_build() {
     cmake -S "$ZARELLOOP_ROOT" -B "$dir" "$@" >/dev/null && cmake --build "$dir" -j"$(nproc)" "${targets[@]}"
 }
 
+# The first display number from FROM on that no X server holds.
+zarelloop_free_display() {
+    local number=$1
+    while [ -e "/tmp/.X${number}-lock" ] || [ -e "/tmp/.X11-unix/X${number}" ]; do
+        number=$((number + 1))
+    done
+    echo "$number"
+}
+
+# Runs a command every 0.1 s until it succeeds: zarelloop_wait_for PID
+# COMMAND...; status 1 after 10 s or once the process PID has ended.
+zarelloop_wait_for() {
+    local pid=$1
+    shift
+    local tries=0
+    until "$@" >/dev/null 2>&1; do
+        tries=$((tries + 1))
+        if [ $tries -gt 100 ] || ! kill -0 "$pid" 2>/dev/null; then
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
 # Starts a private Xvfb on a free display number when DISPLAY is unset; it is
 # killed when the calling script exits.
 zarelloop_ensure_display() {
     [ -n "${DISPLAY:-}" ] && return 0
-    local number=90
-    while [ -e "/tmp/.X${number}-lock" ] || [ -e "/tmp/.X11-unix/X${number}" ]; do
-        number=$((number + 1))
-    done
+    local number
+    number=$(zarelloop_free_display 90)
     # -noreset: a server that resets whenever its last client leaves refuses
     # connections while it does, which fails whichever test or run comes next.
     Xvfb ":${number}" -screen 0 1280x1024x24 -nolisten tcp -ac -noreset >/dev/null 2>&1 &
     ZARELLOOP_XVFB_PID=$!
     trap 'kill "$ZARELLOOP_XVFB_PID" 2>/dev/null; wait "$ZARELLOOP_XVFB_PID" 2>/dev/null' EXIT
     export DISPLAY=":${number}"
-    local tries=0
-    until xdotool getdisplaygeometry >/dev/null 2>&1; do
-        tries=$((tries + 1))
-        if [ $tries -gt 100 ] || ! kill -0 "$ZARELLOOP_XVFB_PID" 2>/dev/null; then
-            echo "Could not start Xvfb on display :${number}" >&2
-            return 1
-        fi
-        sleep 0.1
-    done
+    if ! zarelloop_wait_for "$ZARELLOOP_XVFB_PID" xdotool getdisplaygeometry; then
+        echo "Could not start Xvfb on display :${number}" >&2
+        return 1
+    fi
     echo "Started Xvfb on display ${DISPLAY}"
 }
 
@@ -77,34 +94,24 @@ zarelloop_ensure_display() {
 # tests that run again under a window manager; sets ZARELLOOP_MANAGED_DISPLAY.
 # Both are killed when the calling script exits.
 zarelloop_start_managed_display() {
-    local number=190
-    while [ -e "/tmp/.X${number}-lock" ] || [ -e "/tmp/.X11-unix/X${number}" ]; do
-        number=$((number + 1))
-    done
+    local number
+    number=$(zarelloop_free_display 190)
     Xvfb ":${number}" -screen 0 1280x1024x24 -nolisten tcp -ac -noreset >/dev/null 2>&1 &
     ZARELLOOP_MANAGED_XVFB_PID=$!
-    trap 'kill "$ZARELLOOP_MANAGED_WM_PID" "$ZARELLOOP_MANAGED_XVFB_PID" ${ZARELLOOP_XVFB_PID:-} 2>/dev/null; wait 2>/dev/null' EXIT
+    trap 'kill ${ZARELLOOP_MANAGED_WM_PID:-} "$ZARELLOOP_MANAGED_XVFB_PID" ${ZARELLOOP_XVFB_PID:-} 2>/dev/null; wait 2>/dev/null' EXIT
     ZARELLOOP_MANAGED_DISPLAY=":${number}"
-    local tries=0
-    until DISPLAY="$ZARELLOOP_MANAGED_DISPLAY" xdotool getdisplaygeometry >/dev/null 2>&1; do
-        tries=$((tries + 1))
-        if [ $tries -gt 100 ] || ! kill -0 "$ZARELLOOP_MANAGED_XVFB_PID" 2>/dev/null; then
-            echo "Could not start Xvfb on display ${ZARELLOOP_MANAGED_DISPLAY}" >&2
-            return 1
-        fi
-        sleep 0.1
-    done
+    if ! zarelloop_wait_for "$ZARELLOOP_MANAGED_XVFB_PID" env DISPLAY="$ZARELLOOP_MANAGED_DISPLAY" \
+        xdotool getdisplaygeometry; then
+        echo "Could not start Xvfb on display ${ZARELLOOP_MANAGED_DISPLAY}" >&2
+        return 1
+    fi
     DISPLAY="$ZARELLOOP_MANAGED_DISPLAY" openbox >/dev/null 2>&1 &
     ZARELLOOP_MANAGED_WM_PID=$!
     # Ready once it announces the desktops.
-    tries=0
-    until DISPLAY="$ZARELLOOP_MANAGED_DISPLAY" xdotool get_num_desktops >/dev/null 2>&1; do
-        tries=$((tries + 1))
-        if [ $tries -gt 100 ] || ! kill -0 "$ZARELLOOP_MANAGED_WM_PID" 2>/dev/null; then
-            echo "Could not start openbox on display ${ZARELLOOP_MANAGED_DISPLAY}" >&2
-            return 1
-        fi
-        sleep 0.1
-    done
+    if ! zarelloop_wait_for "$ZARELLOOP_MANAGED_WM_PID" env DISPLAY="$ZARELLOOP_MANAGED_DISPLAY" \
+        xdotool get_num_desktops; then
+        echo "Could not start openbox on display ${ZARELLOOP_MANAGED_DISPLAY}" >&2
+        return 1
+    fi
     echo "Started Xvfb with openbox on display ${ZARELLOOP_MANAGED_DISPLAY}"
 }

@@ -22,51 +22,6 @@ const int kScreenWidth = 1280, kScreenHeight = 1024;
 const int kBandHeight = 204;   // 1024 x 0.2, truncated
 const int kSceneHeight = 614;  // 1024 x 0.6, truncated
 
-class FullScreenRun : public ::testing::Test {
-protected:
-    void TearDown() override { e2eStop(&program); }
-
-    std::string geometry() {
-        std::string text = e2eShell(std::string(X_TOOL) + " geometry " + program.windowId, 5.0);
-        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-        return text;
-    }
-
-    // The window manager's frame round the window: "left right top bottom".
-    std::string frame() { return e2eXTool("frame " + program.windowId); }
-
-    // Waits until the window's geometry reads as expected (or ends so: a
-    // size alone); false after the time-out.
-    bool waitForGeometry(const std::string& expected, double timeoutSeconds = 10.0) {
-        for (double waited = 0.0; waited < timeoutSeconds; waited += 0.1) {
-            const std::string now = geometry();
-            if (now.size() >= expected.size() && now.compare(now.size() - expected.size(), expected.size(), expected) == 0)
-                return true;
-            e2eSleep(0.1);
-        }
-        return false;
-    }
-
-    // Starts the program and notes where its window is and how it is framed.
-    void launch(const std::map<std::string, std::string>& environment = {}) {
-        program = e2eLaunch(e2eRunDirectory(), environment);
-        ASSERT_FALSE(program.windowId.empty()) << program.problem << e2eStandardError(program);
-        normalGeometry = geometry();
-        normalFrame = frame();
-        ASSERT_TRUE(waitForGeometry(" 320 200", 0.1)) << normalGeometry;
-    }
-
-    // The window is back where it was, with its frame.
-    void expectRestored() {
-        ASSERT_TRUE(waitForGeometry(normalGeometry)) << geometry() << ", expected " << normalGeometry;
-        for (double waited = 0.0; waited < 5.0 && frame() != normalFrame; waited += 0.1) e2eSleep(0.1);
-        EXPECT_EQ(frame(), normalFrame);
-    }
-
-    E2EProgram program;
-    std::string normalGeometry, normalFrame;
-};
-
 bool isBlack(const unsigned char* p) { return p[0] < 8 && p[1] < 8 && p[2] < 8; }
 
 // The lettering and track of the logo pictures: gold, orange, red, cream.
@@ -105,9 +60,88 @@ void expectBands(const E2EPicture& picture, const char* when) {
 }
 
 // The ride fills the letterbox (solid mode: sky and terrain everywhere).
-void expectSceneInLetterbox(const E2EPicture& picture) {
-    EXPECT_GT(litShare(picture, 0, kBandHeight + 2, kScreenWidth, kBandHeight + kSceneHeight - 2), 0.6);
+double letterboxLitShare(const E2EPicture& picture) {
+    if (picture.width != kScreenWidth || picture.height != kScreenHeight) return 0.0;
+    return litShare(picture, 0, kBandHeight + 2, kScreenWidth, kBandHeight + kSceneHeight - 2);
 }
+bool sceneInLetterbox(const E2EPicture& picture) { return letterboxLitShare(picture) > 0.6; }
+void expectSceneInLetterbox(const E2EPicture& picture) { EXPECT_GT(letterboxLitShare(picture), 0.6); }
+
+class FullScreenRun : public ::testing::Test {
+protected:
+    void TearDown() override { e2eStop(&program); }
+
+    std::string geometry() {
+        std::string text = e2eShell(std::string(X_TOOL) + " geometry " + program.windowId, 5.0);
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+        return text;
+    }
+
+    // The window manager's frame round the window: "left right top bottom".
+    std::string frame() { return e2eXTool("frame " + program.windowId); }
+
+    // Waits until the window's geometry reads as expected (or ends so: a
+    // size alone); false after the time-out.
+    bool waitForGeometry(const std::string& expected, double timeoutSeconds = 10.0) {
+        for (double waited = 0.0; waited < timeoutSeconds; waited += 0.1) {
+            const std::string now = geometry();
+            if (now.size() >= expected.size() && now.compare(now.size() - expected.size(), expected.size(), expected) == 0)
+                return true;
+            e2eSleep(0.1);
+        }
+        return false;
+    }
+
+    // Starts the program and notes where its window is and how it is framed.
+    void launch(const std::map<std::string, std::string>& environment = {}) {
+        program = e2eLaunch(e2eRunDirectory(), environment);
+        ASSERT_FALSE(program.windowId.empty()) << program.problem << e2eStandardError(program);
+        normalGeometry = geometry();
+        normalFrame = frame();
+        ASSERT_TRUE(waitForGeometry(" 320 200", 0.1)) << normalGeometry;
+    }
+
+    // The normal window again, the scene over all of it: where the bands
+    // were, sky and terrain are drawn (black shadow stipple at most halves
+    // them).
+    void expectSceneOverTheWholeWindow() {
+        E2EPicture normal = e2eSnap(program);
+        ASSERT_EQ(normal.width, 320);
+        ASSERT_EQ(normal.height, 200);
+        EXPECT_GT(litShare(normal, 0, 0, 320, 40), 0.6) << "upper band rows";
+        EXPECT_GT(litShare(normal, 0, 160, 320, 200), 0.6) << "lower band rows";
+    }
+
+    // One more round of F and F from the normal window, as the first one.
+    void enterAndLeaveAgain(const char* when) {
+        e2ePressKeys(&program, {"F"});
+        ASSERT_TRUE(waitForGeometry("0 0 1280 1024")) << geometry();
+        e2eSleep(2.0);
+        expectBands(e2eSnap(program), when);
+        e2ePressKeys(&program, {"F"});
+        expectRestored();
+        EXPECT_EQ(e2eStandardError(program), "");
+    }
+
+    // The window is back where it was, with its frame, and stays so: on a
+    // busy machine the program may still be working through keys.
+    void expectRestored() {
+        std::string last;
+        double steady = 0.0;
+        for (double waited = 0.0; waited < 30.0 && steady < 2.0; waited += 0.1) {
+            const std::string now = geometry();
+            steady = (now == normalGeometry && now == last) ? steady + 0.1 : 0.0;
+            last = now;
+            e2eSleep(0.1);
+        }
+        ASSERT_EQ(last, normalGeometry) << "the window did not come back, or did not stay";
+        for (double waited = 0.0; waited < 5.0 && frame() != normalFrame; waited += 0.1) e2eSleep(0.1);
+        EXPECT_EQ(frame(), normalFrame);
+    }
+
+    E2EProgram program;
+    std::string normalGeometry, normalFrame;
+};
 
 TEST_F(FullScreenRun, BandsStandFrameAfterFrameInSolidAndWireFrameAndFLeavesExactly) {
     launch();
@@ -116,8 +150,12 @@ TEST_F(FullScreenRun, BandsStandFrameAfterFrameInSolidAndWireFrameAndFLeavesExac
     e2ePressKeys(&program, {"F"});
     ASSERT_TRUE(waitForGeometry("0 0 1280 1024")) << geometry();
     EXPECT_EQ(frame(), "0 0 0 0") << "no frame in full-screen mode";
-    e2eSleep(2.0);
+    // The first full-screen frames may take a while on a busy machine.
     E2EPicture entered = e2eSnap(program);
+    for (double waited = 0.0; waited < 20.0 && !sceneInLetterbox(entered); waited += 0.5) {
+        e2eSleep(0.5);
+        entered = e2eSnap(program);
+    }
     expectBands(entered, "after entering");
     expectSceneInLetterbox(entered);
 
@@ -140,22 +178,9 @@ TEST_F(FullScreenRun, BandsStandFrameAfterFrameInSolidAndWireFrameAndFLeavesExac
     e2ePressKeys(&program, {"w", "F"});
     expectRestored();
     e2eSleep(1.0);
-    E2EPicture normal = e2eSnap(program);
-    ASSERT_EQ(normal.width, 320);
-    ASSERT_EQ(normal.height, 200);
-    // The scene fills the whole window again: where the bands were, sky and
-    // terrain are drawn (black shadow stipple at most halves them).
-    EXPECT_GT(litShare(normal, 0, 0, 320, 40), 0.6) << "upper band rows";
-    EXPECT_GT(litShare(normal, 0, 160, 320, 200), 0.6) << "lower band rows";
-
+    expectSceneOverTheWholeWindow();
     // A second round behaves as the first.
-    e2ePressKeys(&program, {"F"});
-    ASSERT_TRUE(waitForGeometry("0 0 1280 1024")) << geometry();
-    e2eSleep(2.0);
-    expectBands(e2eSnap(program), "second entry");
-    e2ePressKeys(&program, {"F"});
-    expectRestored();
-    EXPECT_EQ(e2eStandardError(program), "");
+    enterAndLeaveAgain("second entry");
 }
 
 TEST_F(FullScreenRun, ResizeInFullScreenBringsTheNormalLayoutAndFStillRestores) {
@@ -196,20 +221,9 @@ TEST_F(FullScreenRun, FPressedTwentyTimesQuicklyLeavesAConsistentWindow) {
     // all of it.
     expectRestored();
     e2eSleep(1.5);
-    E2EPicture normal = e2eSnap(program);
-    ASSERT_EQ(normal.width, 320);
-    ASSERT_EQ(normal.height, 200);
-    EXPECT_GT(litShare(normal, 0, 0, 320, 40), 0.6) << "upper band rows";
-    EXPECT_GT(litShare(normal, 0, 160, 320, 200), 0.6) << "lower band rows";
-
-    // One more F still works from there.
-    e2ePressKeys(&program, {"F"});
-    ASSERT_TRUE(waitForGeometry("0 0 1280 1024")) << geometry();
-    e2eSleep(2.0);
-    expectBands(e2eSnap(program), "after the presses");
-    e2ePressKeys(&program, {"F"});
-    expectRestored();
-    EXPECT_EQ(e2eStandardError(program), "");
+    expectSceneOverTheWholeWindow();
+    // F still works from there.
+    enterAndLeaveAgain("after the presses");
 }
 
 TEST_F(FullScreenRun, CaptureInFullScreenHoldsTheLetterbox) {
