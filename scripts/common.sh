@@ -15,6 +15,8 @@ ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES dpkg-dev file desktop-file-utils groff-b
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES openbox"
 # The Windows build and its tests: the cross-compiler and Wine to run it.
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES g++-mingw-w64-x86-64 wine64"
+# The leak check (scripts/leakcheck).
+ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES valgrind"
 
 zarelloop_install_packages() {
     local missing=()
