@@ -1,7 +1,9 @@
 // Antialiasing, feedback statistics and image capture driven with real keys:
 // the debug line of each antialiased frame and its smoother picture, one
 // report line per frame (per pass when antialiasing) at a fixed rate, and
-// captures that fail with their messages or save width x height x 3 bytes.
+// captures that fail with their messages or save width x height x 3 bytes,
+// and the help screen and frame-rate caption that come and go with H and
+// Space.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -235,4 +237,49 @@ TEST_F(ModesRun, FeedbackReportsEveryFrameAtOneRate) {
     // The frames between the two keys y and u accumulate without reports.
     EXPECT_EQ(frames + occurrences(written, accumulatedLine), occurrences(written, "rc:Accumulating:"))
         << "every antialiased frame in feedback mode has eight reports";
+}
+
+// H and Space: the help screen's white lettering over the scene and the
+// frame-rate caption in the lower-left corner each appear with their key
+// and go with the next press.
+TEST_F(ModesRun, HelpScreenAndFrameRateCaptionComeAndGoWithTheirKeys) {
+    launch({});
+    // The caption's corner: the bottom 20 rows of the left 120 columns.
+    struct Counts {
+        int caption = 0, rest = 0;  // pure white pixels inside and outside the corner
+    };
+    const auto whites = [this] {
+        e2eSleep(0.4);
+        const E2EPicture picture = e2eSnap(program);
+        Counts counts;
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 0; x < picture.width; ++x) {
+                const unsigned char* p = picture.at(x, y);
+                if (p[0] != 255 || p[1] != 255 || p[2] != 255) continue;
+                if (y >= picture.height - 20 && x < 120)
+                    ++counts.caption;
+                else
+                    ++counts.rest;
+            }
+        }
+        return counts;
+    };
+    // Stopped, so that only the overlays change between pictures.
+    e2ePressKeys(&program, {"s"});
+    const Counts plain = whites();
+
+    e2ePressKeys(&program, {"h"});
+    const Counts help = whites();
+    EXPECT_GT(help.rest, plain.rest + 300) << "no help screen";
+    e2ePressKeys(&program, {"H"});
+    const Counts helpGone = whites();
+    EXPECT_LE(helpGone.rest, plain.rest + 20) << "the help screen stayed";
+
+    e2ePressKeys(&program, {"space"});
+    const Counts rate = whites();
+    EXPECT_GT(rate.caption, plain.caption + 20) << "no frame-rate caption";
+    EXPECT_LE(rate.rest, plain.rest + 20) << "the caption is drawn elsewhere";
+    e2ePressKeys(&program, {"space"});
+    const Counts rateGone = whites();
+    EXPECT_LE(rateGone.caption, plain.caption + 5) << "the caption stayed";
 }

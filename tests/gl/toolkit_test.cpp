@@ -1,7 +1,13 @@
-// The window the toolkit opens has the pixel format the program asks for.
+// The window the toolkit opens: the pixel format the program asks for, the
+// native window it hands out and the arrow keys it delivers.
 #include "tests/support/gl_test_support.h"
 
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include "app/app_context.h"
 #include "platform/toolkit.h"
+#include "tests/support/gl_app.h"
 
 TEST_F(GLTest, WindowHasDoubleBufferDepthAndAccumulation) {
     GLint depth = 0, accum = 0, red = 0;
@@ -16,4 +22,47 @@ TEST_F(GLTest, WindowHasDoubleBufferDepthAndAccumulation) {
     EXPECT_TRUE(doubleBuffered);
 }
 
-TEST_F(GLTest, NativeWindowIsTheCurrentDrawable) { EXPECT_NE(tkGetNativeWindow(), 0UL); }
+// Full-screen mode and the warning box act on this window: it must be the
+// program's own 320 x 200 drawing area on the toolkit's display, mapped.
+TEST_F(GLTest, NativeWindowIsTheProgramsMappedDrawingArea) {
+    Display* display = static_cast<Display*>(tkGetNativeDisplay());
+    const Window window = tkGetNativeWindow();
+    ASSERT_NE(display, nullptr);
+    ASSERT_NE(window, 0UL);
+    XWindowAttributes attributes{};
+    ASSERT_NE(XGetWindowAttributes(display, window, &attributes), 0);
+    EXPECT_EQ(attributes.width, GL_TEST_WIDTH);
+    EXPECT_EQ(attributes.height, GL_TEST_HEIGHT);
+    EXPECT_EQ(attributes.map_state, IsViewable);
+    EXPECT_NE(window, DefaultRootWindow(display));
+}
+
+// The arrow keys arrive as X key events and reach the program's callbacks
+// as their own codes: Up raises the look pitch, Down lowers it, Left turns
+// the look left, Right turns it right.
+TEST_F(GLTest, ArrowKeysReachTheProgramAsTheirOwnCodes) {
+    AppContext* app = glTestStartedApp();
+    Display* display = static_cast<Display*>(tkGetNativeDisplay());
+    const Window window = tkGetNativeWindow();
+    struct Case {
+        KeySym key;
+        float yaw, pitch;  // change of the look angles
+    } cases[] = {{XK_Up, 0.0f, 1.0f}, {XK_Down, 0.0f, -1.0f}, {XK_Left, -1.0f, 0.0f}, {XK_Right, 1.0f, 0.0f}};
+    for (const Case& c : cases) {
+        const float yaw = app->options.lookYaw, pitch = app->options.lookPitch;
+        for (int type : {KeyPress, KeyRelease}) {
+            XEvent event{};
+            event.xkey.type = type;
+            event.xkey.display = display;
+            event.xkey.window = window;
+            event.xkey.root = DefaultRootWindow(display);
+            event.xkey.same_screen = True;
+            event.xkey.keycode = XKeysymToKeycode(display, c.key);
+            XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+        }
+        XSync(display, False);
+        tkProcessEvents();
+        EXPECT_EQ(app->options.lookYaw, yaw + c.yaw) << XKeysymToString(c.key);
+        EXPECT_EQ(app->options.lookPitch, pitch + c.pitch) << XKeysymToString(c.key);
+    }
+}

@@ -1,8 +1,13 @@
 // The option defaults, the frame clock and the GL error lines.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "base/diagnostics.h"
@@ -114,11 +119,30 @@ TEST(FrameClock, FirstAverageFormsOnTheHundredAndFirstCallFromCallsTwoToHundredA
     EXPECT_FLOAT_EQ(clock.windowSeconds, 0.02f);
 }
 
-TEST(FrameClock, ProcessClockStartsNearZeroAndDoesNotRunBackwards) {
-    int32_t first = rcProcessClock(nullptr);
-    int32_t second = rcProcessClock(nullptr);
+// The process clock counts from the start of this process: never more than
+// the process's age (as the kernel tells it, in clock ticks since boot),
+// however long the machine has been up.
+TEST(FrameClock, ProcessClockCountsFromTheProcessStartAndDoesNotRunBackwards) {
+    const int32_t first = rcProcessClock(nullptr);
+    const int32_t second = rcProcessClock(nullptr);
     EXPECT_GE(first, 0);
     EXPECT_GE(second, first);
+
+    std::ifstream statFile("/proc/self/stat");
+    std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+    std::ifstream uptimeFile("/proc/uptime");
+    double uptimeSeconds = -1.0;
+    uptimeFile >> uptimeSeconds;
+    ASSERT_GT(uptimeSeconds, 0.0);
+    // Field 22 is the start time; counting starts after the command name's ')'.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i <= 22; ++i) fields >> field;
+    const double startSeconds = std::stod(field) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    const double ageMilliseconds = (uptimeSeconds - startSeconds) * 1000.0;
+    const int32_t now = rcProcessClock(nullptr);
+    // One clock tick and the uptime's hundredths on top of the age.
+    EXPECT_LE(now, ageMilliseconds + 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK)) + 10.0);
 }
 
 TEST(GLErrorLines, SixStandardCodesHaveTheirLinesAndOthersAreUnknown) {

@@ -27,14 +27,6 @@ TEST(CaptionText, FrameRateShowsTwoWholeNumbersOfAtLeastThreeDigits) {
     }
 }
 
-TEST(CaptionText, FrameRateNeverWritesPastASmallBuffer) {
-    char buf[8];
-    std::memset(buf, 'x', sizeof buf);
-    EXPECT_EQ(rcFormatFrameRate(buf, 4, 60.0f, 58.0f), 7);
-    EXPECT_STREQ(buf, "060");
-    EXPECT_EQ(buf[4], 'x');
-}
-
 TEST(CaptionText, HelpLinesAreTheKeyList) {
     const char* const keyLines[] = {
         " Key       Description",

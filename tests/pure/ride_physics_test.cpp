@@ -15,7 +15,9 @@ namespace {
 
 TEST(RidePhysics, InitMeasuresTheTrackAndSetsTheFirstFrame) {
     RideFixture r;
-    EXPECT_NEAR(r.state.trackLength, 21.9f, 0.05f);
+    // Each piece the flatness test accepts counts its chord; counting the way
+    // through its midpoint instead would give 21.879185.
+    EXPECT_NEAR(r.state.trackLength, 21.874855f, 2e-6f);
     EXPECT_NEAR(r.state.paramPerLength, 0.73f, 0.005f);
     EXPECT_EQ(r.state.timeStep, 0.0f);
     EXPECT_EQ(r.state.speed, 0.0f);
@@ -24,6 +26,28 @@ TEST(RidePhysics, InitMeasuresTheTrackAndSetsTheFirstFrame) {
     EXPECT_EQ(r.state.frame.position.z, start.z);
     EXPECT_EQ(r.state.height, start.z);
     EXPECT_EQ(r.state.prevHeight, start.z);
+}
+
+// The chase camera is placed from the lead carriage's frame: the step must
+// move the frame first, or the camera shows where the train was a step ago.
+TEST(RidePhysics, StepPlacesTheChaseCameraAtTheFrameItHasJustReached) {
+    RideFixture r;
+    r.placeAt(5.0f, 2.0f);
+    r.state.timeStep = 0.05f;
+    const vec3 eyeBefore = r.state.camera.eye;
+    for (int step = 0; step < 3; ++step) {
+        rcAdvanceRide(&r.state, &r.options);
+        vec3 reached;
+        rcTrackPosition(&r.state, r.state.param, &reached);
+        EXPECT_EQ(r.state.frame.position.x, reached.x) << step;
+        EXPECT_EQ(r.state.frame.position.y, reached.y) << step;
+        EXPECT_EQ(r.state.frame.position.z, reached.z) << step;
+        const vec3 eye = rcAdd(reached, rcScale(r.state.camera.chaseDirection, r.state.camera.chaseDistance));
+        EXPECT_EQ(r.state.camera.eye.x, eye.x) << step;
+        EXPECT_EQ(r.state.camera.eye.y, eye.y) << step;
+        EXPECT_EQ(r.state.camera.eye.z, eye.z) << step;
+    }
+    EXPECT_GT(rcLength(rcSub(r.state.camera.eye, eyeBefore)), 0.01f);
 }
 
 TEST(RidePhysics, SegmentLengthAgreesWithFineSampling) {

@@ -19,3 +19,14 @@ AppContext* glTestStartedApp() {
     }();
     return app;
 }
+
+void glTestUndoFrameState() {
+    glDepthRange(0.0, 1.0);
+    glDepthFunc(GL_LESS);
+    for (GLenum cap : {GL_LIGHTING, GL_LIGHT0, GL_FOG, GL_DEPTH_TEST, GL_COLOR_MATERIAL, GL_CULL_FACE,
+                       GL_POLYGON_STIPPLE, GL_LINE_STIPPLE, GL_TEXTURE_2D})
+        glDisable(cap);
+    glEnable(GL_DITHER);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glShadeModel(GL_SMOOTH);
+}

@@ -9,3 +9,9 @@ struct AppContext;
 // the toolkit. A test presses a key with tkDispatchKey(code), which runs the
 // callbacks a real key press runs, and draws frames with rcFrame.
 AppContext* glTestStartedApp();
+
+// Puts back what the program's frames leave changed, as a fresh context has
+// it: the whole depth range with GL_LESS, the switches the scene turns on,
+// filled polygons and smooth shading. For fixtures that draw whole frames,
+// so that the tests after them start as they expect.
+void glTestUndoFrameState();
