@@ -24,6 +24,7 @@
 // report lines may appear.
 #include <X11/Xlib.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -294,7 +295,9 @@ void warmUpTour(Session* session, bool print) {
 // Brings back the switches that decide which buffers the GL driver keeps
 // (full screen, antialiasing, single buffering), with two frames after, so
 // that every memory sample is taken in the same state: a sample that fell
-// in full-screen mode would count the full-screen buffers as growth.
+// in full-screen mode would count the full-screen buffers as growth. The
+// allocator then hands its free pages back, so that the sample counts memory
+// in use, not what the last full-screen buffers left free in the heap.
 void settleForSample(Session* session, bool print) {
     const AppContext* app = session->app;
     if (app->fullScreen.fullScreen) pressKey(session, 'F', print);
@@ -302,6 +305,7 @@ void settleForSample(Session* session, bool print) {
     if (!app->options.doubleBuffer) pressKey(session, 'n', print);
     frame(session);
     frame(session);
+    malloc_trim(0);
 }
 
 void sizeReport(void* data, int width, int height) {
