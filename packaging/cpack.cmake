@@ -2,9 +2,7 @@
 # just `cpack`, which makes every generator listed in CPACK_GENERATOR).
 # Another generator is added by appending to CPACK_GENERATOR before
 # include(CPack) and setting its own CPACK_<GENERATOR>_* variables.
-set(CPACK_PACKAGE_NAME zarelloop)
-set(CPACK_PACKAGE_VENDOR "Kelvards")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+include(${CMAKE_CURRENT_LIST_DIR}/package_identity.cmake)
 set(CPACK_PACKAGE_CONTACT "Zarelloop developers <zarelloop@kelvards.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "roller-coaster ride demonstration and benchmark for OpenGL")
 set(CPACK_PACKAGE_DESCRIPTION
