@@ -128,6 +128,8 @@ TEST(FrameClock, ProcessClockCountsFromTheProcessStartAndDoesNotRunBackwards) {
     EXPECT_GE(first, 0);
     EXPECT_GE(second, first);
 
+#ifdef __linux__
+    // The process's age comes from the kernel's /proc, which only Linux has.
     std::ifstream statFile("/proc/self/stat");
     std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
     std::ifstream uptimeFile("/proc/uptime");
@@ -143,6 +145,7 @@ TEST(FrameClock, ProcessClockCountsFromTheProcessStartAndDoesNotRunBackwards) {
     const int32_t now = rcProcessClock(nullptr);
     // One clock tick and the uptime's hundredths on top of the age.
     EXPECT_LE(now, ageMilliseconds + 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK)) + 10.0);
+#endif
 }
 
 TEST(GLErrorLines, SixStandardCodesHaveTheirLinesAndOthersAreUnknown) {
