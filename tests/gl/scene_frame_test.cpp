@@ -36,12 +36,7 @@ class SceneTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        app = glTestStartedApp();
-        app->options = rcDefaultOptions();
-        // Other tests in this process may have changed GL behind this cache:
-        // prime it again as start-up does, with the start-up GL values.
-        app->cache = rcMakeRenderStateCache(nullptr);
-        rcQueryRenderState(&app->cache);
+        app = glTestDefaultSceneApp();
         rcSetShadowStipple();
         glLoadIdentity();
         rcSetupLights();

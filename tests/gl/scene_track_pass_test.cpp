@@ -39,10 +39,7 @@ class TrackPass : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        app = glTestStartedApp();
-        app->options = rcDefaultOptions();
-        app->cache = rcMakeRenderStateCache(nullptr);
-        rcQueryRenderState(&app->cache);
+        app = glTestDefaultSceneApp();
         rcReshape(app, GL_TEST_WIDTH, GL_TEST_HEIGHT);
     }
     void TearDown() override {

@@ -3,6 +3,8 @@
 #include "app/app_context.h"
 #include "app/frame_loop.h"
 #include "app/keys.h"
+#include "base/display_options.h"
+#include "render/state_cache.h"
 #include "ride/coaster_state.h"
 #include "tests/support/gl_test_support.h"
 
@@ -17,6 +19,14 @@ AppContext* glTestStartedApp() {
         rcRegisterKeys(a);
         return a;
     }();
+    return app;
+}
+
+AppContext* glTestDefaultSceneApp() {
+    AppContext* app = glTestStartedApp();
+    app->options = rcDefaultOptions();
+    app->cache = rcMakeRenderStateCache(nullptr);
+    rcQueryRenderState(&app->cache);
     return app;
 }
 

@@ -10,6 +10,11 @@ struct AppContext;
 // callbacks a real key press runs, and draws frames with rcFrame.
 AppContext* glTestStartedApp();
 
+// The started context with the default options and its render-state cache
+// primed again from GL, as start-up does: other tests in the process may have
+// changed GL behind the cache. For fixtures that draw the scene.
+AppContext* glTestDefaultSceneApp();
+
 // Puts back what the program's frames leave changed, as a fresh context has
 // it: the whole depth range with GL_LESS, the switches the scene turns on,
 // filled polygons and smooth shading. For fixtures that draw whole frames,
