@@ -1,5 +1,6 @@
 #include "platform/win32/pixel_format.h"
 
+#include "platform/buffer_request.h"
 #include "platform/toolkit.h"
 
 namespace {
@@ -7,11 +8,9 @@ namespace {
 bool fits(const PixelFormatInfo& format, unsigned mode) {
     if (!format.window || !format.openGL || !format.rgba) return false;
     if (format.doubleBuffer != ((mode & TK_DOUBLE) != 0)) return false;
-    if ((mode & TK_DEPTH16) && format.depthBits < 16) return false;
-    if ((mode & TK_ACCUM) && format.accumBits <= 0) return false;
-    if ((mode & TK_ALPHA) && format.alphaBits <= 0) return false;
-    if ((mode & TK_STENCIL) && format.stencilBits <= 0) return false;
-    return true;
+    const BufferBits bits{format.doubleBuffer, format.depthBits, format.accumBits, format.alphaBits,
+                          format.stencilBits};
+    return tkBuffersFitMode(bits, mode);
 }
 
 // Bits of buffers the mode did not ask for: memory and bandwidth for nothing.

@@ -13,12 +13,13 @@ struct PixelFormatInfo {
     bool rgba;         // RGBA, not colour index
     bool doubleBuffer;
     bool generic;      // the system's software renderer rather than the driver's
-    int colourBits, alphaBits, depthBits, stencilBits, accumBits;
+    int colourBits, alphaBits, depthBits, stencilBits;
+    int accumBits;     // red, green and blue accumulation bits together
 };
 
 // The best format that has every buffer the display mode (TK_* bits) asks
-// for: RGBA, double buffered exactly when asked, a depth buffer of at least
-// 16 bits when asked, accumulation, alpha and stencil bits when asked.
+// for: RGBA, double buffered exactly when asked, and the buffers
+// tkBuffersFitMode (platform/buffer_request.h) asks of any window.
 // Among those: the driver's own before the generic one, more colour bits,
 // then the fewest unasked-for bits, then the lowest number.
 // Returns the format's index, or 0 when none fits.

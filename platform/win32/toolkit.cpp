@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* const windowClassName = "Zarelloop";
+const char* const kWindowClassName = "Zarelloop";
 
 struct Toolkit {
     unsigned displayMode = TK_RGB | TK_DOUBLE | TK_DEPTH16;
@@ -151,7 +151,7 @@ PixelFormatInfo describe(HDC dc, int index) {
     info.alphaBits = descriptor.cAlphaBits;
     info.depthBits = descriptor.cDepthBits;
     info.stencilBits = descriptor.cStencilBits;
-    info.accumBits = descriptor.cAccumBits;
+    info.accumBits = descriptor.cAccumRedBits + descriptor.cAccumGreenBits + descriptor.cAccumBlueBits;
     return info;
 }
 
@@ -169,13 +169,13 @@ bool setPixelFormat(HDC dc, unsigned mode) {
 
 bool registerWindowClass(HINSTANCE instance) {
     WNDCLASSA windowClass{};
-    if (GetClassInfoA(instance, windowClassName, &windowClass)) return true;
+    if (GetClassInfoA(instance, kWindowClassName, &windowClass)) return true;
     windowClass.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = windowProcedure;
     windowClass.hInstance = instance;
     windowClass.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
     windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = windowClassName;
+    windowClass.lpszClassName = kWindowClassName;
     return RegisterClassA(&windowClass) != 0;
 }
 
@@ -203,7 +203,7 @@ int tkInitWindow(const char* title) {
     RECT rect{toolkit.x, toolkit.y, toolkit.x + toolkit.width, toolkit.y + toolkit.height};
     AdjustWindowRect(&rect, style, FALSE);
     toolkit.closed = false;
-    toolkit.window = CreateWindowA(windowClassName, title, style, toolkit.x, toolkit.y, rect.right - rect.left,
+    toolkit.window = CreateWindowA(kWindowClassName, title, style, toolkit.x, toolkit.y, rect.right - rect.left,
                                    rect.bottom - rect.top, nullptr, nullptr, instance, nullptr);
     if (toolkit.window == nullptr) {
         fail("RC:Cannot create the window\n");

@@ -9,7 +9,7 @@
 namespace {
 
 // The frame's parts: caption, sizing border, system menu and the boxes.
-const LONG framedStyle = WS_OVERLAPPEDWINDOW;
+const LONG kFramedStyle = WS_OVERLAPPEDWINDOW;
 
 HWND handleOf(const NativeWindow* native) { return tkWindowHandle(native->window); }
 
@@ -36,7 +36,7 @@ void rcSetWindowStyle(const NativeWindow* native, const WindowStyle* style) {
     if (!usable(native)) return;
     HWND window = handleOf(native);
     const LONG current = GetWindowLongA(window, GWL_STYLE);
-    const LONG wanted = style->framed ? (current | framedStyle) : (current & ~framedStyle);
+    const LONG wanted = style->framed ? (current | kFramedStyle) : (current & ~kFramedStyle);
     if (wanted != current) {
         SetWindowLongA(window, GWL_STYLE, wanted);
         // The outer rectangle stays; the frame is drawn again or taken away.

@@ -25,9 +25,9 @@ typedef void (*BeginQueryFn)(GLenum, GLuint);
 typedef void (*EndQueryFn)(GLenum);
 typedef void (*GetQueryObjectUi64Fn)(GLuint, GLenum, uint64_t*);
 
-const int glxSwapIntervalExt = 0x20F1;     // GLX_SWAP_INTERVAL_EXT
-const GLenum glTimeElapsed = 0x88BF;       // GL_TIME_ELAPSED
-const GLenum glQueryResult = 0x8866;       // GL_QUERY_RESULT
+const int kGlxSwapIntervalExt = 0x20F1;     // GLX_SWAP_INTERVAL_EXT
+const GLenum kGlTimeElapsed = 0x88BF;       // GL_TIME_ELAPSED
+const GLenum kGlQueryResult = 0x8866;       // GL_QUERY_RESULT
 
 void* entryPoint(const char* name) {
     return reinterpret_cast<void*>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
@@ -88,7 +88,7 @@ SwapInterval tkSetSwapInterval(int interval) {
         if (set != nullptr) {
             set(display, drawable, interval);
             unsigned readBack = 0;
-            glXQueryDrawable(display, drawable, glxSwapIntervalExt, &readBack);
+            glXQueryDrawable(display, drawable, kGlxSwapIntervalExt, &readBack);
             result.interval = static_cast<int>(readBack);
             result.extension = "GLX_EXT_swap_control";
             if (result.interval == interval) return result;
@@ -125,15 +125,15 @@ bool tkGpuTimerInit(GpuTimer* timer) {
 }
 
 void tkGpuTimerBegin(const GpuTimer* timer) {
-    if (timer->query != 0) queryCalls().begin(glTimeElapsed, timer->query);
+    if (timer->query != 0) queryCalls().begin(kGlTimeElapsed, timer->query);
 }
 
 double tkGpuTimerEndMs(const GpuTimer* timer) {
     if (timer->query == 0) return std::numeric_limits<double>::quiet_NaN();
     const QueryCalls& calls = queryCalls();
-    calls.end(glTimeElapsed);
+    calls.end(kGlTimeElapsed);
     uint64_t nanoseconds = 0;
-    calls.result(timer->query, glQueryResult, &nanoseconds);
+    calls.result(timer->query, kGlQueryResult, &nanoseconds);
     return static_cast<double>(nanoseconds) / 1e6;
 }
 

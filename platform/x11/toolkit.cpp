@@ -13,7 +13,8 @@
 
 #include <csignal>
 #include <cstdio>
-#include <vector>
+
+#include "platform/x11/glx_config.h"
 
 namespace {
 
@@ -42,21 +43,9 @@ unsigned glutModeFor(unsigned mode) {
     return glutMode;
 }
 
-// glX attributes for the same buffers, to find out before freeglut does
-// whether the display can give them (freeglut ends the process otherwise).
-bool visualAvailable(Display* display, unsigned mode) {
-    std::vector<int> attributes = {GLX_RGBA, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1, GLX_BLUE_SIZE, 1};
-    if (mode & TK_DOUBLE) attributes.push_back(GLX_DOUBLEBUFFER);
-    if (mode & TK_DEPTH16) attributes.insert(attributes.end(), {GLX_DEPTH_SIZE, 16});
-    if (mode & TK_ACCUM)
-        attributes.insert(attributes.end(), {GLX_ACCUM_RED_SIZE, 1, GLX_ACCUM_GREEN_SIZE, 1, GLX_ACCUM_BLUE_SIZE, 1});
-    if (mode & TK_ALPHA) attributes.insert(attributes.end(), {GLX_ALPHA_SIZE, 1});
-    if (mode & TK_STENCIL) attributes.insert(attributes.end(), {GLX_STENCIL_SIZE, 1});
-    attributes.push_back(None);
-    XVisualInfo* info = glXChooseVisual(display, DefaultScreen(display), attributes.data());
-    if (info == nullptr) return false;
-    XFree(info);
-    return true;
+bool configFits(Display* display, unsigned mode) {
+    const GlxConfigChoice choice = tkFreeglutConfig(display, DefaultScreen(display), mode);
+    return choice.id != 0 && tkBuffersFitMode(choice.bits, mode);
 }
 
 void onKeyboard(unsigned char character, int, int) {
@@ -127,8 +116,10 @@ int tkInitWindow(const char* title) {
     // before Xlib notices; ignored, the write fails and Xlib calls
     // onDisplayLost.
     std::signal(SIGPIPE, SIG_IGN);
-    // freeglut ends the process when the display or the visual is missing,
-    // so check both first and fail with a message instead.
+    // freeglut ends the process when the display or the configuration it
+    // asks for is missing, so check both first and fail with a message
+    // instead; a configuration with too few depth or accumulation bits is
+    // refused as well.
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         std::fprintf(stderr, "RC:Cannot open the X display \"%s\"\n", XDisplayName(nullptr));
@@ -136,7 +127,7 @@ int tkInitWindow(const char* title) {
         return 0;
     }
     int errorBase = 0, eventBase = 0;
-    if (!glXQueryExtension(display, &errorBase, &eventBase) || !visualAvailable(display, toolkit.displayMode)) {
+    if (!glXQueryExtension(display, &errorBase, &eventBase) || !configFits(display, toolkit.displayMode)) {
         std::fprintf(stderr, "RC:Cannot create an OpenGL window with the required buffers\n");
         std::fflush(stderr);
         XCloseDisplay(display);

@@ -19,15 +19,15 @@
 namespace {
 
 // The Motif hints property: flags, functions, decorations, input mode, status.
-const long motifHintsDecorations = 1L << 1;
-const int motifHintsLength = 5;
+const long kMotifHintsDecorations = 1L << 1;
+const int kMotifHintsLength = 5;
 
 // _NET_WM_STATE client message actions.
-const long netWmStateRemove = 0;
-const long netWmStateAdd = 1;
+const long kNetWmStateRemove = 0;
+const long kNetWmStateAdd = 1;
 
 // How long a window manager is given to carry out a request.
-const double settleTimeoutSeconds = 1.0;
+const double kSettleTimeoutSeconds = 1.0;
 
 Display* displayOf(const NativeWindow* native) { return static_cast<Display*>(native->display); }
 
@@ -79,10 +79,10 @@ bool contains(const std::vector<long>& values, long value) {
 }
 
 void writeMotifDecorations(Display* display, Window window, bool framed) {
-    long hints[motifHintsLength] = {motifHintsDecorations, 0, framed ? 1 : 0, 0, 0};
+    long hints[kMotifHintsLength] = {kMotifHintsDecorations, 0, framed ? 1 : 0, 0, 0};
     Atom motif = atom(display, "_MOTIF_WM_HINTS");
     XChangeProperty(display, window, motif, motif, 32, PropModeReplace, reinterpret_cast<unsigned char*>(hints),
-                    motifHintsLength);
+                    kMotifHintsLength);
 }
 
 // Without a window manager the program keeps _NET_WM_STATE itself.
@@ -109,7 +109,7 @@ void requestMaximisedState(Display* display, Window window, bool maximised) {
     event.xclient.window = window;
     event.xclient.message_type = atom(display, "_NET_WM_STATE");
     event.xclient.format = 32;
-    event.xclient.data.l[0] = maximised ? netWmStateAdd : netWmStateRemove;
+    event.xclient.data.l[0] = maximised ? kNetWmStateAdd : kNetWmStateRemove;
     event.xclient.data.l[1] = static_cast<long>(atom(display, "_NET_WM_STATE_MAXIMIZED_VERT"));
     event.xclient.data.l[2] = static_cast<long>(atom(display, "_NET_WM_STATE_MAXIMIZED_HORZ"));
     event.xclient.data.l[3] = 1;  // a normal application
@@ -125,7 +125,7 @@ bool sameRect(const WindowRect& a, const WindowRect& b) {
 void waitForWindowManager(const NativeWindow* native, const WindowRect& before, const WindowRect* target) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(settleTimeoutSeconds));
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kSettleTimeoutSeconds));
     WindowRect previous = before;
     while (Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -161,7 +161,7 @@ int rcGetWindowStyle(const NativeWindow* native, WindowStyle* style) {
     if (display == nullptr || native->window == 0) return 0;
     Atom motif = atom(display, "_MOTIF_WM_HINTS");
     std::vector<long> hints = readProperty(display, native->window, motif, motif);
-    if (hints.size() >= 3 && (hints[0] & motifHintsDecorations) && hints[2] == 0) style->framed = 0;
+    if (hints.size() >= 3 && (hints[0] & kMotifHintsDecorations) && hints[2] == 0) style->framed = 0;
     std::vector<long> states = readProperty(display, native->window, atom(display, "_NET_WM_STATE"), XA_ATOM);
     style->maximised = contains(states, static_cast<long>(atom(display, "_NET_WM_STATE_MAXIMIZED_VERT"))) &&
                        contains(states, static_cast<long>(atom(display, "_NET_WM_STATE_MAXIMIZED_HORZ")));

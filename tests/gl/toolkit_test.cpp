@@ -4,22 +4,41 @@
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <GL/glx.h>
 
 #include "app/app_context.h"
 #include "platform/toolkit.h"
+#include "platform/x11/glx_config.h"
 #include "tests/support/gl_app.h"
 
 TEST_F(GLTest, WindowHasDoubleBufferDepthAndAccumulation) {
-    GLint depth = 0, accum = 0, red = 0;
+    GLint depth = 0, accumRed = 0, accumGreen = 0, accumBlue = 0, red = 0;
     GLboolean doubleBuffered = GL_FALSE;
     glGetIntegerv(GL_DEPTH_BITS, &depth);
-    glGetIntegerv(GL_ACCUM_RED_BITS, &accum);
+    glGetIntegerv(GL_ACCUM_RED_BITS, &accumRed);
+    glGetIntegerv(GL_ACCUM_GREEN_BITS, &accumGreen);
+    glGetIntegerv(GL_ACCUM_BLUE_BITS, &accumBlue);
     glGetIntegerv(GL_RED_BITS, &red);
     glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
     EXPECT_GE(depth, 16);
-    EXPECT_GT(accum, 0);
+    EXPECT_GE(accumRed + accumGreen + accumBlue, 24);
     EXPECT_GE(red, 8);
     EXPECT_TRUE(doubleBuffered);
+}
+
+// The toolkit's check before freeglut opens the window must look at the very
+// configuration freeglut then takes; asked differently, it could pass a
+// display on which freeglut ends the process, or judge other buffers than
+// the window gets.
+TEST_F(GLTest, ProbeSeesTheConfigurationFreeglutTook) {
+    Display* display = glXGetCurrentDisplay();
+    ASSERT_NE(display, nullptr);
+    int taken = 0;
+    ASSERT_EQ(glXQueryContext(display, glXGetCurrentContext(), GLX_FBCONFIG_ID, &taken), Success);
+    const GlxConfigChoice choice =
+        tkFreeglutConfig(display, DefaultScreen(display), TK_RGB | TK_DOUBLE | TK_ACCUM | TK_DEPTH16);
+    EXPECT_EQ(choice.id, taken);
+    EXPECT_TRUE(tkBuffersFitMode(choice.bits, TK_RGB | TK_DOUBLE | TK_ACCUM | TK_DEPTH16));
 }
 
 // Full-screen mode and the warning box act on this window: it must be the

@@ -35,6 +35,7 @@ struct RejectionCase {
 TEST(PixelFormatChoice, TakesNoFormatThatLacksAnAskedForBuffer) {
     const RejectionCase cases[] = {
         {"no accumulation bits", changed(1, [](PixelFormatInfo* f) { f->accumBits = 0; })},
+        {"23 accumulation bits", changed(1, [](PixelFormatInfo* f) { f->accumBits = 23; })},
         {"a 15-bit depth buffer", changed(1, [](PixelFormatInfo* f) { f->depthBits = 15; })},
         {"single buffered", changed(1, [](PixelFormatInfo* f) { f->doubleBuffer = false; })},
         {"colour index", changed(1, [](PixelFormatInfo* f) { f->rgba = false; })},
@@ -48,6 +49,14 @@ TEST(PixelFormatChoice, TakesNoFormatThatLacksAnAskedForBuffer) {
         EXPECT_EQ(tkChoosePixelFormat(pair, 2, programMode), 2) << c.what;
     }
     EXPECT_EQ(tkChoosePixelFormat(nullptr, 0, programMode), 0);
+}
+
+TEST(PixelFormatChoice, TheLeastDepthAndAccumulationBitsAreEnough) {
+    const PixelFormatInfo least = changed(1, [](PixelFormatInfo* f) {
+        f->depthBits = 16;
+        f->accumBits = 24;
+    });
+    EXPECT_EQ(tkChoosePixelFormat(&least, 1, programMode), 1);
 }
 
 TEST(PixelFormatChoice, AskedForAlphaAndStencilMustBeThere) {
