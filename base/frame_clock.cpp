@@ -26,6 +26,12 @@ int32_t rcProcessClock(void*) {
     return static_cast<int32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
+int32_t rcSteppingClock(void* data) {
+    SteppingClock* clock = static_cast<SteppingClock*>(data);
+    clock->now = static_cast<int32_t>(static_cast<uint32_t>(clock->now) + static_cast<uint32_t>(clock->stepMs));
+    return clock->now;
+}
+
 void rcMarkTime(FrameClock* clock) { clock->markTime = readClock(clock); }
 
 float rcElapsedSeconds(const FrameClock* clock) {

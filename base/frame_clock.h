@@ -21,6 +21,19 @@ struct FrameClock {
 // Milliseconds of wall-clock time since the process started.
 int32_t rcProcessClock(void* unused);
 
+// A ride clock that moves on by a fixed step at every reading, for the
+// benchmark and the tests: every frame after the first then measures exactly
+// the step, so the ride covers the same stretch of track in the same number
+// of frames on any machine, however fast it draws.
+struct SteppingClock {
+    int32_t now;     // the last reading (ms); the first reading is now + stepMs
+    int32_t stepMs;
+};
+
+// Reads the SteppingClock at data: moves it on by its step and returns the
+// new time. Wraps modulo 2^32 like the process clock.
+int32_t rcSteppingClock(void* data);
+
 void rcMarkTime(FrameClock* clock);
 float rcElapsedSeconds(const FrameClock* clock);
 // Seconds since the previous call; 0 on the first call.

@@ -14,6 +14,7 @@
 
 #include "app/app_context.h"
 #include "base/diagnostics.h"
+#include "base/frame_clock.h"
 #include "app/frame_loop.h"
 #include "bench/program/bench_drivers.h"
 #include "bench/program/bench_image.h"
@@ -47,14 +48,6 @@ double processCpuMs() {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
-
-// The ride clock: the benchmark moves it on by a fixed step before every
-// frame, and the frame clock reads it instead of the process clock.
-struct FixedStepClock {
-    int32_t now;
-};
-
-int32_t readFixedClock(void* data) { return static_cast<FixedStepClock*>(data)->now; }
 
 // While the feedback frame runs, standard error goes to a temporary file: the
 // parser's "Depth=" report line is not wanted among the benchmark's output,
@@ -164,11 +157,11 @@ RgbImage readBackBuffer(int width, int height) {
 // options, a fresh frame clock on the fixed-step ride clock, the first
 // depth-range half, and the window's viewport and projection (the
 // antialiasing passes leave a jittered projection behind).
-void startConfig(AppContext* app, const CoasterState* base, const BenchConfig* config, FixedStepClock* clock) {
+void startConfig(AppContext* app, const CoasterState* base, const BenchConfig* config, SteppingClock* clock) {
     app->state = *base;
     app->options = rcBenchOptions(config);
     app->clock = FrameClock{};
-    app->clock.readMilliseconds = readFixedClock;
+    app->clock.readMilliseconds = rcSteppingClock;
     app->clock.clockData = clock;
     clock->now = 0;
     app->firstFrame = 1;
@@ -338,7 +331,8 @@ RgbImage redrawPicture(AppContext* app, const CoasterState* state, int32_t nearH
 void runTask(const BenchPlan* plan, const BenchWork* work, AppContext* app, const CoasterState* base,
              const BenchTask* task, const Reporter* reporter, const GpuTimer* gpuTimer) {
     const BenchConfig* config = task->config;
-    FixedStepClock rideClock{0};
+    // The frame clock reads it once a frame: the ride moves plan->stepMs a frame.
+    SteppingClock rideClock{0, plan->stepMs};
     std::vector<FrameSample> samples(static_cast<size_t>(plan->frames));
     double startupMs = 0.0;
     // The states the picture's frame and the last frame were drawn from, with
@@ -356,7 +350,6 @@ void runTask(const BenchPlan* plan, const BenchWork* work, AppContext* app, cons
     SteadyClock::time_point setupStart = SteadyClock::now();
     startConfig(app, base, config, &rideClock);
     for (int frame = 0; frame < plan->frames; ++frame) {
-        rideClock.now += plan->stepMs;
         if (frame == plan->pictureFrame - 1) {
             beforePicture = app->state;
             nearHalfPicture = app->cache.nearHalf;

@@ -13,17 +13,11 @@
 
 #include "app/app_context.h"
 #include "app/frame_loop.h"
+#include "base/frame_clock.h"
 #include "platform/toolkit.h"
 #include "tests/support/gl_app.h"
 
 namespace {
-
-// 20 ms a reading, so every frame after the first has a time to move by.
-int32_t steppingClock(void* data) {
-    int32_t* milliseconds = static_cast<int32_t*>(data);
-    *milliseconds += 20;
-    return *milliseconds;
-}
 
 class Frames : public GLTest {
 protected:
@@ -32,8 +26,8 @@ protected:
         app = glTestStartedApp();
         app->options = rcDefaultOptions();
         app->clock = FrameClock{};
-        app->clock.readMilliseconds = steppingClock;
-        app->clock.clockData = &milliseconds;
+        app->clock.readMilliseconds = rcSteppingClock;
+        app->clock.clockData = &rideClock;
         app->firstFrame = 0;
         rcReshape(app, GL_TEST_WIDTH, GL_TEST_HEIGHT);
         rcFrame(app);  // the clock's first reading: no time yet
@@ -51,7 +45,8 @@ protected:
     }
 
     AppContext* app = nullptr;
-    int32_t milliseconds = 0;
+    // 20 ms a reading, so every frame after the first has a time to move by.
+    SteppingClock rideClock{0, 20};
 };
 
 }  // namespace

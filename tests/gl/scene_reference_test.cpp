@@ -16,6 +16,7 @@
 #include "app/app_context.h"
 #include "app/frame_loop.h"
 #include "app/scene_target.h"
+#include "base/frame_clock.h"
 #include "geometry/track_lists.h"
 #include "render/scene.h"
 
@@ -67,13 +68,6 @@ bool readPng(const std::string& path, Picture* picture) {
     return true;
 }
 
-// A clock that moves on by a fixed step at every reading.
-int32_t steppingClock(void* data) {
-    int32_t* milliseconds = static_cast<int32_t*>(data);
-    *milliseconds += 40;
-    return *milliseconds;
-}
-
 }  // namespace
 
 TEST_F(GLTest, DefaultSceneMatchesTheReferencePicture) {
@@ -85,9 +79,9 @@ TEST_F(GLTest, DefaultSceneMatchesTheReferencePicture) {
     }
     auto app = std::make_unique<AppContext>();
     rcResetContext(app.get());
-    int32_t milliseconds = 0;
-    app->clock.readMilliseconds = steppingClock;
-    app->clock.clockData = &milliseconds;
+    SteppingClock rideClock{0, 40};
+    app->clock.readMilliseconds = rcSteppingClock;
+    app->clock.clockData = &rideClock;
     app->state.windowWidth = GL_TEST_WIDTH;
     app->state.windowHeight = GL_TEST_HEIGHT;
     ASSERT_EQ(rcInitTrack(&app->state), 1);

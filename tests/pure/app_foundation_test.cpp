@@ -119,6 +119,21 @@ TEST(FrameClock, FirstAverageFormsOnTheHundredAndFirstCallFromCallsTwoToHundredA
     EXPECT_FLOAT_EQ(clock.windowSeconds, 0.02f);
 }
 
+// The benchmark's and the tests' ride clock: the first frame measures
+// nothing, every later one exactly the step, also where the millisecond count
+// wraps (a long soak gets there; the sanitizer build fails on a signed
+// overflow).
+TEST(FrameClock, SteppingClockGivesEveryFrameAfterTheFirstExactlyItsStepAcrossTheWrap) {
+    SteppingClock stepping{INT32_MAX - 30, 20};
+    FrameClock clock{};
+    clock.readMilliseconds = rcSteppingClock;
+    clock.clockData = &stepping;
+    EXPECT_EQ(rcFrameTime(&clock), 0.0f);
+    EXPECT_EQ(clock.markTime, INT32_MAX - 10);
+    for (int frame = 2; frame <= 4; ++frame) EXPECT_FLOAT_EQ(rcFrameTime(&clock), 0.02f) << "frame " << frame;
+    EXPECT_EQ(stepping.now, INT32_MIN + 49);
+}
+
 // The process clock counts from the start of this process: never more than
 // the process's age (as the kernel tells it, in clock ticks since boot),
 // however long the machine has been up.

@@ -10,6 +10,7 @@
 #include "app/app_context.h"
 #include "app/frame_loop.h"
 #include "app/scene_target.h"
+#include "base/frame_clock.h"
 #include "platform/gl.h"
 #include "platform/toolkit.h"
 #include "render/scene.h"
@@ -17,13 +18,6 @@
 namespace {
 
 const int width = 320, height = 200;
-
-// A clock that moves on by a fixed step at every reading.
-int32_t steppingClock(void* data) {
-    int32_t* milliseconds = static_cast<int32_t*>(data);
-    *milliseconds += 40;
-    return *milliseconds;
-}
 
 }  // namespace
 
@@ -39,9 +33,9 @@ int main(int argc, char** argv) {
 
     auto app = std::make_unique<AppContext>();
     rcResetContext(app.get());
-    int32_t milliseconds = 0;
-    app->clock.readMilliseconds = steppingClock;
-    app->clock.clockData = &milliseconds;
+    SteppingClock rideClock{0, 40};
+    app->clock.readMilliseconds = rcSteppingClock;
+    app->clock.clockData = &rideClock;
     app->state.windowWidth = width;
     app->state.windowHeight = height;
     if (!rcInitTrack(&app->state)) return 1;
