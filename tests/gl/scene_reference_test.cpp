@@ -14,11 +14,8 @@
 #include <vector>
 
 #include "app/app_context.h"
-#include "app/frame_loop.h"
-#include "app/scene_target.h"
-#include "base/frame_clock.h"
 #include "geometry/track_lists.h"
-#include "render/scene.h"
+#include "tests/support/fixed_frame.h"
 
 namespace {
 
@@ -78,22 +75,7 @@ TEST_F(GLTest, DefaultSceneMatchesTheReferencePicture) {
             GTEST_SKIP() << "run from the build directory: " << name << " is not in the working directory";
     }
     auto app = std::make_unique<AppContext>();
-    rcResetContext(app.get());
-    SteppingClock rideClock{0, 40};
-    app->clock.readMilliseconds = rcSteppingClock;
-    app->clock.clockData = &rideClock;
-    app->state.windowWidth = GL_TEST_WIDTH;
-    app->state.windowHeight = GL_TEST_HEIGHT;
-    ASSERT_EQ(rcInitTrack(&app->state), 1);
-    rcInit(app.get());
-    rcReshape(app.get(), GL_TEST_WIDTH, GL_TEST_HEIGHT);
-
-    // Two seconds of ride at 25 frames a second, then the next picture,
-    // drawn but not swapped, read from the back buffer.
-    for (int frame = 0; frame < 50; ++frame) rcFrame(app.get());
-    rcSwapDepthHalf(&app->cache);
-    const SceneRect scene = rcSceneRect(app.get());
-    rcDisplay(app.get(), &scene);
+    ASSERT_TRUE(rcDrawFixedFrame(app.get(), GL_TEST_WIDTH, GL_TEST_HEIGHT));
     const std::vector<unsigned char> bottomUp = glTestReadPixels();
 
     Picture actual;

@@ -1,19 +1,15 @@
-// Draws one fixed-clock frame of the default scene in a 320 x 200 window and
-// writes it to a file as raw RGB, bottom row first: start-up as the program
-// makes it, two seconds of ride at 25 frames a second, then the next picture,
-// drawn but not swapped. Built for each window system, so that the pictures
-// of two builds on one driver can be compared.
+// Draws the fixed-clock frame of the default scene (fixed_frame.h) in a
+// 320 x 200 window and writes it to a file as raw RGB, bottom row first.
+// Built for each window system, so that the pictures of two builds on one
+// driver can be compared.
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "app/app_context.h"
-#include "app/frame_loop.h"
-#include "app/scene_target.h"
-#include "base/frame_clock.h"
 #include "platform/gl.h"
 #include "platform/toolkit.h"
-#include "render/scene.h"
+#include "tests/support/fixed_frame.h"
 
 namespace {
 
@@ -32,19 +28,7 @@ int main(int argc, char** argv) {
     tkProcessEvents();
 
     auto app = std::make_unique<AppContext>();
-    rcResetContext(app.get());
-    SteppingClock rideClock{0, 40};
-    app->clock.readMilliseconds = rcSteppingClock;
-    app->clock.clockData = &rideClock;
-    app->state.windowWidth = width;
-    app->state.windowHeight = height;
-    if (!rcInitTrack(&app->state)) return 1;
-    rcInit(app.get());
-    rcReshape(app.get(), width, height);
-    for (int frame = 0; frame < 50; ++frame) rcFrame(app.get());
-    rcSwapDepthHalf(&app->cache);
-    const SceneRect scene = rcSceneRect(app.get());
-    rcDisplay(app.get(), &scene);
+    if (!rcDrawFixedFrame(app.get(), width, height)) return 1;
 
     std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
     glFinish();
