@@ -215,6 +215,8 @@ std::string rcBenchUsage(const char* program) {
            "Exit status: 0 all well, 1 a picture failed its validation (or the run could not\n"
            "start), 2 bad arguments or input, 3 a figure was lost (a crash, a hang, a GL\n"
            "error or a lost display), 4 slower than --fail-on-slower allows.\n"
-           "Needs an X display with OpenGL (scripts/bench starts a virtual one) and the\n"
-           "texture pictures in the working directory (run it from the build directory).\n";
+           "Needs an X display with OpenGL (scripts/bench starts a virtual one). It reads the\n"
+           "texture pictures from the working directory, else from the data directory\n"
+           "installed with it (../share/zarelloop from the program's folder); run a program\n"
+           "of the build tree from the build directory.\n";
 }
