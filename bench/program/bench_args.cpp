@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -170,6 +171,18 @@ bool rcParseBenchArgs(int argc, const char* const* argv, BenchArgs* args, std::s
     for (int c = 0; c < rcBenchConfigCount(); ++c)
         if (!anyChosen || chosen[static_cast<size_t>(c)]) args->configs.push_back(&rcBenchConfigs[c]);
     return true;
+}
+
+const char* const rcBenchProgramName = "zarelloop-bench";
+
+int rcBenchUsageError(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n\n%s", rcBenchProgramName, message.c_str(), rcBenchUsage(rcBenchProgramName).c_str());
+    return 2;
+}
+
+int rcBenchError(int status, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", rcBenchProgramName, message.c_str());
+    return status;
 }
 
 std::string rcBenchUsage(const char* program) {

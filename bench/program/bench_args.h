@@ -50,6 +50,17 @@ bool rcParseBenchArgs(int argc, const char* const* argv, BenchArgs* args, std::s
 // The usage text, naming the program as given.
 std::string rcBenchUsage(const char* program);
 
+// The program's name, as its messages begin.
+extern const char* const rcBenchProgramName;
+
+// A bad argument: the message, then the usage text, on standard error.
+// Returns the exit status for it, 2.
+int rcBenchUsageError(const std::string& message);
+
+// A problem that ends the run or spoils its outputs: one line on standard
+// error, "zarelloop-bench: message". Returns status, for the caller to end with.
+int rcBenchError(int status, const std::string& message);
+
 // Reads a positive decimal number no larger than limit; nothing else may follow.
 bool rcParseBenchCount(const char* text, int limit, int* value);
 // Reads "WxH" with both sides in 1 .. RC_BENCH_MAX_SIDE.

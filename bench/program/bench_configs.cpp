@@ -1,6 +1,8 @@
 #include "bench/program/bench_configs.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -51,5 +53,15 @@ void rcBenchWindowSize(const BenchConfig* config, int runWidth, int runHeight, i
     } else {
         *width = runWidth;
         *height = runHeight;
+    }
+}
+
+void rcPrintBenchConfigs() {
+    for (int i = 0; i < rcBenchConfigCount(); ++i) {
+        const BenchConfig* config = &rcBenchConfigs[i];
+        std::string size = config->fixedWidth > 0
+                               ? std::to_string(config->fixedWidth) + "x" + std::to_string(config->fixedHeight)
+                               : "run size";
+        std::printf("%-18s %-10s %s\n", config->name, size.c_str(), config->description);
     }
 }

@@ -25,3 +25,7 @@ DisplayOptions rcBenchOptions(const BenchConfig* config);
 
 // The window the configuration runs in, given the run's size.
 void rcBenchWindowSize(const BenchConfig* config, int runWidth, int runHeight, int* width, int* height);
+
+// Prints the list --list shows: each configuration's name, its window size
+// ("run size" for the run's) and what it changes.
+void rcPrintBenchConfigs();
