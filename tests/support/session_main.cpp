@@ -82,6 +82,8 @@ struct Session {
     ErrorCapture errors;
     std::mt19937_64 random;
     std::vector<int> boundCodes;
+    int leftOutCode = -1;  // a code randomCode never gives; -1: none
+    DisplayOptions startOptions{};
     long keys = 0;
     long frames = 0;
     int lastCode = -1;
@@ -254,14 +256,19 @@ void frame(Session* session) {
 // A bound key most of the time, any other code now and then. Esc is left
 // to --quit: it ends the process.
 int randomCode(Session* session) {
-    std::uniform_int_distribution<int> share(0, 15);
-    if (share(session->random) == 0) {
-        std::uniform_int_distribution<int> any(0, 255);
-        int code = any(session->random);
-        return code == TK_ESCAPE ? 0 : code;
-    }
-    std::uniform_int_distribution<size_t> pick(0, session->boundCodes.size() - 1);
-    return session->boundCodes[pick(session->random)];
+    int code;
+    do {
+        std::uniform_int_distribution<int> share(0, 15);
+        if (share(session->random) == 0) {
+            std::uniform_int_distribution<int> any(0, 255);
+            code = any(session->random);
+            if (code == TK_ESCAPE) code = 0;
+        } else {
+            std::uniform_int_distribution<size_t> pick(0, session->boundCodes.size() - 1);
+            code = session->boundCodes[pick(session->random)];
+        }
+    } while (code == session->leftOutCode);
+    return code;
 }
 
 void pressKey(Session* session, int code, bool print) {
@@ -292,17 +299,20 @@ void warmUpTour(Session* session, bool print) {
     }
 }
 
-// Brings back the switches that decide which buffers the GL driver keeps
-// (full screen, antialiasing, single buffering), with two frames after, so
-// that every memory sample is taken in the same state: a sample that fell
-// in full-screen mode would count the full-screen buffers as growth. The
+// Brings every switch back to where the session began, so that every memory
+// sample is taken in the same state: a sample taken with the help screen,
+// feedback mode or antialiasing on would count what they hold as growth.
+// Full screen, antialiasing and single buffering go back through their keys,
+// since they change the window and the GL buffers; the rest is the record,
+// which is all their keys change. Two frames draw the state, and the
 // allocator then hands its free pages back, so that the sample counts memory
-// in use, not what the last full-screen buffers left free in the heap.
+// in use, not what the modes left free in the heap.
 void settleForSample(Session* session, bool print) {
-    const AppContext* app = session->app;
+    AppContext* app = session->app;
     if (app->fullScreen.fullScreen) pressKey(session, 'F', print);
     if (app->options.antialias) pressKey(session, 'u', print);
     if (!app->options.doubleBuffer) pressKey(session, 'n', print);
+    app->options = session->startOptions;
     frame(session);
     frame(session);
     malloc_trim(0);
@@ -340,6 +350,7 @@ bool startSession(Session* session) {
 
     for (const KeyBinding* b = rcKeyTable; b < rcKeyTable + rcKeyTableSize; ++b)
         if (b->code != TK_ESCAPE) session->boundCodes.push_back(b->code);
+    session->startOptions = app->options;
     return true;
 }
 
@@ -377,7 +388,14 @@ int main(int argc, char** argv) {
         }
         frame(&session);
     } else {
+        // The driver may keep the buffers of the full-screen size (about 10 MB
+        // at 1280 x 1024) for a while after the window has left full screen,
+        // depending on when the window system's replies arrive, so a sample
+        // would measure that race rather than the program. Full screen is
+        // toured in the warm-up and left out of the random keys after it;
+        // the key storm and the leak check press it at random.
         warmUpTour(&session, options.printKeys);
+        session.leftOutCode = 'F';
         std::printf("warm-up tour: %ld keys, %ld frames\n", session.keys, session.frames);
         start = Clock::now();
         double nextSample = 0.0;
