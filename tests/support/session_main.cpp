@@ -42,6 +42,7 @@
 #include "app/frame_loop.h"
 #include "app/full_screen.h"
 #include "app/keys.h"
+#include "base/frame_clock.h"
 #include "platform/gl.h"
 #include "platform/toolkit.h"
 #include "platform/window_system.h"
@@ -63,12 +64,6 @@ struct SessionOptions {
     bool printKeys = false;
 };
 
-struct FixedStepClock {
-    int32_t now;
-};
-
-int32_t readFixedClock(void* data) { return static_cast<FixedStepClock*>(data)->now; }
-
 // Where the program's standard error goes while the session runs: a file
 // read back and emptied after every frame.
 struct ErrorCapture {
@@ -78,7 +73,7 @@ struct ErrorCapture {
 
 struct Session {
     AppContext* app;
-    FixedStepClock rideClock{0};
+    SteppingClock rideClock{0, stepMs};
     ErrorCapture errors;
     std::mt19937_64 random;
     std::vector<int> boundCodes;
@@ -245,7 +240,9 @@ void fault(const Session& session, const std::string& what) {
 
 void frame(Session* session) {
     tkProcessEvents();
-    session->rideClock.now += stepMs;
+    // A frame in feedback mode does not read the frame clock; the ride clock
+    // moves on all the same, as the wall clock would.
+    if (session->app->options.feedbackMode) rcSteppingClock(&session->rideClock);
     rcFrame(session->app);
     tkProcessEvents();
     ++session->frames;
@@ -336,7 +333,7 @@ bool startSession(Session* session) {
     tkReshapeFunc(sizeReport, app);
     rcInit(app);
     rcReshape(app, windowWidth, windowHeight);
-    app->clock.readMilliseconds = readFixedClock;
+    app->clock.readMilliseconds = rcSteppingClock;
     app->clock.clockData = &session->rideClock;
     for (int i = 0; i < 5; ++i) tkProcessEvents();
 
