@@ -180,11 +180,15 @@ void rcFrame(AppContext* app) {
     app->firstFrame = 0;
 }
 
-void rcQuit(AppContext* app) {
+void rcDeleteScene(AppContext* app) {
     glDeleteLists(app->objects.sky.list, 1);
     glDeleteLists(app->objects.terrain.list, 1);
     glDeleteLists(app->objects.leadCarriage.list, 1);
     glDeleteLists(app->objects.carriage.list, 1);
     rcDeleteTrackLists(&app->state, &app->trackLists);
+}
+
+void rcQuit(AppContext* app) {
+    rcDeleteScene(app);
     std::exit(1);
 }

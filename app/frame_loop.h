@@ -21,6 +21,7 @@ void rcClearWindow();
 // Serves a pending image capture of the scene (never in the first frame) and
 // clears the request: called right after the picture, before any caption.
 void rcServeCaptureRequest(AppContext* app, const SceneRect* scene);
-// Esc: deletes the scene lists, frees the track records and ends the process
-// with status 1.
+// Deletes the display lists rcInit built and frees the track records.
+void rcDeleteScene(AppContext* app);
+// Esc: deletes the scene (rcDeleteScene) and ends the process with status 1.
 [[noreturn]] void rcQuit(AppContext* app);

@@ -16,6 +16,7 @@
 #include "base/diagnostics.h"
 #include "base/frame_clock.h"
 #include "app/frame_loop.h"
+#include "bench/program/bench_args.h"
 #include "bench/program/bench_drivers.h"
 #include "bench/program/bench_image.h"
 #include "bench/program/bench_publish.h"
@@ -400,7 +401,7 @@ void runTask(const BenchPlan* plan, const BenchWork* work, AppContext* app, cons
             if (!plan->pictureDir.empty()) {
                 std::string error;
                 if (!rcWritePng(plan->pictureDir + "/" + config->name + ".png", &picture, &error)) {
-                    std::fprintf(stderr, "zarelloop-bench: %s\n", error.c_str());
+                    rcBenchError(0, error);
                     if (result.validation == RC_BENCH_NOT_VALIDATED) result.validation = RC_BENCH_FAIL;
                     rcBenchCopyText(result.note, sizeof result.note, error.c_str());
                 }
@@ -408,7 +409,7 @@ void runTask(const BenchPlan* plan, const BenchWork* work, AppContext* app, cons
             if (!plan->reportDir.empty()) {
                 std::string error;
                 if (!rcWritePng(rcReportPicturePath(plan->reportDir, config->name, work->driver), &picture, &error))
-                    std::fprintf(stderr, "zarelloop-bench: %s\n", error.c_str());
+                    rcBenchError(0, error);
             }
             rcWriteBenchMessage(reporter->fd, RC_MSG_PICTURE, reporter->task, 0, &result, sizeof result);
         }
@@ -496,10 +497,6 @@ int rcRunBenchWork(const BenchPlan* plan, const BenchWork* work, int fd) {
 
     tkGpuTimerDelete(&gpuTimer);
     app->state = base;
-    glDeleteLists(app->objects.sky.list, 1);
-    glDeleteLists(app->objects.terrain.list, 1);
-    glDeleteLists(app->objects.leadCarriage.list, 1);
-    glDeleteLists(app->objects.carriage.list, 1);
-    rcDeleteTrackLists(&app->state, &app->trackLists);
+    rcDeleteScene(app.get());
     return 0;
 }

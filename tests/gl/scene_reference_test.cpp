@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/app_context.h"
-#include "geometry/track_lists.h"
+#include "app/frame_loop.h"
 #include "tests/support/fixed_frame.h"
 
 namespace {
@@ -86,11 +86,7 @@ TEST_F(GLTest, DefaultSceneMatchesTheReferencePicture) {
     for (int y = 0; y < GL_TEST_HEIGHT; ++y)
         std::copy(&bottomUp[(GL_TEST_HEIGHT - 1 - y) * row], &bottomUp[(GL_TEST_HEIGHT - y) * row], &actual.rgb[y * row]);
 
-    glDeleteLists(app->objects.sky.list, 1);
-    glDeleteLists(app->objects.terrain.list, 1);
-    glDeleteLists(app->objects.leadCarriage.list, 1);
-    glDeleteLists(app->objects.carriage.list, 1);
-    rcDeleteTrackLists(&app->state, &app->trackLists);
+    rcDeleteScene(app.get());
     glDepthRange(0.0, 1.0);
 
     const std::string path = referencePath("scene_default_320x200.png");
