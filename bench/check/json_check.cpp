@@ -12,13 +12,13 @@
 namespace {
 
 // Figures every line holds as numbers.
-const char* const numberFields[] = {"width",          "height",    "frames",  "step_ms",          "median_ms",
+const char* const kNumberFields[] = {"width",          "height",    "frames",  "step_ms",          "median_ms",
                                     "worst_ms",       "mean_ms",   "fps",     "startup_ms",       "window_init_ms",
                                     "triangles",      "mpixels",   "depth_complexity", "own_work_ms", "score",
                                     "format",         "rounds",    "p95_ms",  "p99_ms",           "median_ci_low_ms",
                                     "median_ci_high_ms", "cpu_ms", "round_spread", "peak_rss_kib"};
 // Arrays every line holds.
-const char* const arrayFields[] = {"round_median_ms", "lost", "frame_ms"};
+const char* const kArrayFields[] = {"round_median_ms", "lost", "frame_ms"};
 
 }  // namespace
 
@@ -55,14 +55,14 @@ int main(int argc, char** argv) {
         }
         std::string configName = name->get<std::string>();
         ++seen[configName];
-        for (const char* field : numberFields) {
+        for (const char* field : kNumberFields) {
             auto member = value.find(field);
             if (member == value.end() || !member->is_number()) {
                 std::fprintf(stderr, "line %d (%s): no number \"%s\"\n", lineNumber, configName.c_str(), field);
                 ++problems;
             }
         }
-        for (const char* field : arrayFields) {
+        for (const char* field : kArrayFields) {
             auto member = value.find(field);
             if (member == value.end() || !member->is_array()) {
                 std::fprintf(stderr, "line %d (%s): no array \"%s\"\n", lineNumber, configName.c_str(), field);

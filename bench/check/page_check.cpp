@@ -37,7 +37,7 @@ using Clock = std::chrono::steady_clock;
 // Waits for the page's script to finish, then reports the pictures and the
 // plots. A plot counts as drawn when its canvas holds pixels of the first
 // line's colour (#1f77b4): axes and grid alone do not.
-const char* const checkScript = R"(
+const char* const kCheckScript = R"(
 new Promise(function (resolve) {
     var start = Date.now();
     function plotReport(element) {
@@ -262,7 +262,7 @@ std::vector<std::string> checkPage(Browser* browser, const Options* options) {
     waitForEvent(browser, "Page.loadEventFired");
 
     json evaluated = call(browser, "Runtime.evaluate",
-                          {{"expression", checkScript}, {"awaitPromise", true}, {"returnByValue", true}}, session);
+                          {{"expression", kCheckScript}, {"awaitPromise", true}, {"returnByValue", true}}, session);
     if (evaluated.contains("exceptionDetails")) return {"the check itself failed: " + evaluated["exceptionDetails"].dump()};
     const json& found = evaluated["result"]["value"];
 

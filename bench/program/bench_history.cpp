@@ -6,7 +6,7 @@
 
 namespace {
 
-const char* const schemaSql =
+const char* const kSchemaSql =
     "CREATE TABLE runs ("
     " id INTEGER PRIMARY KEY AUTOINCREMENT,"
     " time TEXT NOT NULL,"
@@ -127,7 +127,7 @@ HistoryError checkSchema(sqlite3* db, const std::string& path, std::string* mess
     if (version == 0) {
         // Someone else's database: leave it alone.
         if (tables != 0) return fail(RC_HISTORY_CORRUPT, path, "it holds other tables", message);
-        code = sqlite3_exec(db, schemaSql, nullptr, nullptr, nullptr);
+        code = sqlite3_exec(db, kSchemaSql, nullptr, nullptr, nullptr);
         if (code == SQLITE_OK)
             code = sqlite3_exec(db, ("PRAGMA user_version = " + std::to_string(RC_HISTORY_SCHEMA_VERSION)).c_str(),
                                 nullptr, nullptr, nullptr);

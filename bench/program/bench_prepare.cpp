@@ -27,7 +27,7 @@
 
 namespace {
 
-const int goAhead = -1;
+const int kGoAhead = -1;
 
 // The frames and the picture to validate, from the note beside the
 // reference pictures. With two drivers or more their pictures are compared
@@ -36,7 +36,7 @@ const int goAhead = -1;
 int planValidation(const BenchArgs* args, BenchRun* run) {
     bool defaultSize = !args->sizeGiven || (args->width == 320 && args->height == 200);
     bool validateDrivers = args->drivers.size() > 1 && defaultSize;
-    if (!args->validate && !validateDrivers) return goAhead;
+    if (!args->validate && !validateDrivers) return kGoAhead;
     ReferenceInfo info{0, 0};
     std::string error;
     bool readable = rcReadReferenceInfo(run->plan.referenceDir + "/" + rcReferenceInfoName, &info, &error);
@@ -59,7 +59,7 @@ int planValidation(const BenchArgs* args, BenchRun* run) {
         run->plan.validate = true;
         run->plan.pictureFrame = info.frames;
     }
-    return goAhead;
+    return kGoAhead;
 }
 
 }  // namespace
@@ -83,7 +83,7 @@ int rcPrepareRun(const BenchArgs* args, BenchRun* run, SavedRun* saved) {
     run->rounds = args->repeatGiven || !args->validate ? args->repeat : 1;
     run->timeLimitS = args->timeLimitS;
     const int validation = planValidation(args, run);
-    if (validation != goAhead) return validation;
+    if (validation != kGoAhead) return validation;
     // The history is checked, and the page's folder made, before the run, so
     // that neither costs a run's time to find out.
     std::string error;
@@ -134,5 +134,5 @@ int rcPrepareRun(const BenchArgs* args, BenchRun* run, SavedRun* saved) {
     std::vector<std::string> driverNames = args->drivers;
     if (driverNames.empty()) driverNames.push_back("");
     for (const std::string& name : driverNames) rcAddDriverRun(run, name, args->width, args->height);
-    return goAhead;
+    return kGoAhead;
 }

@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const pictureFolder = "pictures";
+const char* const kPictureFolder = "pictures";
 
 std::string quoted(const std::string& arg) {
     bool plain = !arg.empty();
@@ -42,7 +42,7 @@ std::optional<double> measured(double value) {
 
 // The file name of a picture inside the page's folder.
 std::string pictureFile(const std::string& name, const std::string& driver, const char* kind) {
-    return std::string(pictureFolder) + "/" + name + (driver.empty() ? "" : "-" + driver) + kind + ".png";
+    return std::string(kPictureFolder) + "/" + name + (driver.empty() ? "" : "-" + driver) + kind + ".png";
 }
 
 std::string validationText(const BenchResult* result) {
@@ -123,8 +123,8 @@ std::string rcSwapIntervalText(const BenchResult* result) {
 
 bool rcPrepareReportDir(const std::string& dir, std::string* error) {
     std::error_code made;
-    fs::create_directories(fs::path(dir) / pictureFolder, made);
-    if (made) *error = "cannot make the folder " + (fs::path(dir) / pictureFolder).string() + ": " + made.message();
+    fs::create_directories(fs::path(dir) / kPictureFolder, made);
+    if (made) *error = "cannot make the folder " + (fs::path(dir) / kPictureFolder).string() + ": " + made.message();
     return !made;
 }
 

@@ -36,7 +36,7 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 // The antialiasing path draws the scene this many times a frame.
-const int antialiasPasses = 8;
+const int kAntialiasPasses = 8;
 
 double msBetween(SteadyClock::time_point from, SteadyClock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
@@ -185,7 +185,7 @@ void startConfig(AppContext* app, const CoasterState* base, const BenchConfig* c
 volatile float sinkFloat = 0.0f;
 
 double measureOwnWork(const CoasterState* base, const DisplayOptions* options, int frames, int stepMs) {
-    const int passes = options->antialias ? antialiasPasses : 1;
+    const int passes = options->antialias ? kAntialiasPasses : 1;
     const bool culling = options->appCulling && !options->antialias;
     double best = 0.0;
     for (int replay = 0; replay < 3; ++replay) {

@@ -51,7 +51,7 @@
 namespace {
 
 const int32_t stepMs = 20;
-const int windowWidth = 320, windowHeight = 200;
+const int kWindowWidth = 320, kWindowHeight = 200;
 
 struct SessionOptions {
     uint64_t seed = 1;
@@ -278,19 +278,19 @@ void pressKey(Session* session, int code, bool print) {
 // Full screen, antialiasing, feedback mode, wire frame, single buffering,
 // textured carriages and fog: the switches that make the GL driver allocate
 // buffers of the window's size or build new shader variants.
-const int tourKeys[] = {'F', 'u', 'y', 'w', 'n', 'x', 'o'};
-const int tourKeyCount = static_cast<int>(sizeof tourKeys / sizeof tourKeys[0]);
+const int kTourKeys[] = {'F', 'u', 'y', 'w', 'n', 'x', 'o'};
+const int kTourKeyCount = static_cast<int>(sizeof kTourKeys / sizeof kTourKeys[0]);
 
 // Visits every combination of those switches once (one key a step, in Gray
 // code order) with two frames each, and ends where it began; the soak's
 // resident memory is measured after it.
 void warmUpTour(Session* session, bool print) {
-    const unsigned combinations = 1u << tourKeyCount;
+    const unsigned combinations = 1u << kTourKeyCount;
     for (unsigned step = 1; step <= combinations; ++step) {
         const unsigned now = step % combinations, before = step - 1;
         const unsigned changed = (now ^ (now >> 1)) ^ (before ^ (before >> 1));
-        for (int bit = 0; bit < tourKeyCount; ++bit)
-            if (changed & (1u << bit)) pressKey(session, tourKeys[bit], print);
+        for (int bit = 0; bit < kTourKeyCount; ++bit)
+            if (changed & (1u << bit)) pressKey(session, kTourKeys[bit], print);
         frame(session);
         frame(session);
     }
@@ -322,17 +322,17 @@ void sizeReport(void* data, int width, int height) {
 bool startSession(Session* session) {
     AppContext* app = session->app;
     rcResetContext(app);
-    app->state.windowWidth = windowWidth;
-    app->state.windowHeight = windowHeight;
+    app->state.windowWidth = kWindowWidth;
+    app->state.windowHeight = kWindowHeight;
     if (!rcInitTrack(&app->state)) return false;
     tkInitDisplayMode(TK_RGB | TK_DOUBLE | TK_ACCUM | TK_DEPTH16);
-    tkInitPosition(0, 0, windowWidth, windowHeight);
+    tkInitPosition(0, 0, kWindowWidth, kWindowHeight);
     rcRegisterKeys(app);
     if (!tkInitWindow("Zarelloop session")) return false;
     rcClearWindow();
     tkReshapeFunc(sizeReport, app);
     rcInit(app);
-    rcReshape(app, windowWidth, windowHeight);
+    rcReshape(app, kWindowWidth, kWindowHeight);
     app->clock.readMilliseconds = rcSteppingClock;
     app->clock.clockData = &session->rideClock;
     for (int i = 0; i < 5; ++i) tkProcessEvents();
