@@ -12,7 +12,7 @@
 namespace {
 
 // Figures every line holds as numbers.
-const char* const kNumberFields[] = {"width",          "height",    "frames",  "step_ms",          "p10_ms", "median_ms",
+const char* const kNumberFields[] = {"width",          "height",    "frames",  "step_ms",          "median_ms",
                                     "worst_ms",       "mean_ms",   "fps",     "startup_ms",       "window_init_ms",
                                     "triangles",      "mpixels",   "depth_complexity", "own_work_ms", "score",
                                     "format",         "rounds",    "p95_ms",  "p99_ms",           "median_ci_low_ms",

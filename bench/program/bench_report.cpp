@@ -65,9 +65,9 @@ double rcBenchRoundSpread(const BenchResult* result) {
 bool rcBenchTimed(const BenchResult* result) { return result->rounds > 0 && !result->frameMs.empty(); }
 
 std::string rcBenchTableHeader(bool validating) {
-    std::string header = format("%-18s %9s %6s %8s %9s %17s %8s %8s %8s %8s %8s %6s %7s %7s", "configuration",
-                                "size", "frames", "p10 ms", "median ms", "95% CI of median", "p95 ms", "p99 ms",
-                                "worst ms", "cpu ms", "gpu ms", "rounds", "spread", "score");
+    std::string header = format("%-18s %9s %6s %9s %17s %8s %8s %8s %8s %8s %6s %7s %7s", "configuration",
+                                "size", "frames", "median ms", "95% CI of median", "p95 ms", "p99 ms", "worst ms",
+                                "cpu ms", "gpu ms", "rounds", "spread", "score");
     if (validating) header += "  picture";
     return header;
 }
@@ -79,8 +79,7 @@ std::string rcBenchTableRow(const BenchResult* r, bool validating) {
     std::string spread = timed ? format("%.1f%%", 100.0 * rcBenchRoundSpread(r)) : "-";
     std::string row = format("%-18s %9s %6d ", r->name.c_str(), size.c_str(),
                              static_cast<int>(timed ? r->frameMs.size() : 0)) +
-                      cell(8, 3, r->stats.fastMs, timed) + " " + cell(9, 3, r->stats.medianMs, timed) +
-                      format(" %17s ", interval.c_str()) +
+                      cell(9, 3, r->stats.medianMs, timed) + format(" %17s ", interval.c_str()) +
                       cell(8, 3, r->stats.p95Ms, timed) + " " + cell(8, 3, r->stats.p99Ms, timed) + " " +
                       cell(8, 3, r->stats.worstMs, timed) + " " + cell(8, 3, r->cpuMs, timed) + " " +
                       cell(8, 3, r->gpuMs, timed) + format(" %6d %7s ", r->rounds, spread.c_str()) +
@@ -133,7 +132,6 @@ std::string rcBenchJsonLine(const BenchResult* r) {
     line["height"] = r->height;
     line["frames"] = r->frames;
     line["step_ms"] = r->stepMs;
-    line["p10_ms"] = figure(r->stats.fastMs, 4);
     line["median_ms"] = figure(r->stats.medianMs, 4);
     line["worst_ms"] = figure(r->stats.worstMs, 4);
     line["mean_ms"] = figure(r->stats.meanMs, 4);

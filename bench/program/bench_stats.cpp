@@ -6,13 +6,12 @@
 #include <utility>
 
 FrameStats rcFrameStats(const std::vector<double>& frameMs) {
-    FrameStats stats{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0};
+    FrameStats stats{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0};
     if (frameMs.empty()) return stats;
     std::vector<double> sorted = frameMs;
     std::sort(sorted.begin(), sorted.end());
     size_t n = sorted.size();
     stats.medianMs = (n % 2 == 1) ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
-    stats.fastMs = rcPercentile(sorted, RC_BENCH_SCORE_PERCENTILE);
     stats.p95Ms = rcPercentile(sorted, 95.0);
     stats.p99Ms = rcPercentile(sorted, 99.0);
     stats.worstMs = sorted.back();
@@ -24,7 +23,7 @@ FrameStats rcFrameStats(const std::vector<double>& frameMs) {
     rcMedianConfidenceRanks(n, &low, &high);
     stats.medianLowMs = sorted[low];
     stats.medianHighMs = sorted[high];
-    stats.score = rcBenchScore(stats.fastMs);
+    stats.score = rcBenchScore(stats.medianMs);
     return stats;
 }
 
@@ -70,9 +69,9 @@ void rcMedianConfidenceRanks(size_t n, size_t* low, size_t* high) {
     *high = n - j;
 }
 
-int rcBenchScore(double fastMs) {
-    if (!(fastMs > 0.0)) return 0;
-    double score = std::round(10.0 * 1000.0 / fastMs);
+int rcBenchScore(double medianMs) {
+    if (!(medianMs > 0.0)) return 0;
+    double score = std::round(10.0 * 1000.0 / medianMs);
     return score > 2e9 ? 2000000000 : static_cast<int>(score);
 }
 

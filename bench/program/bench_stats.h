@@ -4,12 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-// The percentile of the frame times that a configuration's score is taken
-// from (see rcBenchScore).
-constexpr double RC_BENCH_SCORE_PERCENTILE = 10.0;
-
 struct FrameStats {
-    double fastMs;    // the RC_BENCH_SCORE_PERCENTILE-th percentile (nearest rank): the score's frame time
     double medianMs;  // the middle frame time (the mean of the two middle ones for an even count)
     double p95Ms;     // 95th and 99th percentiles (nearest rank)
     double p99Ms;
@@ -22,7 +17,7 @@ struct FrameStats {
     // the distribution; with fewer than seven frames it is the whole range.
     double medianLowMs;
     double medianHighMs;
-    int score;        // rcBenchScore(fastMs)
+    int score;        // rcBenchScore(medianMs)
 };
 
 // All zero for no frames.
@@ -41,14 +36,10 @@ double rcPercentile(const std::vector<double>& sorted, double p);
 // thousand values, the normal approximation beyond.
 void rcMedianConfidenceRanks(size_t n, size_t* low, size_t* high);
 
-// The score of a configuration: ten times the frame rate its fast frames
-// reach, 10 * 1000 / fastMs (the 10th percentile of the frame times),
-// rounded to a whole number; 0 when the time is not positive. A frame that
-// waits for the rest of the machine (another process, the X server, the
-// scheduler) only ever gets slower, so on a shared machine the fast end of
-// the distribution moves least from run to run, far less than the median,
-// while one stalled frame, or a tenth of them, still cannot move it.
-int rcBenchScore(double fastMs);
+// The score of a configuration: ten times the frame rate its median frame
+// time allows, 10 * 1000 / medianMs, rounded to a whole number. The median
+// keeps one stalled frame from moving it. 0 when the median is not positive.
+int rcBenchScore(double medianMs);
 
 // The geometric mean of the positive values (0 when there are none): the
 // overall score, so that every configuration weighs the same whatever its

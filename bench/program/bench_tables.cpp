@@ -57,7 +57,7 @@ void showTables(const BenchRun* run, const BenchDriverRun* driver) {
         else
             ++untimed;
     }
-    std::printf("\nscore: %.0f (geometric mean of the configurations' scores; a score is 10 x 1000 / p10 ms)\n",
+    std::printf("\nscore: %.0f (geometric mean of the configurations' scores; a score is 10 x 1000 / median ms)\n",
                 rcGeometricMean(scores));
     if (untimed > 0)
         std::printf("  %d configuration%s without timings left out of it\n", untimed, untimed == 1 ? "" : "s");

@@ -62,7 +62,6 @@ TEST(BenchReport, JsonLineHoldsTheFigures) {
     EXPECT_EQ(value["frames"], 3);
     EXPECT_EQ(value["rounds"], 2);
     EXPECT_EQ(value["step_ms"], 20);
-    EXPECT_DOUBLE_EQ(value["p10_ms"].get<double>(), 2.0);
     EXPECT_DOUBLE_EQ(value["median_ms"].get<double>(), 3.0);
     EXPECT_DOUBLE_EQ(value["worst_ms"].get<double>(), 4.0);
     EXPECT_DOUBLE_EQ(value["p95_ms"].get<double>(), 4.0);
@@ -72,7 +71,7 @@ TEST(BenchReport, JsonLineHoldsTheFigures) {
     EXPECT_EQ(value["triangles"], 1200);
     EXPECT_DOUBLE_EQ(value["mpixels"].get<double>(), 0.128);
     EXPECT_DOUBLE_EQ(value["depth_complexity"].get<double>(), 2.0);
-    EXPECT_EQ(value["score"], rcBenchScore(2.0));
+    EXPECT_EQ(value["score"], rcBenchScore(3.0));
     EXPECT_EQ(value["frame_ms"], nlohmann::json({2.0, 4.0, 3.0, 3.0}));
     EXPECT_EQ(value["format"], RC_BENCH_JSON_FORMAT);
     EXPECT_TRUE(value["validation"].is_null());
@@ -100,7 +99,7 @@ TEST(BenchReport, LostFiguresAreNullInTheJsonAndNamedInTheRow) {
     r.rounds = 0;
     r.frameMs.clear();
     value = parsed(r);
-    for (const char* key : {"p10_ms", "median_ms", "p95_ms", "p99_ms", "worst_ms", "cpu_ms", "score", "median_ci_low_ms"})
+    for (const char* key : {"median_ms", "p95_ms", "p99_ms", "worst_ms", "cpu_ms", "score", "median_ci_low_ms"})
         EXPECT_TRUE(value[key].is_null()) << key;
     EXPECT_EQ(rcBenchTableRow(&r, false).find("3.000"), std::string::npos);
 }

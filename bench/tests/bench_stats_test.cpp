@@ -8,45 +8,28 @@
 TEST(BenchStats, MedianWorstMeanAndRate) {
     struct Case {
         std::vector<double> frames;
-        double fast, median, worst, mean;
+        double median, worst, mean;
     };
     const Case cases[] = {
-        {{5.0}, 5.0, 5.0, 5.0, 5.0},
-        {{4.0, 1.0, 9.0}, 1.0, 4.0, 9.0, 14.0 / 3.0},
-        {{2.0, 8.0, 4.0, 6.0}, 2.0, 5.0, 8.0, 5.0},  // even count: the mean of the two middle ones
-        {{1.0, 1.0, 1.0, 100.0, 1.0}, 1.0, 1.0, 100.0, 20.8},
+        {{5.0}, 5.0, 5.0, 5.0},
+        {{4.0, 1.0, 9.0}, 4.0, 9.0, 14.0 / 3.0},
+        {{2.0, 8.0, 4.0, 6.0}, 5.0, 8.0, 5.0},  // even count: the mean of the two middle ones
+        {{1.0, 1.0, 1.0, 100.0, 1.0}, 1.0, 100.0, 20.8},
     };
     for (const Case& c : cases) {
         FrameStats stats = rcFrameStats(c.frames);
-        EXPECT_DOUBLE_EQ(stats.fastMs, c.fast);
         EXPECT_DOUBLE_EQ(stats.medianMs, c.median);
         EXPECT_DOUBLE_EQ(stats.worstMs, c.worst);
         EXPECT_DOUBLE_EQ(stats.meanMs, c.mean);
         EXPECT_DOUBLE_EQ(stats.fps, 1000.0 / c.mean);
-        EXPECT_EQ(stats.score, rcBenchScore(c.fast));
+        EXPECT_EQ(stats.score, rcBenchScore(c.median));
     }
-}
-
-// The score follows the fast end of the frame times: frames that waited for
-// the rest of the machine leave it alone as long as a tenth of the frames
-// ran undisturbed, while a change in the GL's own speed moves it.
-TEST(BenchStats, ScoreIgnoresFramesThatWaitedButFollowsTheFastOnes) {
-    std::vector<double> steady(100, 2.0);
-    const int steadyScore = rcFrameStats(steady).score;
-    EXPECT_EQ(steadyScore, 5000);
-    std::vector<double> disturbed = steady;
-    for (int i = 0; i < 120; i += 2) disturbed[i % 100 + i / 100] = 7.0;  // 60 slowed frames, spread out
-    EXPECT_EQ(rcFrameStats(disturbed).medianMs, 7.0);
-    EXPECT_EQ(rcFrameStats(disturbed).score, steadyScore);
-    std::vector<double> slower(100, 2.5);
-    EXPECT_EQ(rcFrameStats(slower).score, 4000);
 }
 
 TEST(BenchStats, PercentilesByNearestRank) {
     std::vector<double> hundred;
     for (int i = 1; i <= 100; ++i) hundred.push_back(i);
     FrameStats stats = rcFrameStats(hundred);
-    EXPECT_EQ(stats.fastMs, 10.0);
     EXPECT_EQ(stats.p95Ms, 95.0);
     EXPECT_EQ(stats.p99Ms, 99.0);
     EXPECT_EQ(stats.worstMs, 100.0);
@@ -89,7 +72,7 @@ TEST(BenchStats, NoFramesGiveZeros) {
     EXPECT_TRUE(std::isnan(rcMedian({})));
 }
 
-TEST(BenchStats, ScoreIsTenTimesTheRateRounded) {
+TEST(BenchStats, ScoreIsTenTimesTheMedianRateRounded) {
     EXPECT_EQ(rcBenchScore(1.0), 10000);
     EXPECT_EQ(rcBenchScore(16.0), 625);
     EXPECT_EQ(rcBenchScore(3.0), 3333);
