@@ -50,7 +50,7 @@
 
 namespace {
 
-const int32_t stepMs = 20;
+const int32_t kStepMs = 20;
 const int kWindowWidth = 320, kWindowHeight = 200;
 
 struct SessionOptions {
@@ -73,7 +73,7 @@ struct ErrorCapture {
 
 struct Session {
     AppContext* app;
-    SteppingClock rideClock{0, stepMs};
+    SteppingClock rideClock{0, kStepMs};
     ErrorCapture errors;
     std::mt19937_64 random;
     std::vector<int> boundCodes;
