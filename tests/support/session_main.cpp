@@ -10,11 +10,12 @@
 //     --keys N            storm: N random key codes, with frames between them
 //     --frame-every N     storm: a frame after one key in N on average (default 16)
 //     --seconds S         soak: a warm-up tour of the switches that change what
-//                         the GL driver builds, then frames for S seconds of
-//                         wall-clock time
-//     --key-every N       soak: a random key every N frames (default 25)
-//     --sample-seconds S  soak: print the resident memory every S seconds (default 60),
-//                         each time in the normal window without antialiasing
+//                         the GL driver builds, then laps of the same seeded
+//                         random keys for S seconds of wall-clock time
+//     --key-every N       soak: a key every N frames (default 25)
+//     --lap-keys N        soak: the keys of one lap (default 200)
+//     --sample-seconds S  soak: print the resident memory at the end of a lap
+//                         every S seconds (default 60)
 //     --quit              press Esc at the end (the program ends with status 1)
 //     --print-keys        print each key code as it is sent
 //
@@ -59,6 +60,7 @@ struct SessionOptions {
     int frameEvery = 16;
     double seconds = -1.0;
     int keyEvery = 25;
+    int lapKeys = 200;
     double sampleSeconds = 60.0;
     bool quit = false;
     bool printKeys = false;
@@ -79,6 +81,8 @@ struct Session {
     std::vector<int> boundCodes;
     int leftOutCode = -1;  // a code randomCode never gives; -1: none
     DisplayOptions startOptions{};
+    float startSpeed = 0.0f;
+    float startChaseDistance = 0.0f;
     long keys = 0;
     long frames = 0;
     int lastCode = -1;
@@ -99,11 +103,12 @@ bool parseOptions(int argc, char** argv, SessionOptions* options) {
         else if (name == "--frame-every") options->frameEvery = std::atoi(v);
         else if (name == "--seconds") options->seconds = std::atof(v);
         else if (name == "--key-every") options->keyEvery = std::atoi(v);
+        else if (name == "--lap-keys") options->lapKeys = std::atoi(v);
         else if (name == "--sample-seconds") options->sampleSeconds = std::atof(v);
         else return false;
     }
     return (options->keys >= 0) != (options->seconds >= 0.0) && options->frameEvery > 0 && options->keyEvery > 0 &&
-           options->sampleSeconds > 0.0;
+           options->lapKeys > 0 && options->sampleSeconds > 0.0;
 }
 
 long residentKilobytes() {
@@ -296,20 +301,24 @@ void warmUpTour(Session* session, bool print) {
     }
 }
 
-// Brings every switch back to where the session began, so that every memory
-// sample is taken in the same state: a sample taken with the help screen,
-// feedback mode or antialiasing on would count what they hold as growth.
-// Full screen, antialiasing and single buffering go back through their keys,
-// since they change the window and the GL buffers; the rest is the record,
-// which is all their keys change. Two frames draw the state, and the
-// allocator then hands its free pages back, so that the sample counts memory
-// in use, not what the modes left free in the heap.
-void settleForSample(Session* session, bool print) {
+// Brings every switch back to where the session began, so that every lap of
+// the soak starts in the same state and every memory sample is taken in it:
+// a sample taken with the help screen, feedback mode or antialiasing on
+// would count what they hold as growth. Full screen, antialiasing and single
+// buffering go back through their keys, since they change the window and the
+// GL buffers; the rest is the record, which is all their keys change, and
+// the ride's speed and the chase distance, which the keys multiply and step.
+// Two frames draw the state, and the allocator then hands its free pages
+// back, so that a sample counts memory in use, not what the modes left free
+// in the heap.
+void settle(Session* session, bool print) {
     AppContext* app = session->app;
     if (app->fullScreen.fullScreen) pressKey(session, 'F', print);
     if (app->options.antialias) pressKey(session, 'u', print);
     if (!app->options.doubleBuffer) pressKey(session, 'n', print);
     app->options = session->startOptions;
+    app->state.speed = session->startSpeed;
+    app->state.camera.chaseDistance = session->startChaseDistance;
     frame(session);
     frame(session);
     malloc_trim(0);
@@ -348,6 +357,8 @@ bool startSession(Session* session) {
     for (const KeyBinding* b = rcKeyTable; b < rcKeyTable + rcKeyTableSize; ++b)
         if (b->code != TK_ESCAPE) session->boundCodes.push_back(b->code);
     session->startOptions = app->options;
+    session->startSpeed = app->state.speed;
+    session->startChaseDistance = app->state.camera.chaseDistance;
     return true;
 }
 
@@ -394,20 +405,35 @@ int main(int argc, char** argv) {
         warmUpTour(&session, options.printKeys);
         session.leftOutCode = 'F';
         std::printf("warm-up tour: %ld keys, %ld frames\n", session.keys, session.frames);
+        // Every lap sends the same keys from the same state, so it asks the
+        // GL driver for the same buffers and shader variants as the laps
+        // before it: once the first laps have filled the driver's caches,
+        // memory that still grows from lap to lap is held by something that
+        // never lets it go.
+        std::vector<int> lap;
+        for (int i = 0; i < options.lapKeys; ++i) lap.push_back(randomCode(&session));
         start = Clock::now();
         double nextSample = 0.0;
         int sample = 0;
-        while (true) {
+        long laps = 0;
+        bool done = false;
+        settle(&session, options.printKeys);
+        while (!done) {
             double now = elapsed();
-            if (now >= nextSample) {
-                settleForSample(&session, options.printKeys);
-                std::printf("sample %d at %.0f s: %ld kB resident\n", sample++, now, residentKilobytes());
+            done = now >= options.seconds;
+            if (now >= nextSample || done) {
+                std::printf("sample %d at %.0f s after %ld laps: %ld kB resident\n", sample++, now, laps,
+                            residentKilobytes());
                 std::fflush(stdout);
-                nextSample += options.sampleSeconds;
+                while (nextSample <= now) nextSample += options.sampleSeconds;
             }
-            if (now >= options.seconds) break;
-            frame(&session);
-            if (session.frames % options.keyEvery == 0) pressKey(&session, randomCode(&session), options.printKeys);
+            if (done) break;
+            for (int code : lap) {
+                pressKey(&session, code, options.printKeys);
+                for (int i = 0; i < options.keyEvery; ++i) frame(&session);
+            }
+            settle(&session, options.printKeys);
+            ++laps;
         }
     }
     std::printf("keys %ld frames %ld seconds %.1f\n", session.keys, session.frames, elapsed());
