@@ -81,8 +81,7 @@ struct Session {
     std::vector<int> boundCodes;
     int leftOutCode = -1;  // a code randomCode never gives; -1: none
     DisplayOptions startOptions{};
-    float startSpeed = 0.0f;
-    float startChaseDistance = 0.0f;
+    CoasterState startState{};
     long keys = 0;
     long frames = 0;
     int lastCode = -1;
@@ -301,24 +300,23 @@ void warmUpTour(Session* session, bool print) {
     }
 }
 
-// Brings every switch back to where the session began, so that every lap of
-// the soak starts in the same state and every memory sample is taken in it:
-// a sample taken with the help screen, feedback mode or antialiasing on
-// would count what they hold as growth. Full screen, antialiasing and single
-// buffering go back through their keys, since they change the window and the
-// GL buffers; the rest is the record, which is all their keys change, and
-// the ride's speed and the chase distance, which the keys multiply and step.
-// Two frames draw the state, and the allocator then hands its free pages
-// back, so that a sample counts memory in use, not what the modes left free
-// in the heap.
+// Brings every switch and the ride back to where the session began, so that
+// every lap of the soak starts in the same state and every memory sample is
+// taken after the same frames: a sample taken with the help screen, feedback
+// mode or antialiasing on would count what they hold as growth, and even the
+// train's place on the track changes how much the driver keeps from the
+// last frame. Full screen, antialiasing and single buffering go back through
+// their keys, since they change the window and the GL buffers; the rest is
+// the records, which is all their keys change. Two frames draw the state,
+// and the allocator then hands its free pages back, so that a sample counts
+// memory in use, not what the modes left free in the heap.
 void settle(Session* session, bool print) {
     AppContext* app = session->app;
     if (app->fullScreen.fullScreen) pressKey(session, 'F', print);
     if (app->options.antialias) pressKey(session, 'u', print);
     if (!app->options.doubleBuffer) pressKey(session, 'n', print);
     app->options = session->startOptions;
-    app->state.speed = session->startSpeed;
-    app->state.camera.chaseDistance = session->startChaseDistance;
+    app->state = session->startState;
     frame(session);
     frame(session);
     malloc_trim(0);
@@ -357,8 +355,7 @@ bool startSession(Session* session) {
     for (const KeyBinding* b = rcKeyTable; b < rcKeyTable + rcKeyTableSize; ++b)
         if (b->code != TK_ESCAPE) session->boundCodes.push_back(b->code);
     session->startOptions = app->options;
-    session->startSpeed = app->state.speed;
-    session->startChaseDistance = app->state.camera.chaseDistance;
+    session->startState = app->state;
     return true;
 }
 
