@@ -13,10 +13,10 @@ namespace {
 
 // Figures every line holds as numbers.
 const char* const kNumberFields[] = {"width",          "height",    "frames",  "step_ms",          "median_ms",
-                                    "worst_ms",       "mean_ms",   "fps",     "startup_ms",       "window_init_ms",
-                                    "triangles",      "mpixels",   "depth_complexity", "own_work_ms", "score",
-                                    "format",         "rounds",    "p95_ms",  "p99_ms",           "median_ci_low_ms",
-                                    "median_ci_high_ms", "cpu_ms", "round_spread", "peak_rss_kib"};
+                                     "worst_ms",       "mean_ms",   "fps",     "startup_ms",       "window_init_ms",
+                                     "triangles",      "mpixels",   "depth_complexity", "own_work_ms", "score",
+                                     "format",         "rounds",    "p95_ms",  "p99_ms",           "median_ci_low_ms",
+                                     "median_ci_high_ms", "cpu_ms", "round_spread", "peak_rss_kib"};
 // Arrays every line holds.
 const char* const kArrayFields[] = {"round_median_ms", "lost", "frame_ms"};
 

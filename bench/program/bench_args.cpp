@@ -186,7 +186,7 @@ int rcBenchError(int status, const std::string& message) {
 }
 
 std::string rcBenchUsage(const char* program) {
-    std::string name = program != nullptr ? program : "zarelloop-bench";
+    std::string name = program != nullptr ? program : rcBenchProgramName;
     return "Usage: " + name +
            " [options]\n"
            "Runs the Zarelloop ride for a fixed number of frames under named configurations\n"

@@ -96,7 +96,6 @@ int rcPrepareRun(const BenchArgs* args, BenchRun* run, SavedRun* saved) {
         run->plan.reportDir = args->reportDir;
         if (run->plan.pictureFrame == 0) run->plan.pictureFrame = run->plan.frames;
     }
-    run->validating = run->plan.validate;
     if (run->plan.pictureFrame == 0 && !run->plan.pictureDir.empty()) run->plan.pictureFrame = run->plan.frames;
 
     rcGroupBySize(run, args->configs, args->width, args->height);

@@ -56,7 +56,6 @@ struct BenchRun {
     BenchPlan plan;
     int rounds = 1;
     int timeLimitS = RC_BENCH_DEFAULT_TIME_LIMIT_S;
-    bool validating = false;
     std::vector<const BenchConfig*> configs;
     std::vector<BenchGroup> groups;
     std::vector<BenchDriverRun> drivers;

@@ -48,9 +48,10 @@ std::string endReason(int status, bool timedOut, int limitS) {
     return "the process stopped";
 }
 
-// Takes one message of the child into the results.
+// Takes one message of the child into the results; a message of frame
+// times also raises *worstFrameMs to the slowest of them, the first included.
 void takeMessage(BenchRun* run, BenchDriverRun* driver, size_t groupIndex, const std::vector<BenchTask>& tasks,
-                 const BenchMessage& message, int round, bool* windowOpen) {
+                 const BenchMessage& message, int round, bool* windowOpen, double* worstFrameMs) {
     const BenchMessageHeader& h = message.header;
     if (h.kind == RC_MSG_WINDOW && message.payload.size() == sizeof(WindowMessage)) {
         WindowMessage window;
@@ -88,6 +89,7 @@ void takeMessage(BenchRun* run, BenchDriverRun* driver, size_t groupIndex, const
             // The first frame counts as start-up; the figures are those of the
             // frames after it (all of them when there is one).
             size_t first = count > 1 ? 1 : 0;
+            for (const FrameSample& sample : samples) *worstFrameMs = std::max(*worstFrameMs, sample.wallMs);
             std::vector<double> wall;
             for (size_t i = first; i < count; ++i) {
                 wall.push_back(samples[i].wallMs);
@@ -223,17 +225,8 @@ ChildEnd runChild(BenchRun* run, BenchDriverRun* driver, size_t groupIndex, cons
             end.phase = 0;
             ++end.doneTasks;
             deadline = SteadyClock::now() + limit;
-        } else if (h.kind == RC_MSG_FRAMES) {
-            size_t count = static_cast<size_t>(std::max(h.value, 0));
-            if (message.payload.size() == sizeof(FramesMessage) + count * sizeof(FrameSample))
-                for (size_t i = 0; i < count; ++i) {
-                    FrameSample sample;
-                    std::memcpy(&sample, message.payload.data() + sizeof(FramesMessage) + i * sizeof sample,
-                                sizeof sample);
-                    worstFrameMs = std::max(worstFrameMs, sample.wallMs);
-                }
         }
-        takeMessage(run, driver, groupIndex, tasks, message, round, &end.windowOpen);
+        takeMessage(run, driver, groupIndex, tasks, message, round, &end.windowOpen, &worstFrameMs);
     }
     close(fds[0]);
     int status = 0;
@@ -302,9 +295,8 @@ void runGroup(BenchRun* run, BenchDriverRun* driver, size_t groupIndex, int roun
     }
     if (run->displayLost) {
         for (const BenchTask& task : pending)
-            for (size_t i = 0; i < run->configs.size(); ++i)
-                if (run->configs[i] == task.config)
-                    rcNoteLost(&driver->results[i], rcLostWhat(run, RC_PHASE_TIMING, round), "X display lost");
+            rcNoteLost(&driver->results[plannedIndex(run, task.config)], rcLostWhat(run, RC_PHASE_TIMING, round),
+                       "X display lost");
     }
 }
 

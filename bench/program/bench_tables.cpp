@@ -43,9 +43,9 @@ namespace {
 void showTables(const BenchRun* run, const BenchDriverRun* driver) {
     std::printf("\n");
     if (run->drivers.size() > 1) std::printf("driver %s\n", rcDriverLabel(driver).c_str());
-    std::printf("%s\n", rcBenchTableHeader(run->validating).c_str());
+    std::printf("%s\n", rcBenchTableHeader(run->plan.validate).c_str());
     for (const BenchResult& result : driver->results)
-        std::printf("%s\n", rcBenchTableRow(&result, run->validating).c_str());
+        std::printf("%s\n", rcBenchTableRow(&result, run->plan.validate).c_str());
     std::printf("\n%s\n", rcBenchLoadHeader().c_str());
     for (const BenchResult& result : driver->results) std::printf("%s\n", rcBenchLoadRow(&result).c_str());
 
@@ -83,13 +83,13 @@ void showTables(const BenchRun* run, const BenchDriverRun* driver) {
 void showDriverTable(const BenchRun* run) {
     const BenchDriverRun& first = run->drivers.front();
     std::printf("\ndrivers side by side: median frame time in ms, the ratio to %s%s\n", rcDriverLabel(&first).c_str(),
-                run->validating ? ", and the picture" : "");
+                run->plan.validate ? ", and the picture" : "");
     std::string header = std::string(18, ' ');
     std::snprintf(&header[0], header.size() + 1, "%-18s", "configuration");
     for (const BenchDriverRun& driver : run->drivers) {
         char cellText[64];
         std::snprintf(cellText, sizeof cellText, " %12s %7s%s", driver.name.c_str(), "ratio",
-                      run->validating ? " picture" : "");
+                      run->plan.validate ? " picture" : "");
         header += cellText;
     }
     std::printf("%s\n", header.c_str());
@@ -109,7 +109,7 @@ void showDriverTable(const BenchRun* run) {
             else
                 std::snprintf(cellText, sizeof cellText, " %12s %7s", driver.skipped ? "skipped" : "lost", "-");
             row += cellText;
-            if (run->validating) {
+            if (run->plan.validate) {
                 const char* word = result.validation == RC_BENCH_PASS   ? "pass"
                                    : result.validation == RC_BENCH_FAIL ? "FAIL"
                                                                         : "-";
@@ -168,7 +168,7 @@ BenchTally rcShowResults(const BenchRun* run, const SavedRun* saved, double fail
                 "interval\nof the median from order statistics; cpu ms: the CPU time of the whole process in a "
                 "frame (all\nits threads; median); gpu ms: the GL's own time for the frame from timer queries "
                 "(median; - without\nthem); spread: the furthest round's median from the pooled median\n");
-    if (run->validating) {
+    if (run->plan.validate) {
         std::printf("pictures: a pixel differs when a colour channel differs by more than %d of 255; a picture\n"
                     "passes when at most %.1f%% of its pixels differ\n",
                     RC_BENCH_CHANNEL_TOLERANCE, 100.0 * RC_BENCH_MAX_DIFFERING_SHARE);

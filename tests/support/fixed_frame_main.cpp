@@ -13,7 +13,7 @@
 
 namespace {
 
-const int width = 320, height = 200;
+const int kWidth = 320, kHeight = 200;
 
 }  // namespace
 
@@ -23,18 +23,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     tkInitDisplayMode(TK_RGB | TK_DOUBLE | TK_ACCUM | TK_DEPTH16);
-    tkInitPosition(0, 0, width, height);
+    tkInitPosition(0, 0, kWidth, kHeight);
     if (!tkInitWindow("Zarelloop fixed frame")) return 1;
     tkProcessEvents();
 
     auto app = std::make_unique<AppContext>();
-    if (!rcDrawFixedFrame(app.get(), width, height)) return 1;
+    if (!rcDrawFixedFrame(app.get(), kWidth, kHeight)) return 1;
 
-    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
+    std::vector<unsigned char> pixels(static_cast<size_t>(kWidth) * kHeight * 3);
     glFinish();
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     if (glGetError() != GL_NO_ERROR) {
         std::fprintf(stderr, "fixed frame: the picture could not be read\n");
         return 1;

@@ -413,11 +413,10 @@ int main(int argc, char** argv) {
         double nextSample = 0.0;
         int sample = 0;
         long laps = 0;
-        bool done = false;
         settle(&session, options.printKeys);
-        while (!done) {
+        for (;;) {
             double now = elapsed();
-            done = now >= options.seconds;
+            const bool done = now >= options.seconds;
             if (now >= nextSample || done) {
                 std::printf("sample %d at %.0f s after %ld laps: %ld kB resident\n", sample++, now, laps,
                             residentKilobytes());
