@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "bench/program/bench_configs.h"
+#include "bench/program/setup/configs.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
         }
         auto name = value.is_object() ? value.find("name") : value.end();
         if (name == value.end() || !name->is_string() ||
-            rcFindBenchConfig(name->get<std::string>().c_str()) == nullptr) {
+            rcBenchFindConfig(name->get<std::string>().c_str()) == nullptr) {
             std::fprintf(stderr, "line %d: no known configuration name\n", lineNumber);
             ++problems;
             continue;

@@ -1,0 +1,125 @@
+#include "bench/program/figures/compare.h"
+
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "bench/program/figures/result.h"
+#include "bench/program/figures/stats.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::string sizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+}  // namespace
+
+bool rcBenchParseSavedRun(const std::string& text, const std::string& source, SavedRun* run, std::string* error) {
+    *run = SavedRun();
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    bool driverChosen = false;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (line.empty()) continue;
+        std::string where = source + " line " + std::to_string(number);
+        Json row = Json::parse(line, nullptr, false);
+        if (row.is_discarded() || !row.is_object()) {
+            *error = where + " is not a JSON object";
+            return false;
+        }
+        if (!row.contains("format") || !row["format"].is_number_integer() ||
+            row["format"].get<int>() != RC_BENCH_JSON_FORMAT || !row.contains("frame_ms") ||
+            !row["frame_ms"].is_array()) {
+            *error = where + " lacks the frame times a comparison needs (an older format; run it again with --json)";
+            return false;
+        }
+        if (!row.contains("name") || !row["name"].is_string() || !row.contains("width") ||
+            !row["width"].is_number_integer() || !row.contains("height") || !row["height"].is_number_integer()) {
+            *error = where + " lacks the configuration's name or size";
+            return false;
+        }
+        std::string driver = row.contains("driver") && row["driver"].is_string() ? row["driver"].get<std::string>() : "";
+        if (!driverChosen) {
+            run->driver = driver;
+            driverChosen = true;
+        }
+        if (driver != run->driver) continue;
+        SavedConfig saved{{row["name"].get<std::string>(), row["width"].get<int>(), row["height"].get<int>()}, {}};
+        for (const Json& ms : row["frame_ms"]) {
+            if (!ms.is_number() || !std::isfinite(ms.get<double>())) {
+                *error = where + " has a frame time that is not a number";
+                return false;
+            }
+            saved.frameMs.push_back(ms.get<double>());
+        }
+        run->configs.push_back(std::move(saved));
+    }
+    if (run->configs.empty()) {
+        *error = source + " holds no configurations";
+        return false;
+    }
+    return true;
+}
+
+bool rcBenchReadSavedRun(const std::string& path, SavedRun* run, std::string* error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        *error = "cannot read " + path;
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad()) {
+        *error = "cannot read " + path;
+        return false;
+    }
+    return rcBenchParseSavedRun(text.str(), path, run, error);
+}
+
+bool rcBenchSameConfigSet(const SavedRun* run, const std::vector<PlannedConfig>& planned, std::string* error) {
+    for (const PlannedConfig& want : planned) {
+        const SavedConfig* found = nullptr;
+        for (const SavedConfig& saved : run->configs)
+            if (saved.config.name == want.name) found = &saved;
+        if (found == nullptr) {
+            *error = "the saved run has no configuration " + want.name + "; compare runs of the same configurations";
+            return false;
+        }
+        if (found->config.width != want.width || found->config.height != want.height) {
+            *error = "the saved run has " + want.name + " at " + sizeText(found->config.width, found->config.height) +
+                     ", this run at " + sizeText(want.width, want.height);
+            return false;
+        }
+    }
+    for (const SavedConfig& saved : run->configs) {
+        bool planned_ = false;
+        for (const PlannedConfig& want : planned) planned_ = planned_ || want.name == saved.config.name;
+        if (!planned_) {
+            *error = "the saved run has configuration " + saved.config.name +
+                     ", which this run leaves out; compare runs of the same configurations";
+            return false;
+        }
+    }
+    return true;
+}
+
+FrameComparison rcBenchCompareFrames(const std::vector<double>& oldMs, const std::vector<double>& newMs) {
+    FrameComparison result{rcBenchMedian(oldMs), rcBenchMedian(newMs), 0.0, rcBenchMannWhitneyP(oldMs, newMs), RC_BENCH_NO_CHANGE};
+    if (result.oldMedianMs > 0.0 && std::isfinite(result.newMedianMs))
+        result.change = (result.newMedianMs - result.oldMedianMs) / result.oldMedianMs;
+    if (result.p < RC_BENCH_SIGNIFICANCE && std::fabs(result.change) > RC_BENCH_NOISE_FLOOR)
+        result.verdict = result.change > 0.0 ? RC_BENCH_SLOWER : RC_BENCH_FASTER;
+    return result;
+}
+
+const char* rcBenchVerdictWord(int verdict) {
+    switch (verdict) {
+        case RC_BENCH_FASTER: return "faster";
+        case RC_BENCH_SLOWER: return "slower";
+        default: return "no significant change";
+    }
+}

@@ -1,0 +1,83 @@
+// The benchmark's per-configuration result record, its table rows and its
+// JSON line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bench/program/figures/stats.h"
+
+enum BenchValidation : int32_t {
+    RC_BENCH_NOT_VALIDATED = 0,
+    RC_BENCH_PASS = 1,
+    RC_BENCH_FAIL = 2,
+};
+
+// The version of the JSON lines' layout; a saved run must have this one to
+// be compared with.
+enum { RC_BENCH_JSON_FORMAT = 2 };
+
+// A figure a run could not give, and why: {"load figures", "driver crashed, SIGSEGV"}.
+struct LostFigure {
+    std::string what;
+    std::string why;
+};
+
+// What the runs of one configuration on one driver found, the rounds pooled.
+struct BenchResult {
+    std::string name;
+    std::string driver;    // as given to --driver; empty: the system's own choice
+    std::string renderer;  // GL_RENDERER
+    std::string version;   // GL_VERSION
+    int width = 0;
+    int height = 0;
+    int frames = 0;   // timed frames per round
+    int rounds = 0;   // rounds whose timings arrived
+    int stepMs = 0;   // the ride clock's step per frame
+    double windowInitMs = 0.0;  // opening this size's window and building the scene (median of the rounds)
+    double startupMs = 0.0;     // from the configuration's set-up to the end of its first frame (median)
+    // Wall-clock frame times of every round in order, each round's first
+    // frame left out (it counts as start-up).
+    std::vector<double> frameMs;
+    std::vector<double> roundMedianMs;  // each round's median frame time
+    FrameStats stats{};                 // over frameMs
+    double cpuMs = 0.0;  // median CPU time per frame of the whole process, all its threads
+    double gpuMs = 0.0;  // median GPU time per frame from timer queries; NaN without them
+    int swapInterval = -1;    // the swap interval in force; -1 when it is not known
+    std::string swapControl;  // the GLX extension that set it; empty when none could
+    bool loadMeasured = false;
+    int triangles = 0;  // the feedback parser's count for the last frame
+    float area = 0.0f;  // square pixels, the same frame
+    bool ownMeasured = false;
+    double ownWorkMs = 0.0;  // ride step, culling and carriage placement per frame, timed apart
+    int validation = RC_BENCH_NOT_VALIDATED;
+    int worstDifference = 0;  // largest difference of one colour channel, 0 .. 255
+    double overShare = 0.0;   // share of pixels with a channel difference above the tolerance
+    std::string validationNote;  // why a validation failed, when not the difference
+    long peakRssKib = 0;  // peak resident memory of the process that ran this window size
+    std::vector<LostFigure> lost;
+};
+
+double rcBenchDepthComplexity(const BenchResult* result);
+double rcBenchMegapixels(const BenchResult* result);
+// ownWorkMs as a share of the median frame time (0 when there is no median).
+double rcBenchOwnShare(const BenchResult* result);
+// The largest distance of a round's median from the pooled median, as a share of it.
+double rcBenchRoundSpread(const BenchResult* result);
+// Whether the frame times arrived from at least one round.
+bool rcBenchTimed(const BenchResult* result);
+
+// The frame-time table: the header line and one aligned row (no line end).
+// A row ends with what was lost, if anything.
+std::string rcBenchTableHeader(bool validating);
+std::string rcBenchTableRow(const BenchResult* result, bool validating);
+// The load table beside it: rate, start-up, the load of the last frame and
+// the program's own share.
+std::string rcBenchLoadHeader();
+std::string rcBenchLoadRow(const BenchResult* result);
+// "lost: load figures: driver crashed, SIGSEGV; ..." or empty.
+std::string rcBenchLostText(const BenchResult* result);
+
+// One JSON object on one line (no line end).
+std::string rcBenchJsonLine(const BenchResult* result);

@@ -1,0 +1,125 @@
+#include "bench/program/figures/stats.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+FrameStats rcBenchFrameStats(const std::vector<double>& frameMs) {
+    FrameStats stats{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0};
+    if (frameMs.empty()) return stats;
+    std::vector<double> sorted = frameMs;
+    std::sort(sorted.begin(), sorted.end());
+    size_t n = sorted.size();
+    stats.medianMs = (n % 2 == 1) ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
+    stats.p95Ms = rcBenchPercentile(sorted, 95.0);
+    stats.p99Ms = rcBenchPercentile(sorted, 99.0);
+    stats.worstMs = sorted.back();
+    double sum = 0.0;
+    for (double ms : sorted) sum += ms;
+    stats.meanMs = sum / static_cast<double>(n);
+    stats.fps = stats.meanMs > 0.0 ? 1000.0 / stats.meanMs : 0.0;
+    size_t low = 0, high = 0;
+    rcBenchMedianConfidenceRanks(n, &low, &high);
+    stats.medianLowMs = sorted[low];
+    stats.medianHighMs = sorted[high];
+    stats.score = rcBenchScore(stats.medianMs);
+    return stats;
+}
+
+double rcBenchMedian(std::vector<double> values) {
+    if (values.empty()) return std::numeric_limits<double>::quiet_NaN();
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return (n % 2 == 1) ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+double rcBenchPercentile(const std::vector<double>& sorted, double p) {
+    if (sorted.empty()) return std::numeric_limits<double>::quiet_NaN();
+    double rank = std::ceil(p / 100.0 * static_cast<double>(sorted.size()));
+    size_t index = rank < 1.0 ? 0 : static_cast<size_t>(rank) - 1;
+    return sorted[std::min(index, sorted.size() - 1)];
+}
+
+void rcBenchMedianConfidenceRanks(size_t n, size_t* low, size_t* high) {
+    *low = 0;
+    *high = n > 0 ? n - 1 : 0;
+    if (n == 0) return;
+    // The count of frames below the true median is binomial(n, 1/2). The
+    // lower bound is the j-th smallest frame for the largest j with
+    // P(count < j) <= 2.5 %, the upper bound the j-th largest.
+    size_t j = 0;
+    if (n <= 1000) {
+        // Exact: the binomial probabilities one by one, from 2^-n upwards.
+        double pmf = std::pow(0.5, static_cast<double>(n));
+        double below = 0.0;
+        for (size_t i = 0; i < n; ++i) {
+            below += pmf;
+            if (below > 0.025) break;
+            j = i + 1;
+            pmf *= static_cast<double>(n - i) / static_cast<double>(i + 1);
+        }
+    } else {
+        // The normal approximation, 1.96 standard deviations (sqrt(n) / 2) below n / 2.
+        double bound = std::floor(static_cast<double>(n) / 2.0 - 1.96 * std::sqrt(static_cast<double>(n)) / 2.0);
+        j = bound > 0.0 ? static_cast<size_t>(bound) : 0;
+    }
+    if (j == 0) return;  // even the extremes cover less than 95 %
+    *low = j - 1;
+    *high = n - j;
+}
+
+int rcBenchScore(double medianMs) {
+    if (!(medianMs > 0.0)) return 0;
+    double score = std::round(10.0 * 1000.0 / medianMs);
+    return score > 2e9 ? 2000000000 : static_cast<int>(score);
+}
+
+double rcBenchGeometricMean(const std::vector<double>& values) {
+    double logSum = 0.0;
+    int count = 0;
+    for (double v : values) {
+        if (!(v > 0.0)) continue;
+        logSum += std::log(v);
+        ++count;
+    }
+    return count > 0 ? std::exp(logSum / count) : 0.0;
+}
+
+double rcBenchWorstOffMedian(const std::vector<double>& values) {
+    if (values.size() < 2) return 0.0;
+    double median = rcBenchMedian(values);
+    if (!(median > 0.0)) return 0.0;
+    double worst = 0.0;
+    for (double v : values) worst = std::max(worst, std::fabs(v - median) / median);
+    return worst;
+}
+
+double rcBenchMannWhitneyP(const std::vector<double>& a, const std::vector<double>& b) {
+    if (a.empty() || b.empty()) return 1.0;
+    // Rank the pooled sample, giving tied values the mean of their ranks.
+    std::vector<std::pair<double, int>> pooled;
+    pooled.reserve(a.size() + b.size());
+    for (double v : a) pooled.emplace_back(v, 0);
+    for (double v : b) pooled.emplace_back(v, 1);
+    std::sort(pooled.begin(), pooled.end());
+    const double n1 = static_cast<double>(a.size()), n2 = static_cast<double>(b.size());
+    const double n = n1 + n2;
+    double rankSumA = 0.0, tieTerm = 0.0;
+    for (size_t i = 0; i < pooled.size();) {
+        size_t j = i;
+        while (j < pooled.size() && pooled[j].first == pooled[i].first) ++j;
+        double meanRank = (static_cast<double>(i + 1) + static_cast<double>(j)) / 2.0;
+        double tied = static_cast<double>(j - i);
+        tieTerm += tied * tied * tied - tied;
+        for (size_t t = i; t < j; ++t)
+            if (pooled[t].second == 0) rankSumA += meanRank;
+        i = j;
+    }
+    double u = rankSumA - n1 * (n1 + 1.0) / 2.0;
+    double mean = n1 * n2 / 2.0;
+    double variance = n1 * n2 / 12.0 * ((n + 1.0) - tieTerm / (n * (n - 1.0)));
+    if (!(variance > 0.0)) return 1.0;  // every value the same
+    double z = std::fabs(u - mean) / std::sqrt(variance);
+    return std::erfc(z / std::sqrt(2.0));
+}

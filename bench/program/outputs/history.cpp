@@ -1,0 +1,289 @@
+#include "bench/program/outputs/history.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+namespace {
+
+const char* const kSchemaSql =
+    "CREATE TABLE runs ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " time TEXT NOT NULL,"
+    " command_line TEXT NOT NULL);"
+    "CREATE TABLE results ("
+    " run_id INTEGER NOT NULL REFERENCES runs(id),"
+    " time TEXT NOT NULL,"
+    " renderer TEXT NOT NULL,"
+    " gl_version TEXT NOT NULL,"
+    " driver TEXT NOT NULL,"
+    " configuration TEXT NOT NULL,"
+    " width INTEGER NOT NULL,"
+    " height INTEGER NOT NULL,"
+    " frames INTEGER NOT NULL,"
+    " median_ms REAL NOT NULL,"
+    " p95_ms REAL,"
+    " p99_ms REAL,"
+    " worst_ms REAL NOT NULL,"
+    " median_low_ms REAL,"
+    " median_high_ms REAL,"
+    " cpu_ms REAL,"
+    " gpu_ms REAL,"
+    " fps REAL NOT NULL,"
+    " score INTEGER NOT NULL,"
+    " validation TEXT,"
+    " PRIMARY KEY (run_id, driver, configuration));";
+
+// One open connection, closed on every way out.
+struct Connection {
+    sqlite3* db = nullptr;
+    ~Connection() {
+        if (db != nullptr) sqlite3_close_v2(db);
+    }
+};
+
+// A prepared statement, finalised on every way out.
+struct Statement {
+    sqlite3_stmt* stmt = nullptr;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+// Sorts a failed call's result code into the cases a user is told about.
+HistoryError classify(int code) {
+    switch (code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return RC_HISTORY_LOCKED;
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT: return RC_HISTORY_CORRUPT;
+        case SQLITE_CANTOPEN:
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_IOERR:
+        case SQLITE_FULL: return RC_HISTORY_UNWRITABLE;
+        default: return RC_HISTORY_FAILED;
+    }
+}
+
+HistoryError fail(HistoryError error, const std::string& path, std::string detail, std::string* message) {
+    // SQLite's integrity report comes in lines; the message is one.
+    for (size_t at = detail.find('\n'); at != std::string::npos; at = detail.find('\n', at)) detail.replace(at, 1, "; ");
+    switch (error) {
+        case RC_HISTORY_LOCKED:
+            *message = "the history " + path + " is locked by another writer; try again when it has finished";
+            break;
+        case RC_HISTORY_CORRUPT:
+            *message = "the history " + path + " is not a benchmark history or is damaged (" + detail +
+                       "); give another file";
+            break;
+        case RC_HISTORY_UNWRITABLE: *message = "cannot write the history " + path + ": " + detail; break;
+        default: *message = "the history " + path + " failed: " + detail; break;
+    }
+    return error;
+}
+
+// The failure of the last call on the connection, told in the user's terms.
+HistoryError failFrom(sqlite3* db, int code, const std::string& path, std::string* message) {
+    std::string detail = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    int systemError = db != nullptr ? sqlite3_system_errno(db) : 0;
+    if (classify(code) == RC_HISTORY_UNWRITABLE && systemError != 0) detail = std::strerror(systemError);
+    return fail(classify(code), path, detail, message);
+}
+
+HistoryError open(const std::string& path, const HistoryOptions* options, Connection* connection,
+                  std::string* message) {
+    int code = sqlite3_open_v2(path.c_str(), &connection->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (code != SQLITE_OK) return failFrom(connection->db, code, path, message);
+    sqlite3_extended_result_codes(connection->db, 1);
+    sqlite3_busy_timeout(connection->db, options->busyTimeoutMs);
+    return RC_HISTORY_OK;
+}
+
+bool readInteger(sqlite3* db, const char* sql, int64_t* value, int* code) {
+    Statement statement;
+    *code = sqlite3_prepare_v2(db, sql, -1, &statement.stmt, nullptr);
+    if (*code != SQLITE_OK) return false;
+    *code = sqlite3_step(statement.stmt);
+    if (*code != SQLITE_ROW) return false;
+    *value = sqlite3_column_int64(statement.stmt, 0);
+    *code = SQLITE_OK;
+    return true;
+}
+
+// Inside a write transaction: the schema is there and of our version, and
+// the file is intact; an empty file gets the schema.
+HistoryError checkSchema(sqlite3* db, const std::string& path, std::string* message) {
+    int code = SQLITE_OK;
+    int64_t version = 0;
+    if (!readInteger(db, "PRAGMA user_version", &version, &code)) return failFrom(db, code, path, message);
+    if (version > RC_HISTORY_SCHEMA_VERSION) {
+        *message = "the history " + path + " has schema version " + std::to_string(version) +
+                   ", newer than this program's " + std::to_string(RC_HISTORY_SCHEMA_VERSION) +
+                   "; use a newer zarelloop-bench or another file";
+        return RC_HISTORY_NEWER;
+    }
+    int64_t tables = 0;
+    if (!readInteger(db, "SELECT count(*) FROM sqlite_schema", &tables, &code))
+        return failFrom(db, code, path, message);
+    if (version == 0) {
+        // Someone else's database: leave it alone.
+        if (tables != 0) return fail(RC_HISTORY_CORRUPT, path, "it holds other tables", message);
+        code = sqlite3_exec(db, kSchemaSql, nullptr, nullptr, nullptr);
+        if (code == SQLITE_OK)
+            code = sqlite3_exec(db, ("PRAGMA user_version = " + std::to_string(RC_HISTORY_SCHEMA_VERSION)).c_str(),
+                                nullptr, nullptr, nullptr);
+        if (code != SQLITE_OK) return failFrom(db, code, path, message);
+        return RC_HISTORY_OK;
+    }
+    // A damaged page may sit where this run's rows would not reach it; a
+    // quick check reads them all before anything is added.
+    Statement check;
+    code = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check.stmt, nullptr);
+    if (code == SQLITE_OK) code = sqlite3_step(check.stmt);
+    if (code != SQLITE_ROW) return failFrom(db, code, path, message);
+    const unsigned char* verdict = sqlite3_column_text(check.stmt, 0);
+    if (verdict == nullptr || std::strcmp(reinterpret_cast<const char*>(verdict), "ok") != 0)
+        return fail(RC_HISTORY_CORRUPT, path, verdict != nullptr ? reinterpret_cast<const char*>(verdict) : "?",
+                    message);
+    return RC_HISTORY_OK;
+}
+
+// Opens the history and begins a write transaction on a checked schema.
+HistoryError begin(const std::string& path, const HistoryOptions* options, Connection* connection,
+                   std::string* message) {
+    HistoryError error = open(path, options, connection, message);
+    if (error != RC_HISTORY_OK) return error;
+    int code = sqlite3_exec(connection->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) return failFrom(connection->db, code, path, message);
+    error = checkSchema(connection->db, path, message);
+    if (error != RC_HISTORY_OK) sqlite3_exec(connection->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return error;
+}
+
+HistoryError commit(Connection* connection, const std::string& path, std::string* message) {
+    int code = sqlite3_exec(connection->db, "COMMIT", nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK) return RC_HISTORY_OK;
+    HistoryError error = failFrom(connection->db, code, path, message);
+    sqlite3_exec(connection->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return error;
+}
+
+void bindText(sqlite3_stmt* stmt, int index, const std::string& text) {
+    sqlite3_bind_text(stmt, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+void bindOptional(sqlite3_stmt* stmt, int index, const std::optional<double>& value) {
+    if (value)
+        sqlite3_bind_double(stmt, index, *value);
+    else
+        sqlite3_bind_null(stmt, index);
+}
+
+int insertRows(sqlite3* db, int64_t runId, const HistoryRun* run) {
+    Statement insert;
+    int code = sqlite3_prepare_v2(db,
+                                  "INSERT INTO results (run_id, time, renderer, gl_version, driver, configuration,"
+                                  " width, height, frames, median_ms, p95_ms, p99_ms, worst_ms, median_low_ms,"
+                                  " median_high_ms, cpu_ms, gpu_ms, fps, score, validation)"
+                                  " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                                  -1, &insert.stmt, nullptr);
+    for (const HistoryRow& row : run->rows) {
+        if (code != SQLITE_OK) return code;
+        sqlite3_stmt* s = insert.stmt;
+        sqlite3_bind_int64(s, 1, runId);
+        bindText(s, 2, run->time);
+        bindText(s, 3, row.renderer);
+        bindText(s, 4, row.glVersion);
+        bindText(s, 5, row.driver);
+        bindText(s, 6, row.configuration);
+        sqlite3_bind_int(s, 7, row.width);
+        sqlite3_bind_int(s, 8, row.height);
+        sqlite3_bind_int(s, 9, row.frames);
+        sqlite3_bind_double(s, 10, row.medianMs);
+        bindOptional(s, 11, row.p95Ms);
+        bindOptional(s, 12, row.p99Ms);
+        sqlite3_bind_double(s, 13, row.worstMs);
+        bindOptional(s, 14, row.medianLowMs);
+        bindOptional(s, 15, row.medianHighMs);
+        bindOptional(s, 16, row.cpuMs);
+        bindOptional(s, 17, row.gpuMs);
+        sqlite3_bind_double(s, 18, row.fps);
+        sqlite3_bind_int(s, 19, row.score);
+        if (row.validation.empty())
+            sqlite3_bind_null(s, 20);
+        else
+            bindText(s, 20, row.validation);
+        code = sqlite3_step(s);
+        if (code != SQLITE_DONE) return code;
+        sqlite3_reset(s);
+        code = SQLITE_OK;
+    }
+    return code;
+}
+
+}  // namespace
+
+HistoryError rcBenchCheckHistory(const std::string& path, const HistoryOptions* options, std::string* message) {
+    Connection connection;
+    HistoryError error = begin(path, options, &connection, message);
+    if (error != RC_HISTORY_OK) return error;
+    return commit(&connection, path, message);
+}
+
+HistoryError rcBenchAppendHistory(const std::string& path, const HistoryOptions* options, const HistoryRun* run,
+                             int64_t* runId, std::string* message) {
+    Connection connection;
+    HistoryError error = begin(path, options, &connection, message);
+    if (error != RC_HISTORY_OK) return error;
+    sqlite3* db = connection.db;
+    Statement insertRun;
+    int code = sqlite3_prepare_v2(db, "INSERT INTO runs (time, command_line) VALUES (?, ?)", -1, &insertRun.stmt,
+                                  nullptr);
+    if (code == SQLITE_OK) {
+        bindText(insertRun.stmt, 1, run->time);
+        bindText(insertRun.stmt, 2, run->commandLine);
+        code = sqlite3_step(insertRun.stmt);
+        if (code == SQLITE_DONE) code = SQLITE_OK;
+    }
+    if (code == SQLITE_OK) {
+        *runId = sqlite3_last_insert_rowid(db);
+        code = insertRows(db, *runId, run);
+    }
+    if (code != SQLITE_OK) {
+        error = failFrom(db, code, path, message);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return error;
+    }
+    return commit(&connection, path, message);
+}
+
+HistoryError rcBenchReadHistory(const std::string& path, const HistoryOptions* options,
+                           std::vector<HistoryPoint>* points, std::string* message) {
+    points->clear();
+    Connection connection;
+    HistoryError error = begin(path, options, &connection, message);
+    if (error != RC_HISTORY_OK) return error;
+    sqlite3* db = connection.db;
+    Statement select;
+    int code = sqlite3_prepare_v2(db,
+                                  "SELECT run_id, time, driver, configuration, median_ms, score FROM results"
+                                  " ORDER BY run_id, rowid",
+                                  -1, &select.stmt, nullptr);
+    while (code == SQLITE_OK || code == SQLITE_ROW) {
+        code = sqlite3_step(select.stmt);
+        if (code != SQLITE_ROW) break;
+        HistoryPoint point;
+        point.runId = sqlite3_column_int64(select.stmt, 0);
+        point.time = reinterpret_cast<const char*>(sqlite3_column_text(select.stmt, 1));
+        point.driver = reinterpret_cast<const char*>(sqlite3_column_text(select.stmt, 2));
+        point.configuration = reinterpret_cast<const char*>(sqlite3_column_text(select.stmt, 3));
+        point.medianMs = sqlite3_column_double(select.stmt, 4);
+        point.score = sqlite3_column_int(select.stmt, 5);
+        points->push_back(point);
+    }
+    if (code != SQLITE_DONE) {
+        error = failFrom(db, code, path, message);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return error;
+    }
+    return commit(&connection, path, message);
+}

@@ -1,0 +1,81 @@
+// The run history: an SQLite database that every run with --history FILE
+// adds its figures to, one row per configuration (and driver) and run, so
+// the results page can show how the score and each configuration's median
+// moved over the recorded runs.
+//
+// The database carries its schema version (SQLite's user_version). A run is
+// written in one transaction: a run either appears whole or not at all, and
+// a failure never touches what earlier runs wrote.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The schema this program reads and writes.
+enum { RC_HISTORY_SCHEMA_VERSION = 1 };
+
+enum HistoryError {
+    RC_HISTORY_OK = 0,
+    RC_HISTORY_LOCKED,      // another writer holds the database
+    RC_HISTORY_CORRUPT,     // not an SQLite database, damaged, or not a benchmark history
+    RC_HISTORY_NEWER,       // written by a newer program with a schema this one does not know
+    RC_HISTORY_UNWRITABLE,  // the path cannot be created or written
+    RC_HISTORY_FAILED,      // any other failure of the database
+};
+
+// One configuration's figures in one run. A figure that was not measured
+// (no timer queries, no confidence interval) is left empty and stored as NULL.
+struct HistoryRow {
+    std::string renderer;
+    std::string glVersion;
+    std::string driver;
+    std::string configuration;
+    int width = 0;
+    int height = 0;
+    int frames = 0;
+    double medianMs = 0.0;
+    std::optional<double> p95Ms, p99Ms;
+    double worstMs = 0.0;
+    std::optional<double> medianLowMs, medianHighMs;  // 95 % confidence interval of the median
+    std::optional<double> cpuMs, gpuMs;               // per frame
+    double fps = 0.0;
+    int score = 0;
+    std::string validation;  // "pass", "fail" or empty when not validated
+};
+
+struct HistoryRun {
+    std::string time;         // ISO 8601, UTC
+    std::string commandLine;
+    std::vector<HistoryRow> rows;
+};
+
+// A recorded row as the page plots it.
+struct HistoryPoint {
+    int64_t runId = 0;
+    std::string time;
+    std::string driver;
+    std::string configuration;
+    double medianMs = 0.0;
+    int score = 0;
+};
+
+struct HistoryOptions {
+    // How long to wait for another writer before giving up: a benchmark run
+    // holds the database only for the moment its rows are written.
+    int busyTimeoutMs = 5000;
+};
+
+// Opens or creates the history and checks it can take this run: writable,
+// not locked, intact, and of a schema this program knows. Creates the schema
+// in a new or empty file. Nothing else is changed.
+HistoryError rcBenchCheckHistory(const std::string& path, const HistoryOptions* options, std::string* message);
+
+// Adds one run in one transaction; *runId gets its id.
+HistoryError rcBenchAppendHistory(const std::string& path, const HistoryOptions* options, const HistoryRun* run,
+                             int64_t* runId, std::string* message);
+
+// Every recorded row, oldest run first.
+HistoryError rcBenchReadHistory(const std::string& path, const HistoryOptions* options,
+                           std::vector<HistoryPoint>* points, std::string* message);

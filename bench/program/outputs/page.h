@@ -1,0 +1,79 @@
+// The results page of a run (--report DIR): DIR/index.html, with the
+// pictures beside it in DIR/pictures. The page carries everything else: the
+// chart library, its own script and style, and the figures of the plots, so
+// it opens from the disk with no network.
+#pragma once
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "bench/program/outputs/history.h"
+
+// One configuration as one driver ran it.
+struct PageRun {
+    std::string driver;
+    // Files beside the page, relative to it; empty when there is none.
+    std::string picture;     // the last frame
+    std::string reference;   // with --validate: the reference picture
+    std::string difference;  // with --validate: the pixels over the tolerance in red
+    std::string validation;  // the picture column of the table; empty when not validated
+    bool failed = false;     // the validation failed
+    std::string comparison;  // with --compare: the change and the verdict
+    std::string lost;        // what of this run was lost and why; empty when nothing
+    // Per timed frame; CPU and GPU time empty where they were not measured
+    // frame by frame.
+    std::vector<double> frameMs, cpuMs, gpuMs;
+    // The median CPU and GPU time per frame; NaN where not measured. The
+    // plots show them as level lines where there are no times per frame.
+    double cpuMedianMs = std::nan("");
+    double gpuMedianMs = std::nan("");
+};
+
+struct PageConfig {
+    std::string name;
+    std::string size;  // "320x200"
+    std::vector<PageRun> runs;  // one per driver, in the order of the drivers
+};
+
+struct PageField {
+    std::string label;
+    std::string value;
+};
+
+struct ResultsPage {
+    std::vector<PageField> header;   // renderer, GL version, driver, machine, date, swap interval, command line
+    // The tables and the lines under them as the terminal showed them: with
+    // several drivers the side-by-side table, with --compare the comparison.
+    std::string table;
+    std::vector<PageConfig> configs;
+    bool withHistory = false;
+    std::vector<HistoryPoint> history;  // every recorded row, this run's included
+};
+
+// The page's HTML.
+std::string rcBenchResultsPageHtml(const ResultsPage* page);
+
+// Text made safe between tags and inside quoted attributes.
+std::string rcBenchHtmlEscape(const std::string& text);
+
+// The history's score per run and driver (the geometric mean of the rows'
+// scores, as the run printed it) and each configuration's median, as lines
+// over the recorded runs.
+struct HistoryLine {
+    std::string label;             // "default" or "default, softpipe"; "score" or "score, softpipe"
+    std::vector<double> values;    // one per run of runIds; NaN where the run has none
+};
+struct HistoryTrends {
+    std::vector<long long> runIds;
+    std::vector<std::string> times;
+    std::vector<HistoryLine> scores;
+    std::vector<HistoryLine> medians;
+};
+HistoryTrends rcBenchHistoryTrends(const std::vector<HistoryPoint>* points);
+
+// The files of the chart library and of the page, built into the program.
+extern const unsigned char rcBenchPageUplotJs[];
+extern const unsigned char rcBenchPageUplotCss[];
+extern const unsigned char rcBenchPageScript[];
+extern const unsigned char rcBenchPageStyle[];

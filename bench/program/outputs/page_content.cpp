@@ -1,0 +1,210 @@
+#include "bench/program/outputs/page_content.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "bench/program/bench_difference.h"
+#include "bench/program/bench_image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kPictureFolder = "pictures";
+
+std::string quoted(const std::string& arg) {
+    bool plain = !arg.empty();
+    for (char c : arg)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || std::string("-_./=,:+@%").find(c) != std::string::npos))
+            plain = false;
+    if (plain) return arg;
+    std::string out = "'";
+    for (char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string machine() {
+    long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    double bytes = static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGESIZE));
+    char text[96];
+    std::snprintf(text, sizeof text, "%ld cores, %.1f GiB of memory", cores, bytes / (1024.0 * 1024.0 * 1024.0));
+    return text;
+}
+
+std::optional<double> measured(double value) {
+    return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+// The file name of a picture inside the page's folder.
+std::string pictureFile(const std::string& name, const std::string& driver, const char* kind) {
+    return std::string(kPictureFolder) + "/" + name + (driver.empty() ? "" : "-" + driver) + kind + ".png";
+}
+
+std::string validationText(const BenchResult* result) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%s (worst difference %d, %.2f%% of pixels over %d)",
+                  result->validation == RC_BENCH_PASS ? "pass" : "FAIL", result->worstDifference,
+                  100.0 * result->overShare, RC_BENCH_CHANNEL_TOLERANCE);
+    std::string out = text;
+    if (!result->validationNote.empty()) out += ": " + result->validationNote;
+    return out;
+}
+
+// The reference and the difference picture of a validated configuration,
+// beside its picture.
+void writeValidationPictures(const std::string& dir, const BenchResult* result, const std::string& referenceDir,
+                             PageRun* run) {
+    RgbImage picture, reference;
+    std::string error;
+    if (!rcReadPng(dir + "/" + run->picture, &picture, &error)) return;
+    if (!rcReadPng(referenceDir + "/" + result->name + ".png", &reference, &error)) return;
+    // One reference for every driver.
+    std::string referenceFile = pictureFile(result->name, "", "-reference");
+    std::string differenceFile = pictureFile(result->name, result->driver, "-difference");
+    RgbImage difference = rcDifferenceImage(&picture, &reference, RC_BENCH_CHANNEL_TOLERANCE);
+    if (rcWritePng(dir + "/" + referenceFile, &reference, &error)) run->reference = referenceFile;
+    if (rcWritePng(dir + "/" + differenceFile, &difference, &error)) run->difference = differenceFile;
+}
+
+}  // namespace
+
+std::string rcBenchCommandLine(int argc, const char* const* argv) {
+    std::string line;
+    for (int i = 0; i < argc; ++i) line += (i > 0 ? " " : "") + quoted(argv[i]);
+    return line;
+}
+
+std::string rcBenchUtcTime(std::time_t when) {
+    std::tm parts{};
+    gmtime_r(&when, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return text;
+}
+
+std::string rcBenchResultDriver(const BenchResult* result) {
+    if (!result->driver.empty()) return result->driver;
+    return result->renderer.substr(0, result->renderer.find(' '));
+}
+
+HistoryRow rcBenchHistoryRow(const BenchResult* result) {
+    HistoryRow row;
+    row.renderer = result->renderer;
+    row.glVersion = result->version;
+    row.driver = rcBenchResultDriver(result);
+    row.configuration = result->name;
+    row.width = result->width;
+    row.height = result->height;
+    row.frames = static_cast<int>(result->frameMs.size());
+    row.medianMs = result->stats.medianMs;
+    row.p95Ms = measured(result->stats.p95Ms);
+    row.p99Ms = measured(result->stats.p99Ms);
+    row.worstMs = result->stats.worstMs;
+    row.medianLowMs = measured(result->stats.medianLowMs);
+    row.medianHighMs = measured(result->stats.medianHighMs);
+    row.cpuMs = measured(result->cpuMs);
+    row.gpuMs = measured(result->gpuMs);
+    row.fps = result->stats.fps;
+    row.score = result->stats.score;
+    if (result->validation != RC_BENCH_NOT_VALIDATED) row.validation = result->validation == RC_BENCH_PASS ? "pass" : "fail";
+    return row;
+}
+
+std::string rcBenchSwapIntervalText(const BenchResult* result) {
+    if (result->swapControl.empty()) return "not set (no GLX swap control); the display's default";
+    if (result->swapInterval < 0) return "0 asked for through " + result->swapControl + " (not readable)";
+    return std::to_string(result->swapInterval) + " (through " + result->swapControl + ")";
+}
+
+bool rcBenchPrepareReportDir(const std::string& dir, std::string* error) {
+    std::error_code made;
+    fs::create_directories(fs::path(dir) / kPictureFolder, made);
+    if (made) *error = "cannot make the folder " + (fs::path(dir) / kPictureFolder).string() + ": " + made.message();
+    return !made;
+}
+
+std::string rcBenchReportPicturePath(const std::string& dir, const std::string& name, const std::string& driver) {
+    return dir + "/" + pictureFile(name, driver, "");
+}
+
+PageRun rcBenchPageRun(const std::string& dir, const BenchResult* result, const std::vector<double>* perFrameCpuMs,
+                  const std::vector<double>* perFrameGpuMs, const std::string& referenceDir) {
+    PageRun run;
+    run.driver = rcBenchResultDriver(result);
+    run.frameMs = result->frameMs;
+    if (perFrameCpuMs->size() == result->frameMs.size()) run.cpuMs = *perFrameCpuMs;
+    if (perFrameGpuMs->size() == result->frameMs.size()) run.gpuMs = *perFrameGpuMs;
+    run.cpuMedianMs = result->cpuMs;
+    run.gpuMedianMs = result->gpuMs;
+    run.lost = rcBenchLostText(result);
+    std::string picture = pictureFile(result->name, result->driver, "");
+    if (fs::exists(dir + "/" + picture)) run.picture = picture;
+    if (result->validation != RC_BENCH_NOT_VALIDATED) {
+        run.failed = result->validation == RC_BENCH_FAIL;
+        run.validation = validationText(result);
+        if (!run.picture.empty()) writeValidationPictures(dir, result, referenceDir, &run);
+    }
+    return run;
+}
+
+std::vector<PageField> rcBenchPageHeader(const std::vector<const BenchResult*>& firsts, const std::string& time,
+                                    const std::string& commandLine) {
+    // One value per driver, each different one once.
+    auto each = [&firsts](std::string (*value)(const BenchResult*)) {
+        std::string text;
+        for (const BenchResult* result : firsts) {
+            std::string one = value(result);
+            if (text.find(one) == std::string::npos) text += (text.empty() ? "" : "; ") + one;
+        }
+        return text.empty() ? std::string("-") : text;
+    };
+    return {
+        {"renderer", each([](const BenchResult* r) { return r->renderer; })},
+        {"GL version", each([](const BenchResult* r) { return r->version; })},
+        {"driver", each([](const BenchResult* r) { return rcBenchResultDriver(r); })},
+        {"machine", machine()},
+        {"date", time},
+        {"swap interval", each([](const BenchResult* r) { return rcBenchSwapIntervalText(r); })},
+        {"command line", commandLine},
+    };
+}
+
+std::string rcBenchComparisonText(const SavedRun* saved, const BenchResult* result) {
+    for (const SavedConfig& old : saved->configs) {
+        if (old.config.name != result->name || old.frameMs.empty() || !rcBenchTimed(result)) continue;
+        FrameComparison c = rcBenchCompareFrames(old.frameMs, result->frameMs);
+        char text[160];
+        std::snprintf(text, sizeof text, "median %.3f ms, was %.3f ms: %+.1f%% (p = %.2g), %s", c.newMedianMs,
+                      c.oldMedianMs, 100.0 * c.change, c.p, rcBenchVerdictWord(c.verdict));
+        return text;
+    }
+    return "";
+}
+
+bool rcBenchWriteResultsPage(const std::string& dir, const ResultsPage* page, std::string* error) {
+    std::string path = dir + "/index.html";
+    std::string partial = path + ".partial";
+    {
+        std::ofstream out(partial, std::ios::trunc | std::ios::binary);
+        out << rcBenchResultsPageHtml(page);
+        out.close();
+        if (!out) {
+            *error = "cannot write " + partial;
+            std::remove(partial.c_str());
+            return false;
+        }
+    }
+    std::error_code renamed;
+    fs::rename(partial, path, renamed);
+    if (renamed) {
+        *error = "cannot write " + path + ": " + renamed.message();
+        std::remove(partial.c_str());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,502 @@
+#include "bench/program/run/child.h"
+
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/app_context.h"
+#include "base/diagnostics.h"
+#include "base/frame_clock.h"
+#include "app/frame_loop.h"
+#include "bench/program/setup/options.h"
+#include "bench/program/setup/drivers.h"
+#include "bench/program/bench_image.h"
+#include "bench/program/outputs/page_content.h"
+#include "bench/program/run/protocol.h"
+#include "bench/program/figures/result.h"
+#include "platform/frame_timing.h"
+#include "platform/gl.h"
+#include "platform/toolkit.h"
+#include "render/carriages.h"
+#include "render/scene.h"
+#include "ride/camera.h"
+#include "ride/ride_physics.h"
+#include "ride/track_curve.h"
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// The antialiasing path draws the scene this many times a frame.
+const int kAntialiasPasses = 8;
+
+double msBetween(SteadyClock::time_point from, SteadyClock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// The CPU time of the whole process, every thread of it (a software
+// renderer's rasteriser threads among them), in ms.
+double processCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// While the feedback frame runs, standard error goes to a temporary file: the
+// parser's "Depth=" report line is not wanted among the benchmark's output,
+// but any other line is passed on afterwards. Should the program end inside
+// that frame, the exit handler passes the lines on as well.
+struct StderrCapture {
+    int savedFd = -1;
+    FILE* file = nullptr;
+};
+
+// The exit handler reaches the active capture through this one pointer.
+StderrCapture* activeCapture = nullptr;
+
+void endCapture(StderrCapture* capture) {
+    if (capture->file == nullptr) return;
+    std::fflush(stderr);
+    dup2(capture->savedFd, STDERR_FILENO);
+    close(capture->savedFd);
+    std::rewind(capture->file);
+    char line[512];
+    while (std::fgets(line, sizeof line, capture->file) != nullptr)
+        if (std::strncmp(line, "Depth=", 6) != 0) std::fputs(line, stderr);
+    std::fflush(stderr);
+    std::fclose(capture->file);
+    capture->file = nullptr;
+    capture->savedFd = -1;
+    if (activeCapture == capture) activeCapture = nullptr;
+}
+
+void endActiveCaptureAtExit() {
+    if (activeCapture != nullptr) endCapture(activeCapture);
+}
+
+void beginCapture(StderrCapture* capture) {
+    static bool handlerInstalled = false;
+    if (!handlerInstalled) handlerInstalled = std::atexit(endActiveCaptureAtExit) == 0;
+    std::fflush(stderr);
+    capture->file = std::tmpfile();
+    if (capture->file == nullptr) return;  // then the report line simply shows
+    capture->savedFd = dup(STDERR_FILENO);
+    if (capture->savedFd < 0 || dup2(fileno(capture->file), STDERR_FILENO) < 0) {
+        if (capture->savedFd >= 0) close(capture->savedFd);
+        std::fclose(capture->file);
+        capture->file = nullptr;
+        return;
+    }
+    activeCapture = capture;
+}
+
+// Progress of the timed frames on standard error: a counter on a terminal,
+// otherwise one dot for every tenth of the frames.
+struct Progress {
+    bool terminal;
+    std::string name;
+    int total;
+    int shown;  // tenths or percent already shown
+};
+
+void progressStart(Progress* progress) {
+    if (!progress->terminal) std::fprintf(stderr, "%s ", progress->name.c_str());
+    std::fflush(stderr);
+}
+
+void progressUpdate(Progress* progress, int done) {
+    if (progress->terminal) {
+        int percent = static_cast<int>(100LL * done / progress->total);
+        if (percent == progress->shown) return;
+        progress->shown = percent;
+        std::fprintf(stderr, "\r%-28s %d/%d frames", progress->name.c_str(), done, progress->total);
+    } else {
+        int tenths = static_cast<int>(10LL * done / progress->total);
+        if (tenths == progress->shown) return;
+        for (; progress->shown < tenths; ++progress->shown) std::fputc('.', stderr);
+    }
+    std::fflush(stderr);
+}
+
+void progressEnd(Progress* progress) {
+    if (progress->terminal)
+        std::fprintf(stderr, "\r%-40s\r", "");
+    else
+        std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+// The back buffer, where the picture was just drawn.
+RgbImage readBackBuffer(int width, int height) {
+    RgbImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(static_cast<size_t>(width) * height * 3);
+    GLint savedAlignment = 4, savedReadBuffer = GL_BACK;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &savedAlignment);
+    glGetIntegerv(GL_READ_BUFFER, &savedReadBuffer);
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, image.pixels.data());
+    glReadBuffer(static_cast<GLenum>(savedReadBuffer));
+    glPixelStorei(GL_PACK_ALIGNMENT, savedAlignment);
+    rcFlipRows(&image);
+    return image;
+}
+
+// Puts the ride, the options and the clocks back to where every
+// configuration starts: the state just after start-up, the configuration's
+// options, a fresh frame clock on the fixed-step ride clock, the first
+// depth-range half, and the window's viewport and projection (the
+// antialiasing passes leave a jittered projection behind).
+void startConfig(AppContext* app, const CoasterState* base, const BenchConfig* config, SteppingClock* clock) {
+    app->state = *base;
+    app->options = rcBenchConfigOptions(config);
+    app->clock = FrameClock{};
+    app->clock.readMilliseconds = rcSteppingClock;
+    app->clock.clockData = clock;
+    clock->now = 0;
+    app->firstFrame = 1;
+    app->cache.nearHalf = 1;
+    app->feedback.triangles = 0;
+    app->feedback.area = 0.0f;
+    rcReshape(app, base->windowWidth, base->windowHeight);
+    // The camera for this configuration's view, as start-up computes it.
+    rcTrackFrame(&app->state, app->state.param, &app->state.frame);
+    rcUpdateCamera(&app->state, app->state.param, &app->state.camera, &app->options);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_ACCUM_BUFFER_BIT);
+}
+
+// The program's own work in the frames just run, timed apart from GL: the
+// ride step, the culling and level choice of the track sections, and the
+// placement of every carriage, replayed from the same start for the same
+// frames with the same options. The best of three replays, per frame.
+// Where the replay's results go, so it cannot be optimised away.
+volatile float sinkFloat = 0.0f;
+
+double measureOwnWork(const CoasterState* base, const DisplayOptions* options, int frames, int stepMs) {
+    const int passes = options->antialias ? kAntialiasPasses : 1;
+    const bool culling = options->appCulling && !options->antialias;
+    double best = 0.0;
+    for (int replay = 0; replay < 3; ++replay) {
+        CoasterState state = *base;
+        DisplayOptions opts = *options;
+        rcTrackFrame(&state, state.param, &state.frame);
+        rcUpdateCamera(&state, state.param, &state.camera, &opts);
+        float chosen = 0.0f;
+        SteadyClock::time_point start = SteadyClock::now();
+        for (int frame = 0; frame < frames; ++frame) {
+            for (int pass = 0; pass < passes; ++pass) {
+                if (culling) {
+                    for (int g = 0; g < state.numSections; ++g) {
+                        const ObjectRecord* record = &state.segmentObjects[rcGroupRecord(g, 0)];
+                        if (rcSectionVisible(record, &state.camera))
+                            chosen += static_cast<float>(rcSelectLevel(record, &state.camera));
+                    }
+                }
+                if (opts.showCarriages) {
+                    for (int k = 0; k <= opts.lastCarriage; ++k) {
+                        TrackFrame placed;
+                        float matrix[16];
+                        rcTrackFrame(&state, rcCarriageParam(&state, k), &placed);
+                        rcCarriageMatrix(&placed, matrix);
+                        chosen += matrix[0];
+                    }
+                }
+            }
+            state.timeStep = frame == 0 ? 0.0f : static_cast<float>(stepMs) / 1000.0f;
+            rcAdvanceRide(&state, &opts);
+        }
+        double ms = msBetween(start, SteadyClock::now()) / frames;
+        // Kept, so the compiler cannot drop the work whose result goes nowhere else.
+        sinkFloat = chosen;
+        if (replay == 0 || ms < best) best = ms;
+    }
+    return best;
+}
+
+std::string glString(GLenum name) {
+    const GLubyte* text = glGetString(name);
+    return text != nullptr ? reinterpret_cast<const char*>(text) : "unknown";
+}
+
+// Compares the picture with NAME.png of the reference folder.
+void validatePicture(const BenchPlan* plan, const char* name, const RgbImage* picture, PictureMessage* result) {
+    std::string path = plan->referenceDir + "/" + name + ".png";
+    RgbImage reference;
+    std::string error;
+    if (!rcReadPng(path, &reference, &error)) {
+        result->validation = RC_BENCH_FAIL;
+        result->worstDifference = 255;
+        result->overShare = 1.0;
+        rcBenchCopyText(result->note, sizeof result->note, error.c_str());
+        return;
+    }
+    ImageComparison comparison =
+        rcCompareImages(picture, &reference, RC_BENCH_CHANNEL_TOLERANCE, RC_BENCH_MAX_DIFFERING_SHARE);
+    result->validation = comparison.pass ? RC_BENCH_PASS : RC_BENCH_FAIL;
+    result->worstDifference = comparison.worstDifference;
+    result->overShare = comparison.differingShare;
+    if (!comparison.sameSize) {
+        std::string note = "the reference is " + std::to_string(reference.width) + "x" +
+                           std::to_string(reference.height);
+        rcBenchCopyText(result->note, sizeof result->note, note.c_str());
+    }
+}
+
+const char* glErrorName(GLenum error) {
+    switch (error) {
+        case GL_INVALID_ENUM: return "GL_INVALID_ENUM";
+        case GL_INVALID_VALUE: return "GL_INVALID_VALUE";
+        case GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
+        case GL_STACK_OVERFLOW: return "GL_STACK_OVERFLOW";
+        case GL_STACK_UNDERFLOW: return "GL_STACK_UNDERFLOW";
+        case GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
+        default: return "GL error";
+    }
+}
+
+// Empties the GL's error flags; the first error found, or GL_NO_ERROR.
+GLenum takeGlError() {
+    GLenum first = GL_NO_ERROR;
+    for (int i = 0; i < 32; ++i) {
+        GLenum error = glGetError();
+        if (error == GL_NO_ERROR) break;
+        if (first == GL_NO_ERROR) first = error;
+    }
+    return first;
+}
+
+// A fault put into one phase of one configuration on purpose, for the tests
+// of fault isolation: ZARELLOOP_BENCH_FAULT=CONFIG:PHASE:KIND, PHASE one of
+// timing, picture, own, load and KIND one of crash, hang, glerror.
+void injectFault(const char* config, int32_t phase) {
+    const char* fault = std::getenv("ZARELLOOP_BENCH_FAULT");
+    if (fault == nullptr) return;
+    const char* phaseWord = phase == RC_PHASE_TIMING    ? "timing"
+                            : phase == RC_PHASE_PICTURE ? "picture"
+                            : phase == RC_PHASE_OWN     ? "own"
+                                                        : "load";
+    std::string prefix = std::string(config) + ":" + phaseWord + ":";
+    if (std::strncmp(fault, prefix.c_str(), prefix.size()) != 0) return;
+    std::string kind = fault + prefix.size();
+    if (kind == "crash") raise(SIGSEGV);
+    if (kind == "hang")
+        for (;;) pause();
+    if (kind == "glerror") glEnable(0xFFFF);  // GL_INVALID_ENUM, as a driver's own error would be
+}
+
+// Tells the reader which phase of which task begins.
+struct Reporter {
+    int fd;
+    int task;
+    void phase(int32_t which) const { rcBenchWriteMessage(fd, RC_MSG_PHASE, task, which, nullptr, 0); }
+    // After a GL phase: true when it left no GL error; otherwise the phase is
+    // reported lost with the error's name.
+    bool clean(int32_t which) const {
+        GLenum error = takeGlError();
+        if (error == GL_NO_ERROR) return true;
+        char why[64];
+        std::snprintf(why, sizeof why, "%s (0x%04x)", glErrorName(error), error);
+        rcBenchWriteMessage(fd, RC_MSG_LOST, task, which, why, std::strlen(why) + 1);
+        return false;
+    }
+};
+
+// Draws the frame of the state given once more into the back buffer
+// without the swap (with doubleBuffer off the frame neither finishes nor
+// swaps), and reads it from there: what a swap leaves in the back buffer is
+// undefined, and the front buffer of a window cannot be read back on every
+// GLX driver (on Mesa's software one it reads black).
+RgbImage redrawPicture(AppContext* app, const CoasterState* state, int32_t nearHalf) {
+    app->state = *state;
+    app->cache.nearHalf = nearHalf;
+    app->options.doubleBuffer = 0;
+    glDrawBuffer(GL_BACK);
+    rcFrame(app);
+    app->options.doubleBuffer = 1;
+    return readBackBuffer(state->windowWidth, state->windowHeight);
+}
+
+// Runs one task: the frames, then the phases it asks for.
+void runTask(const BenchPlan* plan, const BenchWork* work, AppContext* app, const CoasterState* base,
+             const BenchTask* task, const Reporter* reporter, const GpuTimer* gpuTimer) {
+    const BenchConfig* config = task->config;
+    // The frame clock reads it once a frame: the ride moves plan->stepMs a frame.
+    SteppingClock rideClock{0, plan->stepMs};
+    std::vector<FrameSample> samples(static_cast<size_t>(plan->frames));
+    double startupMs = 0.0;
+    // The states the picture's frame and the last frame were drawn from, with
+    // their depth-range halves.
+    CoasterState beforePicture = *base, beforeLast = *base;
+    int32_t nearHalfPicture = 1, nearHalfLast = 1;
+    std::string label = config->name;
+    if (work->rounds > 1) label += " (round " + std::to_string(work->round) + ")";
+    Progress progress{plan->progressOnTerminal, label, plan->frames, 0};
+
+    reporter->phase(RC_PHASE_TIMING);
+    progressStart(&progress);
+    takeGlError();
+    if (task->phases & RC_PHASE_TIMING) injectFault(config->name, RC_PHASE_TIMING);
+    SteadyClock::time_point setupStart = SteadyClock::now();
+    startConfig(app, base, config, &rideClock);
+    for (int frame = 0; frame < plan->frames; ++frame) {
+        if (frame == plan->pictureFrame - 1) {
+            beforePicture = app->state;
+            nearHalfPicture = app->cache.nearHalf;
+        }
+        if (frame == plan->frames - 1) {
+            beforeLast = app->state;
+            nearHalfLast = app->cache.nearHalf;
+        }
+        tkGpuTimerBegin(gpuTimer);
+        SteadyClock::time_point before = SteadyClock::now();
+        double cpuBefore = processCpuMs();
+        rcFrame(app);
+        SteadyClock::time_point after = SteadyClock::now();
+        double cpuAfter = processCpuMs();
+        double gpuMs = tkGpuTimerEndMs(gpuTimer);
+        samples[static_cast<size_t>(frame)] = FrameSample{msBetween(before, after), cpuAfter - cpuBefore, gpuMs};
+        if (frame == 0) startupMs = msBetween(setupStart, after);
+        progressUpdate(&progress, frame + 1);
+    }
+    progressEnd(&progress);
+    bool framesClean = reporter->clean(RC_PHASE_TIMING);
+    if ((task->phases & RC_PHASE_TIMING) && framesClean) {
+        std::vector<char> payload(sizeof(FramesMessage) + samples.size() * sizeof(FrameSample));
+        FramesMessage head{startupMs};
+        std::memcpy(payload.data(), &head, sizeof head);
+        std::memcpy(payload.data() + sizeof head, samples.data(), samples.size() * sizeof(FrameSample));
+        rcBenchWriteMessage(reporter->fd, RC_MSG_FRAMES, reporter->task, static_cast<int32_t>(samples.size()),
+                            payload.data(), payload.size());
+    }
+    if (!framesClean) {
+        // The later phases start from the state these frames left: none of them count.
+        for (int32_t phase : {RC_PHASE_PICTURE, RC_PHASE_OWN, RC_PHASE_LOAD})
+            if (task->phases & phase) {
+                const char* why = "the frames before it gave a GL error";
+                rcBenchWriteMessage(reporter->fd, RC_MSG_LOST, reporter->task, phase, why, std::strlen(why) + 1);
+            }
+        rcBenchWriteMessage(reporter->fd, RC_MSG_DONE, reporter->task, 0, nullptr, 0);
+        return;
+    }
+
+    if ((task->phases & RC_PHASE_PICTURE) && plan->pictureFrame > 0) {
+        reporter->phase(RC_PHASE_PICTURE);
+        injectFault(config->name, RC_PHASE_PICTURE);
+        RgbImage picture = redrawPicture(app, &beforePicture, nearHalfPicture);
+        if (reporter->clean(RC_PHASE_PICTURE)) {
+            PictureMessage result{};
+            if (plan->validate) validatePicture(plan, config->name, &picture, &result);
+            if (!plan->pictureDir.empty()) {
+                std::string error;
+                if (!rcWritePng(plan->pictureDir + "/" + config->name + ".png", &picture, &error)) {
+                    rcBenchError(0, error);
+                    if (result.validation == RC_BENCH_NOT_VALIDATED) result.validation = RC_BENCH_FAIL;
+                    rcBenchCopyText(result.note, sizeof result.note, error.c_str());
+                }
+            }
+            if (!plan->reportDir.empty()) {
+                std::string error;
+                if (!rcWritePng(rcBenchReportPicturePath(plan->reportDir, config->name, work->driver), &picture, &error))
+                    rcBenchError(0, error);
+            }
+            rcBenchWriteMessage(reporter->fd, RC_MSG_PICTURE, reporter->task, 0, &result, sizeof result);
+        }
+    }
+
+    if (task->phases & RC_PHASE_OWN) {
+        reporter->phase(RC_PHASE_OWN);
+        injectFault(config->name, RC_PHASE_OWN);
+        double ownMs = measureOwnWork(base, &app->options, plan->frames, plan->stepMs);
+        rcBenchWriteMessage(reporter->fd, RC_MSG_OWN, reporter->task, 0, &ownMs, sizeof ownMs);
+    }
+
+    // The load of the last picture: the same frame once more, from the state
+    // it was drawn in, through the feedback parser. Last of the phases, since
+    // some drivers crash in feedback mode.
+    if (task->phases & RC_PHASE_LOAD) {
+        reporter->phase(RC_PHASE_LOAD);
+        injectFault(config->name, RC_PHASE_LOAD);
+        app->state = beforeLast;
+        app->cache.nearHalf = nearHalfLast;
+        app->options.feedbackMode = 1;
+        app->feedback.triangles = 0;
+        app->feedback.area = 0.0f;
+        StderrCapture capture;
+        beginCapture(&capture);
+        rcFrame(app);
+        endCapture(&capture);
+        app->options.feedbackMode = 0;
+        if (reporter->clean(RC_PHASE_LOAD)) {
+            LoadMessage load{app->feedback.triangles, app->feedback.area};
+            rcBenchWriteMessage(reporter->fd, RC_MSG_LOAD, reporter->task, 0, &load, sizeof load);
+        }
+    }
+    tkProcessEvents();
+    rcBenchWriteMessage(reporter->fd, RC_MSG_DONE, reporter->task, 0, nullptr, 0);
+}
+
+}  // namespace
+
+int rcBenchRunWork(const BenchPlan* plan, const BenchWork* work, int fd) {
+    SteadyClock::time_point initStart = SteadyClock::now();
+    tkInitDisplayMode(TK_RGB | TK_DOUBLE | TK_ACCUM | TK_DEPTH16);
+    tkInitPosition(0, 0, work->width, work->height);
+    if (!tkInitWindow("Zarelloop benchmark")) return 1;
+
+    // The swap must not wait for the display's refresh, or every
+    // configuration would report the refresh rate.
+    SwapInterval swap = tkSetSwapInterval(0);
+    GpuTimer gpuTimer{0};
+    bool timed = tkGpuTimerInit(&gpuTimer);
+    WindowMessage window{};
+    rcBenchCopyText(window.renderer, sizeof window.renderer, glString(GL_RENDERER).c_str());
+    rcBenchCopyText(window.version, sizeof window.version, glString(GL_VERSION).c_str());
+    rcBenchCopyText(window.swapControl, sizeof window.swapControl, swap.extension);
+    window.swapInterval = swap.interval;
+    window.gpuTimer = timed ? 1 : 0;
+    window.driverRunning = work->driver.empty() || rcBenchDriverRunning(work->driver, window.renderer) ? 1 : 0;
+    if (!window.driverRunning) {
+        rcBenchWriteMessage(fd, RC_MSG_WINDOW, -1, 0, &window, sizeof window);
+        return 0;
+    }
+
+    rcClearWindow();
+    tkProcessEvents();
+    // Large (the feedback buffer alone is half a megabyte): on the heap.
+    std::unique_ptr<AppContext> app(new AppContext);
+    rcResetContext(app.get());
+    app->state.windowWidth = work->width;
+    app->state.windowHeight = work->height;
+    if (!rcInitTrack(&app->state)) return 1;
+    rcReadDebugEnvironment();
+    rcInit(app.get());
+    rcReshape(app.get(), work->width, work->height);
+    glFinish();
+    tkProcessEvents();
+    takeGlError();
+    window.windowInitMs = msBetween(initStart, SteadyClock::now());
+    rcBenchWriteMessage(fd, RC_MSG_WINDOW, -1, 0, &window, sizeof window);
+    const CoasterState base = app->state;
+
+    for (size_t i = 0; i < work->tasks.size(); ++i) {
+        Reporter reporter{fd, static_cast<int>(i)};
+        runTask(plan, work, app.get(), &base, &work->tasks[i], &reporter, &gpuTimer);
+    }
+
+    tkGpuTimerDelete(&gpuTimer);
+    app->state = base;
+    rcDeleteScene(app.get());
+    return 0;
+}

@@ -1,0 +1,50 @@
+// Running configurations in a real window, in a process of their own: the
+// timed frames with a fixed-step ride clock, the picture of a chosen frame,
+// the load of the last frame through the feedback parser and the program's
+// own work per frame, each reported through a pipe as soon as it is known.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bench/program/setup/configs.h"
+
+// The ride clock advances exactly this much before every frame: the ride
+// moves the same way on every machine, whatever its frame rate.
+enum { RC_BENCH_STEP_MS = 20 };
+
+struct BenchPlan {
+    int frames;
+    int stepMs;
+    int pictureFrame;          // the frame (1 .. frames) whose picture is validated or saved; 0: none
+    bool validate;
+    std::string referenceDir;  // where NAME.png references are read from
+    std::string pictureDir;    // empty: no pictures written
+    bool progressOnTerminal;   // a counter with carriage returns instead of dots
+    std::string reportDir = "";  // empty: no results page; else each driver's pictures go there too
+};
+
+// One configuration's share of a process: the phases (BenchPhase bits) it
+// is to report. The frames always run, since every later phase starts from
+// the state they leave.
+struct BenchTask {
+    const BenchConfig* config;
+    int32_t phases;
+};
+
+// The work of one process: one window size on one driver in one round.
+struct BenchWork {
+    int width;
+    int height;
+    std::string driver;  // empty: the system's own choice
+    int round;           // 1-based, for the progress line
+    int rounds;
+    std::vector<BenchTask> tasks;
+};
+
+// Opens the one window of this process at the work's size, builds the scene
+// once and runs every task in order, each from the same ride position,
+// writing messages (bench_messages.h) to fd. Returns the process's exit
+// status: 0, or 1 when the window cannot be opened.
+int rcBenchRunWork(const BenchPlan* plan, const BenchWork* work, int fd);

@@ -1,0 +1,86 @@
+// What the process that runs a window size tells the benchmark as it goes:
+// a stream of messages through a pipe, each a fixed header and a payload.
+// The phase messages say what is running, so that when the process dies or
+// hangs the benchmark knows which figure was lost.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum BenchMessageKind : int32_t {
+    RC_MSG_WINDOW = 1,   // payload WindowMessage; config -1
+    RC_MSG_PHASE = 2,    // a phase of a configuration begins; value: BenchPhase
+    RC_MSG_FRAMES = 3,   // payload FramesMessage, then value x FrameSample
+    RC_MSG_PICTURE = 4,  // payload PictureMessage
+    RC_MSG_LOAD = 5,     // payload LoadMessage
+    RC_MSG_OWN = 6,      // payload double: the own work per frame in ms
+    RC_MSG_LOST = 7,     // a phase gave no figure; value: BenchPhase; payload: the reason, text
+    RC_MSG_DONE = 8,     // the configuration's work in this process is over
+};
+
+// The measurements of one configuration, in the order they run. A bit set of
+// them says which a process is to report.
+enum BenchPhase : int32_t {
+    RC_PHASE_TIMING = 1,
+    RC_PHASE_PICTURE = 2,
+    RC_PHASE_OWN = 4,
+    RC_PHASE_LOAD = 8,
+};
+
+// "timings", "picture", "own work", "load figures".
+const char* rcBenchPhaseName(int32_t phase);
+
+struct BenchMessageHeader {
+    int32_t kind;
+    int32_t config;  // index into the process's configuration list; -1 for the window
+    int32_t value;
+    uint32_t payloadBytes;
+};
+
+struct WindowMessage {
+    char renderer[128];
+    char version[128];
+    char swapControl[32];  // empty: no swap control
+    int32_t swapInterval;  // -1: not known
+    int32_t gpuTimer;      // the GL offers timer queries
+    int32_t driverRunning; // the driver asked for is the one drawing
+    double windowInitMs;
+};
+
+struct FramesMessage {
+    double startupMs;
+};
+
+// One timed frame: wall-clock, process CPU and GL time in ms (gpu NaN when unknown).
+struct FrameSample {
+    double wallMs;
+    double cpuMs;
+    double gpuMs;
+};
+
+struct PictureMessage {
+    int32_t validation;  // BenchValidation
+    int32_t worstDifference;
+    double overShare;
+    char note[160];
+};
+
+struct LoadMessage {
+    int32_t triangles;
+    float area;
+};
+
+// Copies text into a fixed field, cut to fit and always terminated.
+void rcBenchCopyText(char* field, size_t size, const char* text);
+
+// Writes one message whole; false when the reader is gone.
+bool rcBenchWriteMessage(int fd, int32_t kind, int32_t config, int32_t value, const void* payload, size_t bytes);
+
+struct BenchMessage {
+    BenchMessageHeader header;
+    std::vector<char> payload;
+};
+
+// Reads one whole message; false at the end of the stream or on a torn one.
+bool rcBenchReadMessage(int fd, BenchMessage* message);

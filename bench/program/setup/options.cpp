@@ -1,0 +1,235 @@
+#include "bench/program/setup/options.h"
+
+#include <CLI/CLI.hpp>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Adds each comma-separated name of list to chosen.
+bool chooseConfigs(const std::string& list, std::vector<bool>* chosen, std::string* error) {
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t comma = list.find(',', start);
+        if (comma == std::string::npos) comma = list.size();
+        std::string name = list.substr(start, comma - start);
+        if (name.empty()) {
+            *error = "--only needs configuration names separated by commas";
+            return false;
+        }
+        const BenchConfig* config = rcBenchFindConfig(name.c_str());
+        if (config == nullptr) {
+            *error = "unknown configuration '" + name + "' (--list shows them)";
+            return false;
+        }
+        (*chosen)[static_cast<size_t>(config - rcBenchConfigs)] = true;
+        start = comma + 1;
+    }
+    return true;
+}
+
+bool wholeNumber(const std::string& text, const char* option, int limit, int* value, std::string* error) {
+    if (rcBenchParseCount(text.c_str(), limit, value)) return true;
+    *error = std::string(option) + " needs a whole number from 1 to " + std::to_string(limit);
+    return false;
+}
+
+}  // namespace
+
+bool rcBenchParseCount(const char* text, int limit, int* value) {
+    if (text == nullptr || *text == '\0') return false;
+    long long number = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        number = number * 10 + (*p - '0');
+        if (number > limit) return false;
+    }
+    if (number < 1) return false;
+    *value = static_cast<int>(number);
+    return true;
+}
+
+bool rcBenchParseSize(const char* text, int* width, int* height) {
+    if (text == nullptr) return false;
+    const char* x = std::strchr(text, 'x');
+    if (x == nullptr) return false;
+    std::string left(text, static_cast<size_t>(x - text));
+    int w = 0, h = 0;
+    if (!rcBenchParseCount(left.c_str(), RC_BENCH_MAX_SIDE, &w) || !rcBenchParseCount(x + 1, RC_BENCH_MAX_SIDE, &h))
+        return false;
+    *width = w;
+    *height = h;
+    return true;
+}
+
+bool rcBenchParseArgs(int argc, const char* const* argv, BenchArgs* args, std::string* error) {
+    *args = BenchArgs();
+    // The options are read as text and checked below, so that every refusal
+    // says what the option needs; CLI11 finds them, in either form, and
+    // refuses a missing value or a value given to a flag.
+    std::vector<std::string> only, drivers;
+    std::string frames, repeat, timeLimit, size, slower;
+    CLI::App app;
+    app.set_help_flag();
+    app.allow_extras();
+    app.add_flag("-h,--help", args->help)->disable_flag_override();
+    app.add_flag("--version", args->version)->disable_flag_override();
+    app.add_flag("--list", args->list)->disable_flag_override();
+    app.add_flag("--validate", args->validate)->disable_flag_override();
+    app.add_option("--only", only)->type_name("NAMES")->allow_extra_args(false);
+    app.add_option("--driver", drivers)->type_name("NAME")->allow_extra_args(false);
+    const auto last = CLI::MultiOptionPolicy::TakeLast;
+    app.add_option("--frames", frames)->type_name("N")->multi_option_policy(last);
+    app.add_option("--repeat", repeat)->type_name("N")->multi_option_policy(last);
+    app.add_option("--time-limit", timeLimit)->type_name("SECONDS")->multi_option_policy(last);
+    app.add_option("--size", size)->type_name("WxH")->multi_option_policy(last);
+    app.add_option("--json", args->jsonFile)->type_name("FILE")->multi_option_policy(last);
+    app.add_option("--save-pictures", args->pictureDir)->type_name("DIR")->multi_option_policy(last);
+    app.add_option("--compare", args->compareFile)->type_name("FILE")->multi_option_policy(last);
+    app.add_option("--report", args->reportDir)->type_name("DIR")->multi_option_policy(last);
+    app.add_option("--history", args->historyFile)->type_name("FILE")->multi_option_policy(last);
+    app.add_option("--fail-on-slower", slower)->type_name("PERCENT")->multi_option_policy(last);
+    try {
+        std::vector<std::string> words;
+        for (int i = argc - 1; i >= 1; --i) words.push_back(argv[i]);
+        app.parse(words);
+    } catch (const CLI::ParseError& e) {
+        *error = e.what();
+        return false;
+    }
+    if (!app.remaining().empty()) {
+        *error = "unknown argument '" + app.remaining().front() + "'";
+        return false;
+    }
+
+    std::vector<bool> chosen(static_cast<size_t>(rcBenchConfigCount()), false);
+    for (const std::string& list : only)
+        if (!chooseConfigs(list, &chosen, error)) return false;
+    if (app.count("--frames") > 0) {
+        if (!wholeNumber(frames, "--frames", RC_BENCH_MAX_FRAMES, &args->frames, error)) return false;
+        args->framesGiven = true;
+    }
+    if (app.count("--repeat") > 0) {
+        if (!wholeNumber(repeat, "--repeat", RC_BENCH_MAX_REPEAT, &args->repeat, error)) return false;
+        args->repeatGiven = true;
+    }
+    if (app.count("--time-limit") > 0 && !wholeNumber(timeLimit, "--time-limit", 86400, &args->timeLimitS, error))
+        return false;
+    if (app.count("--size") > 0) {
+        if (!rcBenchParseSize(size.c_str(), &args->width, &args->height)) {
+            *error = "--size needs WIDTHxHEIGHT, each from 1 to " + std::to_string(RC_BENCH_MAX_SIDE) +
+                     " (e.g. 640x400)";
+            return false;
+        }
+        args->sizeGiven = true;
+    }
+    if (app.count("--json") > 0 && args->jsonFile.empty()) {
+        *error = "--json needs a file name";
+        return false;
+    }
+    if (app.count("--save-pictures") > 0 && args->pictureDir.empty()) {
+        *error = "--save-pictures needs a folder";
+        return false;
+    }
+    if (app.count("--report") > 0 && args->reportDir.empty()) {
+        *error = "--report needs a folder";
+        return false;
+    }
+    if (app.count("--history") > 0 && args->historyFile.empty()) {
+        *error = "--history needs a file name";
+        return false;
+    }
+    if (app.count("--compare") > 0 && args->compareFile.empty()) {
+        *error = "--compare needs a file name";
+        return false;
+    }
+    for (const std::string& driver : drivers) {
+        if (driver.empty()) {
+            *error = "--driver needs a driver name";
+            return false;
+        }
+        bool seen = false;
+        for (const std::string& earlier : args->drivers) seen = seen || earlier == driver;
+        if (!seen) args->drivers.push_back(driver);
+    }
+    if (app.count("--fail-on-slower") > 0) {
+        char* end = nullptr;
+        double percent = std::strtod(slower.c_str(), &end);
+        if (slower.empty() || *end != '\0' || !std::isfinite(percent) || percent < 0.0 || percent > 1000.0) {
+            *error = "--fail-on-slower needs a percentage from 0 to 1000";
+            return false;
+        }
+        if (args->compareFile.empty()) {
+            *error = "--fail-on-slower needs --compare OLD.json";
+            return false;
+        }
+        args->failOnSlower = percent;
+    }
+    bool anyChosen = !only.empty();
+    for (int c = 0; c < rcBenchConfigCount(); ++c)
+        if (!anyChosen || chosen[static_cast<size_t>(c)]) args->configs.push_back(&rcBenchConfigs[c]);
+    return true;
+}
+
+const char* const rcBenchProgramName = "zarelloop-bench";
+
+int rcBenchUsageError(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n\n%s", rcBenchProgramName, message.c_str(), rcBenchUsage(rcBenchProgramName).c_str());
+    return 2;
+}
+
+int rcBenchError(int status, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", rcBenchProgramName, message.c_str());
+    return status;
+}
+
+std::string rcBenchUsage(const char* program) {
+    std::string name = program != nullptr ? program : rcBenchProgramName;
+    return "Usage: " + name +
+           " [options]\n"
+           "Runs the Zarelloop ride for a fixed number of frames under named configurations\n"
+           "and prints the frame times, the load per frame and a score for each.\n"
+           "\n"
+           "  --list               list the configurations and exit\n"
+           "  --only NAME[,NAME]   run only these configurations (repeatable)\n"
+           "  --frames N           timed frames per configuration and round (default " +
+           std::to_string(RC_BENCH_DEFAULT_FRAMES) +
+           ";\n"
+           "                       --validate uses the count the reference pictures were made with)\n"
+           "  --repeat N           run the configurations in N interleaved rounds, each from\n"
+           "                       fresh state, and pool them (default " +
+           std::to_string(RC_BENCH_DEFAULT_REPEAT) +
+           "; 1 with --validate)\n"
+           "  --size WxH           window size for every configuration that has no size of its\n"
+           "                       own (default 320x200)\n"
+           "  --driver NAME        run on this Mesa driver (llvmpipe, softpipe, or another the\n"
+           "                       machine offers); repeatable, for a side-by-side table\n"
+           "  --time-limit S       seconds one configuration may take in a round before it\n"
+           "                       counts as hung (default " +
+           std::to_string(RC_BENCH_DEFAULT_TIME_LIMIT_S) +
+           ")\n"
+           "  --json FILE          also write one JSON object per configuration, one a line\n"
+           "  --compare OLD.json   compare every configuration with a run saved by --json\n"
+           "  --fail-on-slower P   exit status 4 when a configuration is slower than in\n"
+           "                       OLD.json by more than P percent\n"
+           "  --validate           compare each configuration's last frame with its reference\n"
+           "                       picture; exit status 1 if any differs\n"
+           "  --report DIR         write the results page DIR/index.html: the tables, every\n"
+           "                       configuration's picture, frame-time and distribution plots,\n"
+           "                       and with --history the trends over the recorded runs\n"
+           "  --history FILE       add the run to an SQLite history (made when missing)\n"
+           "  --save-pictures DIR  write each configuration's last frame as DIR/NAME.png\n"
+           "                       (this is how the reference pictures are made)\n"
+           "  --help               show this text\n"
+           "  --version            show the version\n"
+           "\n"
+           "Exit status: 0 all well, 1 a picture failed its validation (or the run could not\n"
+           "start), 2 bad arguments or input, 3 a figure was lost (a crash, a hang, a GL\n"
+           "error or a lost display), 4 slower than --fail-on-slower allows.\n"
+           "Needs an X display with OpenGL (scripts/bench starts a virtual one). It reads the\n"
+           "texture pictures from the working directory, else from the data directory\n"
+           "installed with it (../share/zarelloop from the program's folder); run a program\n"
+           "of the build tree from the build directory.\n";
+}

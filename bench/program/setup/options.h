@@ -1,0 +1,67 @@
+// The benchmark's command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "bench/program/setup/configs.h"
+
+enum {
+    RC_BENCH_DEFAULT_FRAMES = 300,
+    RC_BENCH_MAX_FRAMES = 1000000,
+    RC_BENCH_MAX_SIDE = 8192,
+    // Four interleaved rounds of 300 frames keep a default run near a minute
+    // on a two-core machine with Mesa's llvmpipe.
+    RC_BENCH_DEFAULT_REPEAT = 4,
+    RC_BENCH_MAX_REPEAT = 1000,
+    // How long one configuration may take in one round before it counts as hung.
+    RC_BENCH_DEFAULT_TIME_LIMIT_S = 300,
+};
+
+struct BenchArgs {
+    bool help = false;
+    bool version = false;
+    bool list = false;
+    bool validate = false;
+    // The chosen configurations in table order, each once; all when --only is absent.
+    std::vector<const BenchConfig*> configs;
+    int frames = RC_BENCH_DEFAULT_FRAMES;
+    bool framesGiven = false;
+    int repeat = RC_BENCH_DEFAULT_REPEAT;
+    bool repeatGiven = false;
+    int timeLimitS = RC_BENCH_DEFAULT_TIME_LIMIT_S;
+    int width = 320;
+    int height = 200;
+    bool sizeGiven = false;
+    std::vector<std::string> drivers;  // in the order given, each once; empty: the system's own
+    std::string jsonFile;     // empty: no JSON
+    std::string pictureDir;   // empty: no pictures saved
+    std::string compareFile;  // empty: no comparison
+    std::string reportDir;    // empty: no results page
+    std::string historyFile;  // empty: no history
+    double failOnSlower = -1.0;  // percent; negative: not asked for
+};
+
+// Reads argv[1 ...]. Options take their value as the next argument or after
+// '=' (--frames=60). Returns false with a one-line reason in *error for an
+// unknown option, a missing or malformed value, or an unknown configuration.
+bool rcBenchParseArgs(int argc, const char* const* argv, BenchArgs* args, std::string* error);
+
+// The usage text, naming the program as given.
+std::string rcBenchUsage(const char* program);
+
+// The program's name, as its messages begin.
+extern const char* const rcBenchProgramName;
+
+// A bad argument: the message, then the usage text, on standard error.
+// Returns the exit status for it, 2.
+int rcBenchUsageError(const std::string& message);
+
+// A problem that ends the run or spoils its outputs: one line on standard
+// error, "zarelloop-bench: message". Returns status, for the caller to end with.
+int rcBenchError(int status, const std::string& message);
+
+// Reads a positive decimal number no larger than limit; nothing else may follow.
+bool rcBenchParseCount(const char* text, int limit, int* value);
+// Reads "WxH" with both sides in 1 .. RC_BENCH_MAX_SIDE.
+bool rcBenchParseSize(const char* text, int* width, int* height);

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "bench/program/bench_difference.h"
+#include "bench/program/bench_image.h"
+#include "bench/program/outputs/page.h"
+#include "bench/program/outputs/page_content.h"
+
+namespace {
+
+PageRun run(const char* driver, std::vector<double> frames) {
+    PageRun r;
+    r.driver = driver;
+    r.picture = std::string("pictures/") + driver + ".png";
+    r.frameMs = frames;
+    return r;
+}
+
+ResultsPage samplePage() {
+    ResultsPage page;
+    page.header = {{"renderer", "llvmpipe"}, {"command line", "zarelloop-bench --only '<script>alert(1)</script>'"}};
+    page.table = "configuration  median ms\ndefault  1.9 <fast & smooth>";
+    PageConfig config{"default", "320x200", {run("llvmpipe", {1.0, 2.0, 3.0})}};
+    config.runs[0].reference = "pictures/default-reference.png";
+    config.runs[0].difference = "pictures/default-difference.png";
+    config.runs[0].validation = "FAIL (worst difference 80)";
+    config.runs[0].failed = true;
+    config.runs[0].cpuMs = {0.5, 0.6, 0.7};
+    config.runs[0].gpuMedianMs = 0.25;
+    page.configs.push_back(config);
+    page.configs.push_back(PageConfig{"</script><b>odd", "320x200", {run("llvmpipe", {4.0})}});
+    return page;
+}
+
+size_t count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// The figures the page's script plots.
+nlohmann::json pageData(const std::string& html) {
+    const std::string open = "<script type=\"application/json\" id=\"bench-data\">";
+    size_t from = html.find(open);
+    EXPECT_NE(from, std::string::npos);
+    from += open.size();
+    return nlohmann::json::parse(html.substr(from, html.find("</script>", from) - from));
+}
+
+}  // namespace
+
+TEST(BenchPage, TextFromTheRunCannotBreakThePage) {
+    const ResultsPage page = samplePage();
+    std::string html = rcBenchResultsPageHtml(&page);
+    EXPECT_EQ(html.find("<script>alert"), std::string::npos);
+    EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
+    EXPECT_NE(html.find("&lt;fast &amp; smooth&gt;"), std::string::npos);
+    EXPECT_NE(html.find("<h3>&lt;/script&gt;&lt;b&gt;odd"), std::string::npos);
+    // A configuration name inside the figures cannot end their script element.
+    nlohmann::json data = pageData(html);
+    EXPECT_EQ(data["configs"][1]["name"], "</script><b>odd");
+    // The page's own script elements: the figures, the chart library, the page's script.
+    EXPECT_EQ(count(html, "</script>"), 3u);
+}
+
+TEST(BenchPage, ThePageNeedsNoNetwork) {
+    // The files built into the page cannot end their element early.
+    for (const unsigned char* asset : {rcBenchPageUplotJs, rcBenchPageUplotCss, rcBenchPageScript, rcBenchPageStyle}) {
+        std::string text = reinterpret_cast<const char*>(asset);
+        EXPECT_GT(text.size(), 100u);
+        EXPECT_EQ(text.find("</"), std::string::npos);
+    }
+    ResultsPage page = samplePage();
+    page.withHistory = true;
+    page.history = {{1, "2026-01-01T10:00:00Z", "llvmpipe", "default", 2.0, 5000}};
+    std::string html = rcBenchResultsPageHtml(&page);
+    for (const char* outside : {"src=\"http", "href=\"http", "src=\"//", "href=\"//", "@import", "@font-face",
+                                "url(http", "url(//"})
+        EXPECT_EQ(html.find(outside), std::string::npos) << outside;
+    EXPECT_NE(html.find("var uPlot="), std::string::npos);
+}
+
+TEST(BenchPage, EveryConfigurationGetsItsPicturesPlotsAndFigures) {
+    ResultsPage page = samplePage();
+    // A configuration whose timings were all lost gets no empty plots.
+    PageRun lost = run("llvmpipe", {});
+    lost.lost = "timings: driver crashed, SIGSEGV";
+    page.configs.push_back(PageConfig{"antialias", "320x200", {lost}});
+    std::string html = rcBenchResultsPageHtml(&page);
+    EXPECT_EQ(count(html, "<img "), 5u);  // last frame, reference and difference; the others' last frames
+    EXPECT_NE(html.find("src=\"pictures/default-difference.png\""), std::string::npos);
+    EXPECT_EQ(count(html, "data-plot=\"frames\""), 2u);
+    EXPECT_EQ(count(html, "data-plot=\"distribution\""), 2u);
+    EXPECT_EQ(count(html, "data-plot=\"history"), 0u);  // no history asked for
+    EXPECT_NE(html.find("class=\"note fail\">picture: FAIL"), std::string::npos);
+    EXPECT_NE(html.find("lost: timings: driver crashed, SIGSEGV"), std::string::npos);
+    EXPECT_NE(html.find("no frame times arrived"), std::string::npos);
+
+    nlohmann::json data = pageData(html);
+    const nlohmann::json& first = data["configs"][0]["drivers"][0];
+    EXPECT_EQ(first["frameMs"], nlohmann::json({1.0, 2.0, 3.0}));
+    EXPECT_EQ(first["cpuMs"], nlohmann::json({0.5, 0.6, 0.7}));
+    EXPECT_TRUE(first["gpuMs"].empty());
+    EXPECT_TRUE(first["cpuMedianMs"].is_null());  // not measured: no level line
+    EXPECT_EQ(first["gpuMedianMs"], 0.25);
+}
+
+TEST(BenchPage, HistoryTrendsFollowTheRunsPerDriver) {
+    // Run 3 lacks "wireframe"; run 5 ran softpipe beside llvmpipe.
+    const std::vector<HistoryPoint> points = {
+        {3, "t3", "llvmpipe", "default", 2.0, 5000},   {3, "t3", "llvmpipe", "antialias", 20.0, 500},
+        {5, "t5", "llvmpipe", "default", 2.5, 4000},   {5, "t5", "llvmpipe", "wireframe", 1.0, 10000},
+        {5, "t5", "softpipe", "default", 10.0, 1000},
+    };
+    HistoryTrends trends = rcBenchHistoryTrends(&points);
+    EXPECT_EQ(trends.runIds, (std::vector<long long>{3, 5}));
+    EXPECT_EQ(trends.times, (std::vector<std::string>{"t3", "t5"}));
+    ASSERT_EQ(trends.scores.size(), 2u);
+    EXPECT_EQ(trends.scores[0].label, "score, llvmpipe");
+    EXPECT_DOUBLE_EQ(trends.scores[0].values[0], std::round(std::sqrt(5000.0 * 500.0)));
+    EXPECT_DOUBLE_EQ(trends.scores[0].values[1], std::round(std::sqrt(4000.0 * 10000.0)));
+    EXPECT_EQ(trends.scores[1].label, "score, softpipe");
+    EXPECT_TRUE(std::isnan(trends.scores[1].values[0]));
+    EXPECT_DOUBLE_EQ(trends.scores[1].values[1], 1000.0);
+
+    ASSERT_EQ(trends.medians.size(), 4u);
+    EXPECT_EQ(trends.medians[0].label, "default, llvmpipe");
+    EXPECT_EQ(trends.medians[0].values, (std::vector<double>{2.0, 2.5}));
+    EXPECT_EQ(trends.medians[2].label, "wireframe, llvmpipe");
+    EXPECT_TRUE(std::isnan(trends.medians[2].values[0]));
+    EXPECT_DOUBLE_EQ(trends.medians[2].values[1], 1.0);
+
+    // With one driver the lines carry no driver name.
+    const std::vector<HistoryPoint> one = {points[0], points[2]};
+    trends = rcBenchHistoryTrends(&one);
+    EXPECT_EQ(trends.scores[0].label, "score");
+    EXPECT_EQ(trends.medians[0].label, "default");
+}
+
+TEST(BenchPage, TheDifferencePictureMarksPixelsOverTheTolerance) {
+    RgbImage reference{3, 2, std::vector<uint8_t>(18, 100)};
+    struct Case {
+        const char* what;
+        int x, y, channel, delta;
+        bool red;
+    };
+    const Case cases[] = {
+        {"the same", 0, 0, 0, 0, false},
+        {"at the tolerance", 1, 0, 1, RC_BENCH_CHANNEL_TOLERANCE, false},
+        {"one over in blue", 2, 0, 2, RC_BENCH_CHANNEL_TOLERANCE + 1, true},
+        {"below in red", 0, 1, 0, -(RC_BENCH_CHANNEL_TOLERANCE + 1), true},
+    };
+    RgbImage picture = reference;
+    for (const Case& c : cases) picture.pixels[(c.y * 3 + c.x) * 3 + c.channel] += c.delta;
+    RgbImage difference = rcDifferenceImage(&picture, &reference, RC_BENCH_CHANNEL_TOLERANCE);
+    ASSERT_EQ(difference.width, 3);
+    ASSERT_EQ(difference.height, 2);
+    for (const Case& c : cases) {
+        const uint8_t* p = &difference.pixels[(c.y * 3 + c.x) * 3];
+        bool red = p[0] == 255 && p[1] == 0 && p[2] == 0;
+        EXPECT_EQ(red, c.red) << c.what;
+        if (!c.red) {
+            EXPECT_TRUE(p[0] == p[1] && p[1] == p[2] && p[0] > 0) << c.what;  // grey, not black
+        }
+    }
+
+    // A smaller picture: the reference's pixels it does not cover differ.
+    RgbImage small{2, 1, std::vector<uint8_t>(6, 100)};
+    difference = rcDifferenceImage(&small, &reference, RC_BENCH_CHANNEL_TOLERANCE);
+    EXPECT_NE(difference.pixels[0], 255);
+    EXPECT_EQ(difference.pixels[2 * 3], 255);  // x = 2
+    EXPECT_EQ(difference.pixels[3 * 3], 255);  // second row
+}
+
+TEST(BenchPage, TheCommandLineReadsBackInAShell) {
+    const char* argv[] = {"zarelloop-bench", "--report", "my results", "--only=default,flat", "it's", ""};
+    EXPECT_EQ(rcBenchCommandLine(6, argv), "zarelloop-bench --report 'my results' --only=default,flat 'it'\\''s' ''");
+}
+
+namespace {
+
+RgbImage plain(int width, int height, uint8_t level) {
+    return RgbImage{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 3, level)};
+}
+
+}  // namespace
+
+// The picture the running process wrote is found under the name it was
+// written with, for a named driver and for the system's own, and a
+// validation gets its reference and difference beside it.
+TEST(BenchPublish, APageRunFindsItsPictureAndWritesTheValidationOnes) {
+    namespace fs = std::filesystem;
+    const std::string dir = ::testing::TempDir() + "bench_publish_page";
+    const std::string references = dir + "/references";
+    fs::remove_all(dir);
+    std::string error;
+    ASSERT_TRUE(rcBenchPrepareReportDir(dir, &error)) << error;
+    fs::create_directories(references);
+    RgbImage reference = plain(8, 4, 100);
+    ASSERT_TRUE(rcWritePng(references + "/default.png", &reference, &error)) << error;
+    RgbImage picture = reference;
+    picture.pixels[0] = 200;  // the top left pixel differs
+    ASSERT_TRUE(rcWritePng(rcBenchReportPicturePath(dir, "default", "softpipe"), &picture, &error)) << error;
+    ASSERT_TRUE(rcWritePng(rcBenchReportPicturePath(dir, "default", ""), &reference, &error)) << error;
+
+    BenchResult result;
+    result.name = "default";
+    result.driver = "softpipe";
+    result.renderer = "softpipe";
+    result.frameMs = {1.0, 2.0, 3.0};
+    result.rounds = 1;
+    result.cpuMs = 0.5;
+    result.gpuMs = std::nan("");
+    result.validation = RC_BENCH_FAIL;
+    result.worstDifference = 100;
+    const std::vector<double> cpu = {0.4, 0.5, 0.6}, none;
+    PageRun run = rcBenchPageRun(dir, &result, &cpu, &none, references);
+    EXPECT_EQ(run.driver, "softpipe");
+    EXPECT_EQ(run.picture, "pictures/default-softpipe.png");
+    EXPECT_EQ(run.reference, "pictures/default-reference.png");
+    EXPECT_EQ(run.difference, "pictures/default-softpipe-difference.png");
+    EXPECT_TRUE(run.failed);
+    EXPECT_EQ(run.validation.rfind("FAIL (worst difference 100", 0), 0u) << run.validation;
+    EXPECT_EQ(run.cpuMs, cpu);
+    EXPECT_TRUE(run.gpuMs.empty());
+    EXPECT_TRUE(std::isnan(run.gpuMedianMs));
+    RgbImage difference;
+    ASSERT_TRUE(rcReadPng(dir + "/" + run.difference, &difference, &error)) << error;
+    EXPECT_EQ(difference.pixels[0], 255);
+    EXPECT_EQ(difference.pixels[1], 0);
+    EXPECT_NE(difference.pixels[3], 255);  // the next pixel agrees
+
+    // The system's own driver: named by its renderer, the picture without a driver.
+    result.driver = "";
+    result.renderer = "llvmpipe (LLVM 15.0.6, 256 bits)";
+    result.validation = RC_BENCH_NOT_VALIDATED;
+    const std::vector<double> shortCpu = {0.4};  // not one a frame: the median stands in
+    run = rcBenchPageRun(dir, &result, &shortCpu, &none, references);
+    EXPECT_EQ(run.driver, "llvmpipe");
+    EXPECT_EQ(run.picture, "pictures/default.png");
+    EXPECT_TRUE(run.reference.empty() && run.difference.empty() && run.validation.empty());
+    EXPECT_TRUE(run.cpuMs.empty());
+    EXPECT_DOUBLE_EQ(run.cpuMedianMs, 0.5);
+
+    // A result without a picture shows none.
+    result.name = "wireframe";
+    EXPECT_TRUE(rcBenchPageRun(dir, &result, &cpu, &none, references).picture.empty());
+    fs::remove_all(dir);
+}
