@@ -109,6 +109,41 @@
               function (u, v) { return v == null ? "-" : "run " + v + " (" + times[v] + ")"; });
     }
 
+    // The leading number of a cell ("2.809", "32.3%", "320x200"), or NaN
+    // for a word or a dash, which sort after every number.
+    function cellNumber(cell) { return parseFloat(cell.textContent); }
+
+    // A click on a heading sorts the table by that column; a second click
+    // turns the order round. Figures sort by value, names by text.
+    function sortBy(table, column, heading) {
+        var body = table.tBodies[0];
+        var rows = Array.prototype.slice.call(body.rows);
+        var ascending = heading.dataset.order !== "ascending";
+        table.querySelectorAll("th").forEach(function (th) { delete th.dataset.order; });
+        heading.dataset.order = ascending ? "ascending" : "descending";
+        var text = heading.classList.contains("text");
+        rows.sort(function (a, b) {
+            var x = a.cells[column], y = b.cells[column];
+            var order;
+            if (text) {
+                order = x.textContent.localeCompare(y.textContent);
+            } else {
+                var p = cellNumber(x), q = cellNumber(y);
+                order = isNaN(p) ? (isNaN(q) ? 0 : 1) : isNaN(q) ? -1 : p - q;
+                if (isNaN(p) || isNaN(q)) return order;
+            }
+            return ascending ? order : -order;
+        });
+        rows.forEach(function (row) { body.appendChild(row); });
+    }
+
+    document.querySelectorAll("table.sortable").forEach(function (table) {
+        table.querySelectorAll("th").forEach(function (heading, column) {
+            heading.title = "sort by " + heading.textContent;
+            heading.addEventListener("click", function () { sortBy(table, column, heading); });
+        });
+    });
+
     document.querySelectorAll("[data-plot]").forEach(function (element) {
         var kind = element.dataset.plot;
         if (kind === "frames") framePlot(element, data.configs[+element.dataset.config]);

@@ -2,9 +2,15 @@
 // configurations, with frame times, CPU and GPU time, the load per frame, a
 // score, and an optional check of a picture against a reference.
 //
+// The program in its rooms: setup/ reads the command line and plans the run;
+// run/ runs the rounds in child processes and returns a record of what
+// happened; figures/ holds that record and the statistics and comparisons
+// made of it; outputs/ renders the record: the terminal, the JSON lines, the
+// history and the results page.
+//
 // Each window size runs in a child process of its own, because the window
 // toolkit keeps one window per process, and so that a crash, a hang or a lost
-// display costs only the figure being measured (bench_rounds.h). The
+// display costs only the figure being measured (run/rounds.h). The
 // configurations run in interleaved rounds (A B C ... A B C ...), each round
 // in fresh processes, and the rounds are pooled.
 #include <cstdio>
@@ -12,55 +18,72 @@
 #include <string>
 
 #include "base/version.h"
-#include "bench/program/setup/options.h"
 #include "bench/program/figures/compare.h"
-#include "bench/program/setup/configs.h"
-#include "bench/program/bench_output_copy.h"
+#include "bench/program/outputs/report.h"
 #include "bench/program/outputs/run_outputs.h"
-#include "bench/program/setup/plan.h"
-#include "bench/program/outputs/page_content.h"
-#include "bench/program/figures/run_record.h"
-#include "bench/program/run/rounds.h"
 #include "bench/program/outputs/terminal.h"
+#include "bench/program/run/rounds.h"
+#include "bench/program/setup/configs.h"
+#include "bench/program/setup/errors.h"
+#include "bench/program/setup/invocation.h"
+#include "bench/program/setup/options.h"
+#include "bench/program/setup/plan.h"
+
+namespace {
+
+// Everything that can stop the run is checked before its first frame.
+int prepare(const BenchOptions* options, BenchPlan* plan, SavedRun* saved) {
+    int status = rcBenchMakePlan(options, plan);
+    if (status == RC_BENCH_GO_AHEAD) status = rcBenchPrepareOutputs(plan);
+    std::string error;
+    if (status == RC_BENCH_GO_AHEAD && !options->compareFile.empty() && !rcBenchLoadSavedRun(plan, saved, &error))
+        status = rcBenchError(2, error);
+    if (status == RC_BENCH_GO_AHEAD) status = rcBenchCheckRunnable();
+    return status;
+}
+
+// A failed validation outranks a lost figure, which outranks a slower one.
+int exitStatus(const BenchTally* tally, int written) {
+    if (written == 2) return 2;
+    if (written != 0 || tally->failed > 0) return 1;
+    if (tally->lost) return 3;
+    return tally->slower > 0 ? 4 : 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    const std::string startTime = rcBenchUtcTime(std::time(nullptr));
-    BenchArgs args;
+    const BenchRunFacts facts{rcBenchUtcTime(std::time(nullptr)), rcBenchCommandLine(argc, argv)};
+    BenchOptions options;
     std::string error;
-    if (!rcBenchParseArgs(argc, argv, &args, &error)) return rcBenchUsageError(error);
-    if (args.help) {
+    if (!rcBenchParseOptions(argc, argv, &options, &error)) return rcBenchUsageError(error);
+    if (options.help) {
         std::printf("%s", rcBenchUsage(rcBenchProgramName).c_str());
         return 0;
     }
-    if (args.version) {
+    if (options.version) {
         std::printf("%s %s\n", rcBenchProgramName, rcProgramVersion());
         return 0;
     }
-    if (args.list) {
+    if (options.list) {
         rcBenchPrintConfigs();
         return 0;
     }
 
-    BenchRun run;
+    BenchPlan plan;
     SavedRun saved;
-    const int refused = rcBenchPrepareRun(&args, &run, &saved);
-    if (refused >= 0) return refused;
-    rcBenchShowRunStart(&run);
-    rcBenchRunRounds(&run);
-    for (BenchDriverRun& driver : run.drivers) rcBenchFinishResults(&run, &driver);
+    const int refused = prepare(&options, &plan, &saved);
+    if (refused != RC_BENCH_GO_AHEAD) return refused;
 
-    // The page shows the tables and notes as printed here.
-    OutputCopy tables;
-    if (!args.reportDir.empty()) rcBeginOutputCopy(&tables);
-    const SavedRun* compared = args.compareFile.empty() ? nullptr : &saved;
-    const BenchTally tally = rcBenchShowResults(&run, compared, args.failOnSlower);
-    const std::string tablesText = rcEndOutputCopy(&tables);
+    rcBenchShowRunStart(&plan);
+    const BenchObserver observer = rcBenchTerminalObserver();
+    const BenchRecord record = rcBenchRunRounds(&plan, &observer);
+    rcBenchShowRunEnd(&record);
 
-    const int written = rcBenchWriteRunOutputs(&run, &args, compared, tally.lost, tablesText, startTime,
-                                          rcBenchCommandLine(argc, argv));
-    if (written == 2) return 2;
+    const SavedRun* compared = options.compareFile.empty() ? nullptr : &saved;
+    const BenchReport report = rcBenchMakeReport(&plan, &record, compared);
+    rcBenchShowReport(&report);
+    const int written = rcBenchWriteOutputs(&plan, &record, &report, compared, &facts);
     std::fflush(stdout);
-    if (written != 0 || tally.failed > 0) return 1;
-    if (tally.lost) return 3;
-    return tally.slower > 0 ? 4 : 0;
+    return exitStatus(&report.tally, written);
 }

@@ -6,6 +6,7 @@
 
 #include "bench/program/figures/compare.h"
 #include "bench/program/figures/result.h"
+#include "bench/program/outputs/json_lines.h"
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include "bench/program/bench_image.h"
 #include "bench/program/outputs/page.h"
 #include "bench/program/outputs/page_content.h"
+#include "bench/program/setup/invocation.h"
+#include "bench/program/setup/plan.h"
 
 namespace {
 
@@ -23,7 +25,10 @@ PageRun run(const char* driver, std::vector<double> frames) {
 ResultsPage samplePage() {
     ResultsPage page;
     page.header = {{"renderer", "llvmpipe"}, {"command line", "zarelloop-bench --only '<script>alert(1)</script>'"}};
-    page.table = "configuration  median ms\ndefault  1.9 <fast & smooth>";
+    BenchTable table;
+    table.columns = {BenchColumn{"configuration", 18, true, 0}, BenchColumn{"median ms", 9}};
+    table.rows = {{"default", "1.9 <fast & smooth>"}};
+    page.sections = {BenchSection{{"score: 1 <best>"}, table, {}}};
     PageConfig config{"default", "320x200", {run("llvmpipe", {1.0, 2.0, 3.0})}};
     config.runs[0].reference = "pictures/default-reference.png";
     config.runs[0].difference = "pictures/default-difference.png";
@@ -58,7 +63,8 @@ TEST(BenchPage, TextFromTheRunCannotBreakThePage) {
     std::string html = rcBenchResultsPageHtml(&page);
     EXPECT_EQ(html.find("<script>alert"), std::string::npos);
     EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
-    EXPECT_NE(html.find("&lt;fast &amp; smooth&gt;"), std::string::npos);
+    EXPECT_NE(html.find("<td>1.9 &lt;fast &amp; smooth&gt;</td>"), std::string::npos);
+    EXPECT_NE(html.find("<p>score: 1 &lt;best&gt;</p>"), std::string::npos);
     EXPECT_NE(html.find("<h3>&lt;/script&gt;&lt;b&gt;odd"), std::string::npos);
     // A configuration name inside the figures cannot end their script element.
     nlohmann::json data = pageData(html);
@@ -204,8 +210,8 @@ TEST(BenchPublish, APageRunFindsItsPictureAndWritesTheValidationOnes) {
     ASSERT_TRUE(rcWritePng(references + "/default.png", &reference, &error)) << error;
     RgbImage picture = reference;
     picture.pixels[0] = 200;  // the top left pixel differs
-    ASSERT_TRUE(rcWritePng(rcBenchReportPicturePath(dir, "default", "softpipe"), &picture, &error)) << error;
-    ASSERT_TRUE(rcWritePng(rcBenchReportPicturePath(dir, "default", ""), &reference, &error)) << error;
+    ASSERT_TRUE(rcWritePng(dir + "/" + rcBenchReportPicture("default", "softpipe", ""), &picture, &error)) << error;
+    ASSERT_TRUE(rcWritePng(dir + "/" + rcBenchReportPicture("default", "", ""), &reference, &error)) << error;
 
     BenchResult result;
     result.name = "default";

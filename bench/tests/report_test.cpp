@@ -1,147 +1,135 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
+#include <vector>
 
-#include "bench/program/figures/result.h"
+#include "bench/program/figures/stats.h"
+#include "bench/program/outputs/report.h"
+#include "bench/program/outputs/terminal.h"
 
 namespace {
 
-BenchResult sampleResult() {
-    BenchResult r;
-    r.name = "default";
-    r.renderer = "llvmpipe \"test\" \\ renderer";
-    r.version = "4.5 Mesa";
-    r.width = 320;
-    r.height = 200;
-    r.frames = 3;
-    r.rounds = 2;
-    r.stepMs = 20;
-    r.startupMs = 40.5;
-    r.frameMs = {2.0, 4.0, 3.0, 3.0};
-    r.roundMedianMs = {3.0, 3.3};
-    r.stats = rcBenchFrameStats(r.frameMs);
-    r.cpuMs = 2.5;
-    r.gpuMs = std::nan("");
-    r.loadMeasured = true;
-    r.triangles = 1200;
-    r.area = 128000.0f;
-    r.ownMeasured = true;
-    r.ownWorkMs = 0.03;
-    r.peakRssKib = 90000;
-    return r;
-}
+// Two configurations on one driver: default measured in full, flat with its
+// load figures lost.
+struct Fixture {
+    BenchPlan plan;
+    BenchRecord record;
 
-nlohmann::json parsed(const BenchResult& r) {
-    std::string line = rcBenchJsonLine(&r);
-    EXPECT_EQ(line.find('\n'), std::string::npos);
-    return nlohmann::json::parse(line);
+    explicit Fixture(bool validate = false, std::vector<std::string> drivers = {""}) {
+        plan.rounds = 2;
+        plan.frames = 3;
+        plan.validatePictures = validate;
+        plan.drivers = drivers;
+        rcBenchGroupBySize(&plan, {rcBenchFindConfig("default"), rcBenchFindConfig("flat")}, 320, 200);
+        record = rcBenchEmptyRecord(&plan);
+        for (BenchDriverRun& driver : record.drivers) {
+            driver.started = true;
+            for (BenchResult& r : driver.results) {
+                r.rounds = 2;
+                r.frameMs = {2.0, 4.0, 3.0, 3.0};
+                r.roundMedianMs = {3.0, 3.0};
+                r.stats = rcBenchFrameStats(r.frameMs);
+                r.loadMeasured = true;
+                r.triangles = 182;
+                r.area = 89000.0f;
+            }
+            driver.results[1].loadMeasured = false;
+            driver.results[1].lost.push_back({"load figures", "driver crashed, SIGSEGV"});
+        }
+    }
+};
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
 }
 
 }  // namespace
 
-TEST(BenchReport, DerivedFigures) {
-    BenchResult r = sampleResult();
-    EXPECT_DOUBLE_EQ(rcBenchDepthComplexity(&r), 2.0);
-    EXPECT_DOUBLE_EQ(rcBenchMegapixels(&r), 0.128);
-    EXPECT_DOUBLE_EQ(rcBenchOwnShare(&r), 0.01);
-    EXPECT_NEAR(rcBenchRoundSpread(&r), 0.1, 1e-12);  // 3.3 against the pooled 3.0
-    r.width = 0;
-    r.stats.medianMs = 0.0;
-    EXPECT_EQ(rcBenchDepthComplexity(&r), 0.0);
-    EXPECT_EQ(rcBenchOwnShare(&r), 0.0);
-    EXPECT_EQ(rcBenchRoundSpread(&r), 0.0);
+// Every figure stands under its heading, a lost figure is named after its
+// row, and only a validating run has the picture column.
+TEST(BenchReport, TheTerminalTablesLineUp) {
+    for (bool validate : {false, true}) {
+        Fixture fixture(validate);
+        fixture.record.drivers[0].results[0].validation = validate ? RC_BENCH_PASS : RC_BENCH_NOT_VALIDATED;
+        BenchReport report = rcBenchMakeReport(&fixture.plan, &fixture.record, nullptr);
+        ASSERT_GE(report.sections.size(), 2u);
+        const std::vector<std::string> frames = lines(rcBenchTableText(&report.sections[0].table));
+        ASSERT_EQ(frames.size(), 3u);
+        EXPECT_EQ(frames[0].find("picture") != std::string::npos, validate);
+        EXPECT_EQ(frames[0].find("lost"), std::string::npos);  // a remark has no heading
+        const size_t score = frames[0].find("score") + 5;
+        for (const std::string& row : {frames[1], frames[2]}) {
+            EXPECT_EQ(row.compare(score - 4, 4, "3333"), 0) << row;  // 10 x 1000 / 3 ms, right-aligned under it
+        }
+        EXPECT_EQ(frames[1].find("lost"), std::string::npos) << frames[1];
+        EXPECT_NE(frames[2].find("  lost: load figures: driver crashed, SIGSEGV"), std::string::npos) << frames[2];
+        if (validate) EXPECT_NE(frames[1].find("  pass (worst difference 0"), std::string::npos) << frames[1];
+
+        const std::vector<std::string> load = lines(rcBenchTableText(&report.sections[1].table));
+        ASSERT_EQ(load.size(), 3u);
+        EXPECT_EQ(load[1].size(), load[0].size()) << load[1];
+        EXPECT_EQ(load[2].size(), load[0].size()) << load[2];
+        EXPECT_EQ(load[2].compare(load[0].find("triangles"), 9, "        -"), 0) << load[2];
+    }
 }
 
-TEST(BenchReport, JsonLineHoldsTheFigures) {
-    nlohmann::json value = parsed(sampleResult());
-    EXPECT_EQ(value["name"], "default");
-    EXPECT_EQ(value["renderer"], "llvmpipe \"test\" \\ renderer");
-    EXPECT_EQ(value["width"], 320);
-    EXPECT_EQ(value["frames"], 3);
-    EXPECT_EQ(value["rounds"], 2);
-    EXPECT_EQ(value["step_ms"], 20);
-    EXPECT_DOUBLE_EQ(value["median_ms"].get<double>(), 3.0);
-    EXPECT_DOUBLE_EQ(value["worst_ms"].get<double>(), 4.0);
-    EXPECT_DOUBLE_EQ(value["p95_ms"].get<double>(), 4.0);
-    EXPECT_DOUBLE_EQ(value["startup_ms"].get<double>(), 40.5);
-    EXPECT_DOUBLE_EQ(value["cpu_ms"].get<double>(), 2.5);
-    EXPECT_TRUE(value["gpu_ms"].is_null());  // no timer queries
-    EXPECT_EQ(value["triangles"], 1200);
-    EXPECT_DOUBLE_EQ(value["mpixels"].get<double>(), 0.128);
-    EXPECT_DOUBLE_EQ(value["depth_complexity"].get<double>(), 2.0);
-    EXPECT_EQ(value["score"], rcBenchScore(3.0));
-    EXPECT_EQ(value["frame_ms"], nlohmann::json({2.0, 4.0, 3.0, 3.0}));
-    EXPECT_EQ(value["format"], RC_BENCH_JSON_FORMAT);
-    EXPECT_TRUE(value["validation"].is_null());
-    EXPECT_TRUE(value["driver"].is_null());
-    EXPECT_TRUE(value["swap_interval"].is_null());
-    EXPECT_EQ(value["peak_rss_kib"], 90000);
-    EXPECT_TRUE(value["lost"].is_array() && value["lost"].empty());
+TEST(BenchReport, TheTallyDecidesTheExitStatus) {
+    Fixture fixture(true);
+    fixture.record.drivers[0].results[0].validation = RC_BENCH_FAIL;
+    BenchReport report = rcBenchMakeReport(&fixture.plan, &fixture.record, nullptr);
+    EXPECT_EQ(report.tally.failed, 1);
+    EXPECT_TRUE(report.tally.lost);
+    EXPECT_EQ(report.tally.slower, 0);
+    const std::vector<std::string>& notes = report.sections.back().before;
+    EXPECT_NE(std::find(notes.begin(), notes.end(), "validation: 0 passed, 1 failed"), notes.end());
+    EXPECT_EQ(notes.back(), "some figures were lost (see the rows)");
+
+    Fixture whole;
+    whole.record.drivers[0].results[1].lost.clear();
+    report = rcBenchMakeReport(&whole.plan, &whole.record, nullptr);
+    EXPECT_FALSE(report.tally.lost);
+    whole.record.drivers[0].results[1].rounds = 1;  // a round without timings
+    EXPECT_TRUE(rcBenchMakeReport(&whole.plan, &whole.record, nullptr).tally.lost);
 }
 
-TEST(BenchReport, LostFiguresAreNullInTheJsonAndNamedInTheRow) {
-    BenchResult r = sampleResult();
-    r.loadMeasured = false;
-    r.lost.push_back({"load figures", "driver crashed, SIGSEGV"});
-    nlohmann::json value = parsed(r);
-    EXPECT_TRUE(value["triangles"].is_null());
-    EXPECT_TRUE(value["mpixels"].is_null());
-    EXPECT_FALSE(value["median_ms"].is_null());
-    EXPECT_EQ(value["lost"][0]["what"], "load figures");
-    EXPECT_EQ(value["lost"][0]["why"], "driver crashed, SIGSEGV");
-    std::string row = rcBenchTableRow(&r, false);
-    EXPECT_NE(row.find("lost: load figures: driver crashed, SIGSEGV"), std::string::npos) << row;
-    EXPECT_NE(rcBenchLoadRow(&r).find(" - "), std::string::npos);
-
-    // No timings at all: every timed figure is null, and the row shows dashes.
-    r.rounds = 0;
-    r.frameMs.clear();
-    value = parsed(r);
-    for (const char* key : {"median_ms", "p95_ms", "p99_ms", "worst_ms", "cpu_ms", "score", "median_ci_low_ms"})
-        EXPECT_TRUE(value[key].is_null()) << key;
-    EXPECT_EQ(rcBenchTableRow(&r, false).find("3.000"), std::string::npos);
+// A driver that never drew gets no tables, but the side-by-side table says
+// it was skipped.
+TEST(BenchReport, ASkippedDriverIsNamedOnlySideBySide) {
+    Fixture fixture(false, {"llvmpipe", "iris"});
+    BenchDriverRun& iris = fixture.record.drivers[1];
+    iris.started = false;
+    iris.skipped = true;
+    BenchReport report = rcBenchMakeReport(&fixture.plan, &fixture.record, nullptr);
+    // llvmpipe's three sections, the side-by-side table and the notes.
+    ASSERT_EQ(report.sections.size(), 5u);
+    EXPECT_EQ(report.sections[0].before, std::vector<std::string>{"driver llvmpipe"});
+    const BenchTable& side = report.sections[3].table;
+    ASSERT_EQ(side.rows.size(), 2u);
+    EXPECT_EQ(side.rows[0], (std::vector<std::string>{"default", "3.000", "1.00", "skipped", "-"}));
+    EXPECT_TRUE(report.tally.lost);
 }
 
-TEST(BenchReport, JsonLineCarriesTheValidationAndDriver) {
-    BenchResult r = sampleResult();
-    r.validation = RC_BENCH_FAIL;
-    r.worstDifference = 200;
-    r.overShare = 0.25;
-    r.validationNote = "cannot open x/default.png";
-    r.driver = "softpipe";
-    r.swapInterval = 0;
-    r.swapControl = "GLX_EXT_swap_control";
-    nlohmann::json value = parsed(r);
-    EXPECT_EQ(value["validation"], "fail");
-    EXPECT_EQ(value["worst_difference"], 200);
-    EXPECT_DOUBLE_EQ(value["over_tolerance_share"].get<double>(), 0.25);
-    EXPECT_EQ(value["validation_note"], "cannot open x/default.png");
-    EXPECT_EQ(value["driver"], "softpipe");
-    EXPECT_EQ(value["swap_interval"], 0);
-    EXPECT_EQ(value["swap_control"], "GLX_EXT_swap_control");
-}
-
-TEST(BenchReport, JsonSurvivesBytesThatAreNotUtf8) {
-    BenchResult r = sampleResult();
-    r.renderer = "bad \xff byte\n";
-    nlohmann::json value = parsed(r);
-    EXPECT_TRUE(value["renderer"].is_string());
-}
-
-TEST(BenchReport, RowsLineUpWithTheHeader) {
-    BenchResult r = sampleResult();
-    EXPECT_EQ(rcBenchTableRow(&r, false).size(), rcBenchTableHeader(false).size());
-    EXPECT_EQ(rcBenchLoadRow(&r).size(), rcBenchLoadHeader().size());
-    r.rounds = 0;
-    r.frameMs.clear();
-    r.loadMeasured = false;
-    EXPECT_EQ(rcBenchTableRow(&r, false).size(), rcBenchTableHeader(false).size());
-    EXPECT_EQ(rcBenchLoadRow(&r).size(), rcBenchLoadHeader().size());
-    r = sampleResult();
-    r.validation = RC_BENCH_PASS;
-    std::string row = rcBenchTableRow(&r, true);
-    EXPECT_EQ(row.compare(0, 7, "default"), 0);
-    EXPECT_NE(row.find("pass"), std::string::npos);
+// Only a slower verdict past the allowance counts against the run.
+TEST(BenchReport, AComparisonCountsWhatIsSlowerThanAllowed) {
+    Fixture fixture;
+    SavedRun saved;
+    for (const char* name : {"default", "flat"})
+        saved.configs.push_back(SavedConfig{{name, 320, 200}, std::vector<double>(400, 2.0)});
+    for (BenchResult& r : fixture.record.drivers[0].results) {
+        r.frameMs.assign(400, 3.0);
+        r.stats = rcBenchFrameStats(r.frameMs);
+    }
+    for (double allowance : {-1.0, 10.0, 60.0}) {
+        fixture.plan.options.failOnSlower = allowance;
+        BenchReport report = rcBenchMakeReport(&fixture.plan, &fixture.record, &saved);
+        EXPECT_EQ(report.tally.slower, allowance >= 0.0 && allowance < 50.0 ? 2 : 0) << allowance;
+        const BenchTable& table = report.sections[3].table;
+        ASSERT_EQ(table.rows.size(), 2u);
+        EXPECT_EQ(table.rows[0][3], "+50.0%");
+        EXPECT_EQ(table.rows[0].back(), "slower");
+    }
 }

@@ -7,6 +7,7 @@
 
 #include "bench/program/figures/result.h"
 #include "bench/program/figures/stats.h"
+#include "bench/program/setup/plan.h"
 
 namespace {
 
@@ -122,4 +123,12 @@ const char* rcBenchVerdictWord(int verdict) {
         case RC_BENCH_SLOWER: return "slower";
         default: return "no significant change";
     }
+}
+
+bool rcBenchLoadSavedRun(const BenchPlan* plan, SavedRun* saved, std::string* error) {
+    if (!rcBenchReadSavedRun(plan->options.compareFile, saved, error)) return false;
+    std::vector<PlannedConfig> planned;
+    for (const BenchGroup& group : plan->groups)
+        for (size_t index : group.configs) planned.push_back({plan->configs[index]->name, group.width, group.height});
+    return rcBenchSameConfigSet(saved, planned, error);
 }

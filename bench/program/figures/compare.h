@@ -40,6 +40,11 @@ bool rcBenchParseSavedRun(const std::string& text, const std::string& source, Sa
 // planned configurations at the same window sizes.
 bool rcBenchSameConfigSet(const SavedRun* run, const std::vector<PlannedConfig>& planned, std::string* error);
 
+// Reads the file of --compare and checks it holds the planned
+// configurations; false with a one-line reason.
+struct BenchPlan;
+bool rcBenchLoadSavedRun(const BenchPlan* plan, SavedRun* saved, std::string* error);
+
 enum BenchVerdict { RC_BENCH_NO_CHANGE = 0, RC_BENCH_FASTER = 1, RC_BENCH_SLOWER = 2 };
 
 struct FrameComparison {

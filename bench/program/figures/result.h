@@ -1,5 +1,5 @@
-// The benchmark's per-configuration result record, its table rows and its
-// JSON line.
+// What a run found of one configuration on one driver, and the figures
+// derived from it.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,18 @@ enum BenchValidation : int32_t {
 // The version of the JSON lines' layout; a saved run must have this one to
 // be compared with.
 enum { RC_BENCH_JSON_FORMAT = 2 };
+
+// The measurements of one configuration, in the order they run. A bit set of
+// them says which a process is to report.
+enum BenchPhase : int32_t {
+    RC_PHASE_TIMING = 1,
+    RC_PHASE_PICTURE = 2,
+    RC_PHASE_OWN = 4,
+    RC_PHASE_LOAD = 8,
+};
+
+// "timings", "picture", "own work", "load figures".
+const char* rcBenchPhaseName(int32_t phase);
 
 // A figure a run could not give, and why: {"load figures", "driver crashed, SIGSEGV"}.
 struct LostFigure {
@@ -68,16 +80,17 @@ double rcBenchRoundSpread(const BenchResult* result);
 // Whether the frame times arrived from at least one round.
 bool rcBenchTimed(const BenchResult* result);
 
-// The frame-time table: the header line and one aligned row (no line end).
-// A row ends with what was lost, if anything.
-std::string rcBenchTableHeader(bool validating);
-std::string rcBenchTableRow(const BenchResult* result, bool validating);
-// The load table beside it: rate, start-up, the load of the last frame and
-// the program's own share.
-std::string rcBenchLoadHeader();
-std::string rcBenchLoadRow(const BenchResult* result);
 // "lost: load figures: driver crashed, SIGSEGV; ..." or empty.
 std::string rcBenchLostText(const BenchResult* result);
 
-// One JSON object on one line (no line end).
-std::string rcBenchJsonLine(const BenchResult* result);
+// The driver a result was measured on: the name given to --driver, or else
+// the renderer's first word ("llvmpipe"), so runs on one driver line up in
+// the history however it was chosen.
+std::string rcBenchResultDriver(const BenchResult* result);
+
+// "pass", "FAIL" or "-" for one not validated.
+const char* rcBenchValidationWord(int32_t validation);
+
+// A validated picture's verdict: "pass (worst difference 3, 0.00% of pixels
+// over 16)", with the note after a colon where there is one.
+std::string rcBenchValidationText(const BenchResult* result);

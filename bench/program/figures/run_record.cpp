@@ -3,41 +3,28 @@
 #include <algorithm>
 #include <cmath>
 
-#include "bench/program/run/protocol.h"
 #include "bench/program/figures/stats.h"
 
-void rcBenchGroupBySize(BenchRun* run, const std::vector<const BenchConfig*>& configs, int width, int height) {
-    for (const BenchConfig* config : configs) {
-        int groupWidth = 0, groupHeight = 0;
-        rcBenchWindowSize(config, width, height, &groupWidth, &groupHeight);
-        size_t index = run->configs.size();
-        run->configs.push_back(config);
-        BenchGroup* group = nullptr;
-        for (BenchGroup& g : run->groups)
-            if (g.width == groupWidth && g.height == groupHeight) group = &g;
-        if (group == nullptr) {
-            run->groups.push_back(BenchGroup{groupWidth, groupHeight, {}});
-            group = &run->groups.back();
+BenchRecord rcBenchEmptyRecord(const BenchPlan* plan) {
+    BenchRecord record;
+    for (const std::string& name : plan->drivers) {
+        BenchDriverRun driver;
+        driver.name = name;
+        for (const BenchConfig* config : plan->configs) {
+            BenchResult result;
+            result.name = config->name;
+            result.driver = name;
+            rcBenchWindowSize(config, plan->options.width, plan->options.height, &result.width, &result.height);
+            result.frames = plan->frames;
+            result.stepMs = plan->stepMs;
+            driver.results.push_back(result);
+            driver.pools.emplace_back();
         }
-        group->configs.push_back(index);
+        for (const BenchGroup& group : plan->groups)
+            driver.sizes.push_back(BenchSizeFigures{group.width, group.height, {}});
+        record.drivers.push_back(driver);
     }
-}
-
-void rcBenchAddDriverRun(BenchRun* run, const std::string& name, int width, int height) {
-    BenchDriverRun driver;
-    driver.name = name;
-    for (const BenchConfig* config : run->configs) {
-        BenchResult result;
-        result.name = config->name;
-        result.driver = name;
-        rcBenchWindowSize(config, width, height, &result.width, &result.height);
-        result.frames = run->plan.frames;
-        result.stepMs = run->plan.stepMs;
-        driver.results.push_back(result);
-        driver.pools.emplace_back();
-    }
-    for (const BenchGroup& group : run->groups) driver.sizes.push_back(BenchSizeFigures{group.width, group.height, {}});
-    run->drivers.push_back(driver);
+    return record;
 }
 
 std::string rcBenchDriverLabel(const BenchDriverRun* driver) {
@@ -48,12 +35,12 @@ void rcBenchNoteLost(BenchResult* result, const std::string& what, const std::st
     result->lost.push_back(LostFigure{what, why});
 }
 
-std::string rcBenchLostWhat(const BenchRun* run, int32_t phase, int round) {
-    if (phase == RC_PHASE_TIMING && run->rounds > 1) return "timings of round " + std::to_string(round);
+std::string rcBenchLostWhat(const BenchPlan* plan, int32_t phase, int round) {
+    if (phase == RC_PHASE_TIMING && plan->rounds > 1) return "timings of round " + std::to_string(round);
     return rcBenchPhaseName(phase);
 }
 
-void rcBenchFinishResults(const BenchRun* run, BenchDriverRun* driver) {
+void rcBenchFinishResults(const BenchPlan* plan, bool displayLost, BenchDriverRun* driver) {
     for (size_t i = 0; i < driver->results.size(); ++i) {
         BenchResult* result = &driver->results[i];
         BenchPool* pool = &driver->pools[i];
@@ -65,8 +52,8 @@ void rcBenchFinishResults(const BenchRun* run, BenchDriverRun* driver) {
         result->startupMs = pool->startupMs.empty() ? 0.0 : rcBenchMedian(pool->startupMs);
         result->cpuMs = pool->cpuMs.empty() ? std::nan("") : rcBenchMedian(pool->cpuMs);
         result->gpuMs = pool->gpuMs.empty() ? std::nan("") : rcBenchMedian(pool->gpuMs);
-        for (size_t g = 0; g < run->groups.size(); ++g) {
-            const BenchGroup& group = run->groups[g];
+        for (size_t g = 0; g < plan->groups.size(); ++g) {
+            const BenchGroup& group = plan->groups[g];
             if (std::find(group.configs.begin(), group.configs.end(), i) == group.configs.end()) continue;
             const BenchSizeFigures& size = driver->sizes[g];
             result->windowInitMs = size.initMs.empty() ? 0.0 : rcBenchMedian(size.initMs);
@@ -74,20 +61,20 @@ void rcBenchFinishResults(const BenchRun* run, BenchDriverRun* driver) {
         }
         bool timingsNoted = false;
         for (const LostFigure& lost : result->lost) timingsNoted = timingsNoted || lost.what.rfind("timings", 0) == 0;
-        if (run->displayLost && result->rounds < run->rounds && !timingsNoted)
+        if (displayLost && result->rounds < plan->rounds && !timingsNoted)
             rcBenchNoteLost(result,
                        result->rounds > 0 ? "timings of rounds " + std::to_string(result->rounds + 1) + " to " +
-                                                std::to_string(run->rounds)
+                                                std::to_string(plan->rounds)
                                           : "timings",
                        "X display lost");
     }
 }
 
-bool rcBenchAnyLost(const BenchRun* run) {
-    for (const BenchDriverRun& driver : run->drivers) {
+bool rcBenchAnyLost(const BenchPlan* plan, const BenchRecord* record) {
+    for (const BenchDriverRun& driver : record->drivers) {
         if (driver.skipped) return true;
         for (const BenchResult& result : driver.results)
-            if (!result.lost.empty() || result.rounds < run->rounds) return true;
+            if (!result.lost.empty() || result.rounds < plan->rounds) return true;
     }
-    return run->displayLost;
+    return record->displayLost;
 }

@@ -1,7 +1,8 @@
-// What this process gathers of a run: the planned configurations, grouped by
-// window size, and for every driver each configuration's result, the samples
-// pooled over the rounds, each window size's start-up and memory figures, and
-// the figures that were lost and why.
+// What a run found, as the runner hands it to the outputs: for every driver
+// each configuration's result, the samples pooled over the rounds, each
+// window size's start-up and memory figures, whether the driver started, and
+// whether the display was lost. The runner fills it; nothing in it is printed
+// until an output renders it.
 #pragma once
 
 #include <cstddef>
@@ -9,17 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/program/setup/options.h"
-#include "bench/program/setup/configs.h"
 #include "bench/program/figures/result.h"
-#include "bench/program/run/child.h"
-
-// Configurations that share one window size: indices into the planned list.
-struct BenchGroup {
-    int width;
-    int height;
-    std::vector<size_t> configs;
-};
+#include "bench/program/setup/plan.h"
 
 // The samples of one configuration that are pooled once the rounds are over.
 struct BenchPool {
@@ -41,8 +33,9 @@ struct BenchSizeFigures {
 // its results.
 struct BenchDriverRun {
     std::string name;  // empty: the system's own choice
+    bool started = false;  // a window opened with this driver drawing
     bool skipped = false;
-    bool headerShown = false;
+    std::string skipReason;  // "did not start: the GL draws with ..."; empty unless skipped
     std::string renderer, version, swapControl;
     int swapInterval = -1;
     bool gpuTimer = false;
@@ -51,25 +44,14 @@ struct BenchDriverRun {
     std::vector<BenchSizeFigures> sizes;  // one per group
 };
 
-// The run as this process plans and gathers it.
-struct BenchRun {
-    BenchPlan plan;
-    int rounds = 1;
-    int timeLimitS = RC_BENCH_DEFAULT_TIME_LIMIT_S;
-    std::vector<const BenchConfig*> configs;
-    std::vector<BenchGroup> groups;
-    std::vector<BenchDriverRun> drivers;
+struct BenchRecord {
+    std::vector<BenchDriverRun> drivers;  // one per planned driver, in the same order
     bool displayLost = false;
 };
 
-// Plans the configurations at the run's window size (width x height for
-// those without a size of their own): one group, and so one window and one
-// process a round, per window size.
-void rcBenchGroupBySize(BenchRun* run, const std::vector<const BenchConfig*>& configs, int width, int height);
-
-// Adds a driver (empty name: the system's own choice) with an empty result
-// for every planned configuration and empty figures for every window size.
-void rcBenchAddDriverRun(BenchRun* run, const std::string& name, int width, int height);
+// A record with an empty result for every planned configuration and empty
+// figures for every window size, for each planned driver.
+BenchRecord rcBenchEmptyRecord(const BenchPlan* plan);
 
 // "the system's driver" or the driver's name, for messages.
 std::string rcBenchDriverLabel(const BenchDriverRun* driver);
@@ -79,11 +61,11 @@ void rcBenchNoteLost(BenchResult* result, const std::string& what, const std::st
 
 // The name of a phase's figure as a lost-figure note gives it; the timings
 // name their round when there are several.
-std::string rcBenchLostWhat(const BenchRun* run, int32_t phase, int round);
+std::string rcBenchLostWhat(const BenchPlan* plan, int32_t phase, int round);
 
 // Pools the rounds into each of the driver's results.
-void rcBenchFinishResults(const BenchRun* run, BenchDriverRun* driver);
+void rcBenchFinishResults(const BenchPlan* plan, bool displayLost, BenchDriverRun* driver);
 
 // True when a figure of the run is missing: a skipped driver, a lost figure,
 // a round without timings, or a lost display.
-bool rcBenchAnyLost(const BenchRun* run);
+bool rcBenchAnyLost(const BenchPlan* plan, const BenchRecord* record);

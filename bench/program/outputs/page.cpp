@@ -60,9 +60,45 @@ std::string figure(const std::string& file, const std::string& caption) {
            rcBenchHtmlEscape(caption) + "</figcaption></figure>\n";
 }
 
-std::string preformatted(const std::string& title, const std::string& body) {
-    if (body.empty()) return "";
-    return "<h2>" + title + "</h2>\n<pre>" + rcBenchHtmlEscape(body) + "</pre>\n";
+// Lines of the terminal's text as paragraphs: a line break inside one only
+// wrapped it for the terminal.
+std::string paragraphs(const std::vector<std::string>& lines) {
+    std::string out;
+    for (std::string line : lines) {
+        for (char& c : line)
+            if (c == '\n') c = ' ';
+        out += "<p>" + rcBenchHtmlEscape(line) + "</p>\n";
+    }
+    return out;
+}
+
+// A table the reader can sort by any column (the page's script does that).
+std::string tableHtml(const BenchTable& table) {
+    if (table.columns.empty()) return "";
+    std::string out = "<div class=\"table\"><table class=\"results sortable\">\n<thead><tr>";
+    for (const BenchColumn& column : table.columns)
+        out += std::string("<th") + (column.left ? " class=\"text\"" : "") + ">" +
+               rcBenchHtmlEscape(column.heading) + "</th>";
+    out += "</tr></thead>\n<tbody>\n";
+    for (const std::vector<std::string>& row : table.rows) {
+        out += "<tr>";
+        for (size_t i = 0; i < table.columns.size(); ++i) {
+            const std::string cell = i < row.size() ? row[i] : "";
+            out += std::string("<td") + (table.columns[i].left ? " class=\"text\"" : "") + ">" +
+                   rcBenchHtmlEscape(cell) + "</td>";
+        }
+        out += "</tr>\n";
+    }
+    return out + "</tbody>\n</table></div>\n";
+}
+
+std::string sectionsHtml(const std::vector<BenchSection>& sections) {
+    if (sections.empty()) return "";
+    std::string out = "<h2>Results</h2>\n";
+    for (const BenchSection& section : sections)
+        out += "<section class=\"results\">\n" + paragraphs(section.before) + tableHtml(section.table) +
+               paragraphs(section.after) + "</section>\n";
+    return out;
 }
 
 std::string configSection(const PageConfig& config, size_t index, bool severalDrivers) {
@@ -181,7 +217,7 @@ std::string rcBenchResultsPageHtml(const ResultsPage* page) {
     for (const PageField& field : page->header)
         html += "<tr><th>" + rcBenchHtmlEscape(field.label) + "</th><td>" + rcBenchHtmlEscape(field.value) + "</td></tr>\n";
     html += "</table>\n";
-    html += preformatted("Results", page->table);
+    html += sectionsHtml(page->sections);
 
     html += "<h2>Configurations</h2>\n";
     for (size_t i = 0; i < page->configs.size(); ++i) html += configSection(page->configs[i], i, severalDrivers);

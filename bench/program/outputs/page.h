@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/program/outputs/history.h"
+#include "bench/program/outputs/report.h"
 
 // One configuration as one driver ran it.
 struct PageRun {
@@ -43,9 +44,9 @@ struct PageField {
 
 struct ResultsPage {
     std::vector<PageField> header;   // renderer, GL version, driver, machine, date, swap interval, command line
-    // The tables and the lines under them as the terminal showed them: with
+    // The tables and the lines around them, as the terminal shows them: with
     // several drivers the side-by-side table, with --compare the comparison.
-    std::string table;
+    std::vector<BenchSection> sections;
     std::vector<PageConfig> configs;
     bool withHistory = false;
     std::vector<HistoryPoint> history;  // every recorded row, this run's included

@@ -2,31 +2,19 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "bench/program/bench_difference.h"
+#include "bench/program/figures/compare.h"
+#include "bench/program/setup/plan.h"
 #include "bench/program/bench_image.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const char* const kPictureFolder = "pictures";
-
-std::string quoted(const std::string& arg) {
-    bool plain = !arg.empty();
-    for (char c : arg)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || std::string("-_./=,:+@%").find(c) != std::string::npos))
-            plain = false;
-    if (plain) return arg;
-    std::string out = "'";
-    for (char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
 
 std::string machine() {
     long cores = sysconf(_SC_NPROCESSORS_ONLN);
@@ -34,25 +22,6 @@ std::string machine() {
     char text[96];
     std::snprintf(text, sizeof text, "%ld cores, %.1f GiB of memory", cores, bytes / (1024.0 * 1024.0 * 1024.0));
     return text;
-}
-
-std::optional<double> measured(double value) {
-    return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
-}
-
-// The file name of a picture inside the page's folder.
-std::string pictureFile(const std::string& name, const std::string& driver, const char* kind) {
-    return std::string(kPictureFolder) + "/" + name + (driver.empty() ? "" : "-" + driver) + kind + ".png";
-}
-
-std::string validationText(const BenchResult* result) {
-    char text[160];
-    std::snprintf(text, sizeof text, "%s (worst difference %d, %.2f%% of pixels over %d)",
-                  result->validation == RC_BENCH_PASS ? "pass" : "FAIL", result->worstDifference,
-                  100.0 * result->overShare, RC_BENCH_CHANNEL_TOLERANCE);
-    std::string out = text;
-    if (!result->validationNote.empty()) out += ": " + result->validationNote;
-    return out;
 }
 
 // The reference and the difference picture of a validated configuration,
@@ -64,56 +33,14 @@ void writeValidationPictures(const std::string& dir, const BenchResult* result, 
     if (!rcReadPng(dir + "/" + run->picture, &picture, &error)) return;
     if (!rcReadPng(referenceDir + "/" + result->name + ".png", &reference, &error)) return;
     // One reference for every driver.
-    std::string referenceFile = pictureFile(result->name, "", "-reference");
-    std::string differenceFile = pictureFile(result->name, result->driver, "-difference");
+    std::string referenceFile = rcBenchReportPicture(result->name, "", "-reference");
+    std::string differenceFile = rcBenchReportPicture(result->name, result->driver, "-difference");
     RgbImage difference = rcDifferenceImage(&picture, &reference, RC_BENCH_CHANNEL_TOLERANCE);
     if (rcWritePng(dir + "/" + referenceFile, &reference, &error)) run->reference = referenceFile;
     if (rcWritePng(dir + "/" + differenceFile, &difference, &error)) run->difference = differenceFile;
 }
 
 }  // namespace
-
-std::string rcBenchCommandLine(int argc, const char* const* argv) {
-    std::string line;
-    for (int i = 0; i < argc; ++i) line += (i > 0 ? " " : "") + quoted(argv[i]);
-    return line;
-}
-
-std::string rcBenchUtcTime(std::time_t when) {
-    std::tm parts{};
-    gmtime_r(&when, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-    return text;
-}
-
-std::string rcBenchResultDriver(const BenchResult* result) {
-    if (!result->driver.empty()) return result->driver;
-    return result->renderer.substr(0, result->renderer.find(' '));
-}
-
-HistoryRow rcBenchHistoryRow(const BenchResult* result) {
-    HistoryRow row;
-    row.renderer = result->renderer;
-    row.glVersion = result->version;
-    row.driver = rcBenchResultDriver(result);
-    row.configuration = result->name;
-    row.width = result->width;
-    row.height = result->height;
-    row.frames = static_cast<int>(result->frameMs.size());
-    row.medianMs = result->stats.medianMs;
-    row.p95Ms = measured(result->stats.p95Ms);
-    row.p99Ms = measured(result->stats.p99Ms);
-    row.worstMs = result->stats.worstMs;
-    row.medianLowMs = measured(result->stats.medianLowMs);
-    row.medianHighMs = measured(result->stats.medianHighMs);
-    row.cpuMs = measured(result->cpuMs);
-    row.gpuMs = measured(result->gpuMs);
-    row.fps = result->stats.fps;
-    row.score = result->stats.score;
-    if (result->validation != RC_BENCH_NOT_VALIDATED) row.validation = result->validation == RC_BENCH_PASS ? "pass" : "fail";
-    return row;
-}
 
 std::string rcBenchSwapIntervalText(const BenchResult* result) {
     if (result->swapControl.empty()) return "not set (no GLX swap control); the display's default";
@@ -123,13 +50,9 @@ std::string rcBenchSwapIntervalText(const BenchResult* result) {
 
 bool rcBenchPrepareReportDir(const std::string& dir, std::string* error) {
     std::error_code made;
-    fs::create_directories(fs::path(dir) / kPictureFolder, made);
-    if (made) *error = "cannot make the folder " + (fs::path(dir) / kPictureFolder).string() + ": " + made.message();
+    fs::create_directories(fs::path(dir) / rcBenchReportPictureFolder, made);
+    if (made) *error = "cannot make the folder " + (fs::path(dir) / rcBenchReportPictureFolder).string() + ": " + made.message();
     return !made;
-}
-
-std::string rcBenchReportPicturePath(const std::string& dir, const std::string& name, const std::string& driver) {
-    return dir + "/" + pictureFile(name, driver, "");
 }
 
 PageRun rcBenchPageRun(const std::string& dir, const BenchResult* result, const std::vector<double>* perFrameCpuMs,
@@ -142,11 +65,11 @@ PageRun rcBenchPageRun(const std::string& dir, const BenchResult* result, const 
     run.cpuMedianMs = result->cpuMs;
     run.gpuMedianMs = result->gpuMs;
     run.lost = rcBenchLostText(result);
-    std::string picture = pictureFile(result->name, result->driver, "");
+    std::string picture = rcBenchReportPicture(result->name, result->driver, "");
     if (fs::exists(dir + "/" + picture)) run.picture = picture;
     if (result->validation != RC_BENCH_NOT_VALIDATED) {
         run.failed = result->validation == RC_BENCH_FAIL;
-        run.validation = validationText(result);
+        run.validation = rcBenchValidationText(result);
         if (!run.picture.empty()) writeValidationPictures(dir, result, referenceDir, &run);
     }
     return run;

@@ -1,18 +1,30 @@
 // The files a run writes once its tables are shown: the note beside the
 // saved pictures, the JSON lines, the run's rows in the history and the
-// results page.
+// results page. Each renders the run's record; the folders and the history
+// are checked before the run, so that no problem with them costs a run's time.
 #pragma once
 
 #include <string>
 
-#include "bench/program/setup/options.h"
 #include "bench/program/figures/compare.h"
 #include "bench/program/figures/run_record.h"
+#include "bench/program/outputs/report.h"
+#include "bench/program/setup/plan.h"
 
-// Writes what the arguments ask for; saved is the run compared with (nullptr:
-// none), lost whether a figure is missing (no note beside the pictures then),
-// tables the terminal's tables and notes for the page, time and commandLine
-// the run's start and command. Returns 2 when the history cannot take the run
-// (the page is not written then), 1 when a file could not be written, else 0.
-int rcBenchWriteRunOutputs(const BenchRun* run, const BenchArgs* args, const SavedRun* saved, bool lost,
-                      const std::string& tables, const std::string& time, const std::string& commandLine);
+// Checks that the history can take the run and makes the folders of the
+// results page and of the saved pictures. Returns RC_BENCH_GO_AHEAD, or the
+// exit status to end with (the message is printed): 2 for a history that
+// cannot take the run, 1 for a folder that cannot be made.
+int rcBenchPrepareOutputs(const BenchPlan* plan);
+
+// The run's facts for the history and the page: when it started and how.
+struct BenchRunFacts {
+    std::string time;         // ISO 8601, UTC
+    std::string commandLine;  // as a shell would take it back
+};
+
+// Writes what the options ask for; saved is the run compared with (nullptr:
+// none). Returns 2 when the history cannot take the run (the page is not
+// written then), 1 when a file could not be written, else 0.
+int rcBenchWriteOutputs(const BenchPlan* plan, const BenchRecord* record, const BenchReport* report,
+                        const SavedRun* saved, const BenchRunFacts* facts);

@@ -1,29 +1,28 @@
 // What the terminal shows of a run: the opening line, each driver's header
-// as its first window opens, and once the rounds are over the tables of the
-// figures, the drivers side by side, the comparison with a saved run and the
-// notes that explain the columns.
+// as its first window opens or the reason it will not run, a lost display,
+// and once the rounds are over the report's sections as aligned text.
 #pragma once
 
-#include "bench/program/figures/compare.h"
-#include "bench/program/figures/run_record.h"
+#include <string>
 
-// The run's counts that decide the program's exit status.
-struct BenchTally {
-    int failed;   // configurations whose picture failed its validation
-    int slower;   // configurations slower than --fail-on-slower allows
-    bool lost;    // some figure is missing (rcBenchAnyLost)
-};
+#include "bench/program/figures/run_record.h"
+#include "bench/program/outputs/report.h"
+#include "bench/program/run/rounds.h"
+#include "bench/program/setup/plan.h"
 
 // The opening line: frames, rounds and the ride clock's step.
-void rcBenchShowRunStart(const BenchRun* run);
+void rcBenchShowRunStart(const BenchPlan* plan);
 
-// The driver's renderer, GL version and swap interval, once, as its first
-// window reports them.
-void rcBenchShowDriverHeader(BenchDriverRun* driver, const BenchRun* run);
+// An observer of the runner that prints each driver's renderer, GL version
+// and swap interval as its first window reports them, and each driver
+// skipped.
+BenchObserver rcBenchTerminalObserver();
 
-// Everything below the progress lines of a run whose results are finished
-// (rcBenchFinishResults): each driver's tables, the drivers side by side when
-// there are several, the comparison with saved (nullptr: none; a slower
-// configuration counts when it is slower by more than failOnSlower percent,
-// a negative value: never) and the notes.
-BenchTally rcBenchShowResults(const BenchRun* run, const SavedRun* saved, double failOnSlower);
+// The line for a display lost during the run, if it was.
+void rcBenchShowRunEnd(const BenchRecord* record);
+
+// A table as aligned lines of text, each ending in a line break.
+std::string rcBenchTableText(const BenchTable* table);
+
+// The report's sections, each after a blank line.
+void rcBenchShowReport(const BenchReport* report);

@@ -11,17 +11,17 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/app_context.h"
+#include "app/frame_loop.h"
 #include "base/diagnostics.h"
 #include "base/frame_clock.h"
-#include "app/frame_loop.h"
-#include "bench/program/setup/options.h"
+#include "bench/program/setup/errors.h"
 #include "bench/program/setup/drivers.h"
 #include "bench/program/bench_image.h"
-#include "bench/program/outputs/page_content.h"
 #include "bench/program/run/protocol.h"
-#include "bench/program/figures/result.h"
 #include "platform/frame_timing.h"
 #include "platform/gl.h"
 #include "platform/toolkit.h"
@@ -328,36 +328,34 @@ RgbImage redrawPicture(AppContext* app, const CoasterState* state, int32_t nearH
     return readBackBuffer(state->windowWidth, state->windowHeight);
 }
 
-// Runs one task: the frames, then the phases it asks for.
-void runTask(const BenchPlan* plan, const BenchWork* work, AppContext* app, const CoasterState* base,
-             const BenchTask* task, const Reporter* reporter, const GpuTimer* gpuTimer) {
-    const BenchConfig* config = task->config;
+// What the timed frames leave for the phases after them: the states the
+// picture's frame and the last frame were drawn from, with their
+// depth-range halves.
+struct FramesDrawn {
+    CoasterState beforePicture, beforeLast;
+    int32_t nearHalfPicture = 1, nearHalfLast = 1;
+};
+
+// The timed frames of a task from the start every configuration shares,
+// each one's wall-clock, CPU and GL time into *samples; *startupMs from the
+// configuration's set-up to the end of its first frame.
+FramesDrawn drawFrames(const BenchPlan* plan, AppContext* app, const CoasterState* base, const BenchConfig* config,
+                       const GpuTimer* gpuTimer, Progress* progress, std::vector<FrameSample>* samples,
+                       double* startupMs) {
     // The frame clock reads it once a frame: the ride moves plan->stepMs a frame.
     SteppingClock rideClock{0, plan->stepMs};
-    std::vector<FrameSample> samples(static_cast<size_t>(plan->frames));
-    double startupMs = 0.0;
-    // The states the picture's frame and the last frame were drawn from, with
-    // their depth-range halves.
-    CoasterState beforePicture = *base, beforeLast = *base;
-    int32_t nearHalfPicture = 1, nearHalfLast = 1;
-    std::string label = config->name;
-    if (work->rounds > 1) label += " (round " + std::to_string(work->round) + ")";
-    Progress progress{plan->progressOnTerminal, label, plan->frames, 0};
-
-    reporter->phase(RC_PHASE_TIMING);
-    progressStart(&progress);
-    takeGlError();
-    if (task->phases & RC_PHASE_TIMING) injectFault(config->name, RC_PHASE_TIMING);
+    FramesDrawn drawn{*base, *base};
+    samples->assign(static_cast<size_t>(plan->frames), FrameSample{});
     SteadyClock::time_point setupStart = SteadyClock::now();
     startConfig(app, base, config, &rideClock);
     for (int frame = 0; frame < plan->frames; ++frame) {
         if (frame == plan->pictureFrame - 1) {
-            beforePicture = app->state;
-            nearHalfPicture = app->cache.nearHalf;
+            drawn.beforePicture = app->state;
+            drawn.nearHalfPicture = app->cache.nearHalf;
         }
         if (frame == plan->frames - 1) {
-            beforeLast = app->state;
-            nearHalfLast = app->cache.nearHalf;
+            drawn.beforeLast = app->state;
+            drawn.nearHalfLast = app->cache.nearHalf;
         }
         tkGpuTimerBegin(gpuTimer);
         SteadyClock::time_point before = SteadyClock::now();
@@ -366,21 +364,89 @@ void runTask(const BenchPlan* plan, const BenchWork* work, AppContext* app, cons
         SteadyClock::time_point after = SteadyClock::now();
         double cpuAfter = processCpuMs();
         double gpuMs = tkGpuTimerEndMs(gpuTimer);
-        samples[static_cast<size_t>(frame)] = FrameSample{msBetween(before, after), cpuAfter - cpuBefore, gpuMs};
-        if (frame == 0) startupMs = msBetween(setupStart, after);
-        progressUpdate(&progress, frame + 1);
+        (*samples)[static_cast<size_t>(frame)] = FrameSample{msBetween(before, after), cpuAfter - cpuBefore, gpuMs};
+        if (frame == 0) *startupMs = msBetween(setupStart, after);
+        progressUpdate(progress, frame + 1);
     }
-    progressEnd(&progress);
-    bool framesClean = reporter->clean(RC_PHASE_TIMING);
-    if ((task->phases & RC_PHASE_TIMING) && framesClean) {
-        std::vector<char> payload(sizeof(FramesMessage) + samples.size() * sizeof(FrameSample));
-        FramesMessage head{startupMs};
-        std::memcpy(payload.data(), &head, sizeof head);
-        std::memcpy(payload.data() + sizeof head, samples.data(), samples.size() * sizeof(FrameSample));
-        rcBenchWriteMessage(reporter->fd, RC_MSG_FRAMES, reporter->task, static_cast<int32_t>(samples.size()),
-                            payload.data(), payload.size());
+    progressEnd(progress);
+    return drawn;
+}
+
+void sendFrames(const Reporter* reporter, double startupMs, const std::vector<FrameSample>& samples) {
+    std::vector<char> payload(sizeof(FramesMessage) + samples.size() * sizeof(FrameSample));
+    FramesMessage head{startupMs};
+    std::memcpy(payload.data(), &head, sizeof head);
+    std::memcpy(payload.data() + sizeof head, samples.data(), samples.size() * sizeof(FrameSample));
+    rcBenchWriteMessage(reporter->fd, RC_MSG_FRAMES, reporter->task, static_cast<int32_t>(samples.size()),
+                        payload.data(), payload.size());
+}
+
+// Writes a picture where the run keeps it; false with the reason when it cannot.
+bool keepPicture(const std::string& path, const RgbImage* picture, std::string* error) {
+    if (rcWritePng(path, picture, error)) return true;
+    rcBenchError(0, *error);
+    return false;
+}
+
+// The picture of the chosen frame: validated, written beside the others
+// (--save-pictures) and for the results page (--report).
+void takePicture(const BenchPlan* plan, const BenchWork* work, AppContext* app, const BenchConfig* config,
+                 const FramesDrawn* drawn, const Reporter* reporter) {
+    reporter->phase(RC_PHASE_PICTURE);
+    injectFault(config->name, RC_PHASE_PICTURE);
+    RgbImage picture = redrawPicture(app, &drawn->beforePicture, drawn->nearHalfPicture);
+    if (!reporter->clean(RC_PHASE_PICTURE)) return;
+    PictureMessage result{};
+    if (plan->validatePictures) validatePicture(plan, config->name, &picture, &result);
+    std::string error;
+    if (!plan->options.pictureDir.empty() &&
+        !keepPicture(plan->options.pictureDir + "/" + config->name + ".png", &picture, &error)) {
+        if (result.validation == RC_BENCH_NOT_VALIDATED) result.validation = RC_BENCH_FAIL;
+        rcBenchCopyText(result.note, sizeof result.note, error.c_str());
     }
-    if (!framesClean) {
+    if (!plan->options.reportDir.empty())
+        keepPicture(plan->options.reportDir + "/" + rcBenchReportPicture(config->name, work->driver, ""), &picture,
+                    &error);
+    rcBenchWriteMessage(reporter->fd, RC_MSG_PICTURE, reporter->task, 0, &result, sizeof result);
+}
+
+// The load of the last picture: the same frame once more, from the state
+// it was drawn in, through the feedback parser.
+void measureLoad(AppContext* app, const BenchConfig* config, const FramesDrawn* drawn, const Reporter* reporter) {
+    reporter->phase(RC_PHASE_LOAD);
+    injectFault(config->name, RC_PHASE_LOAD);
+    app->state = drawn->beforeLast;
+    app->cache.nearHalf = drawn->nearHalfLast;
+    app->options.feedbackMode = 1;
+    app->feedback.triangles = 0;
+    app->feedback.area = 0.0f;
+    StderrCapture capture;
+    beginCapture(&capture);
+    rcFrame(app);
+    endCapture(&capture);
+    app->options.feedbackMode = 0;
+    if (reporter->clean(RC_PHASE_LOAD)) {
+        LoadMessage load{app->feedback.triangles, app->feedback.area};
+        rcBenchWriteMessage(reporter->fd, RC_MSG_LOAD, reporter->task, 0, &load, sizeof load);
+    }
+}
+
+// Runs one task: the frames, then the phases it asks for. The load comes
+// last, since some drivers crash in feedback mode.
+void runTask(const BenchPlan* plan, const BenchWork* work, AppContext* app, const CoasterState* base,
+             const BenchTask* task, const Reporter* reporter, const GpuTimer* gpuTimer) {
+    const BenchConfig* config = task->config;
+    std::string label = config->name;
+    if (work->rounds > 1) label += " (round " + std::to_string(work->round) + ")";
+    Progress progress{plan->progressOnTerminal, label, plan->frames, 0};
+    reporter->phase(RC_PHASE_TIMING);
+    progressStart(&progress);
+    takeGlError();
+    if (task->phases & RC_PHASE_TIMING) injectFault(config->name, RC_PHASE_TIMING);
+    std::vector<FrameSample> samples;
+    double startupMs = 0.0;
+    const FramesDrawn drawn = drawFrames(plan, app, base, config, gpuTimer, &progress, &samples, &startupMs);
+    if (!reporter->clean(RC_PHASE_TIMING)) {
         // The later phases start from the state these frames left: none of them count.
         for (int32_t phase : {RC_PHASE_PICTURE, RC_PHASE_OWN, RC_PHASE_LOAD})
             if (task->phases & phase) {
@@ -390,61 +456,32 @@ void runTask(const BenchPlan* plan, const BenchWork* work, AppContext* app, cons
         rcBenchWriteMessage(reporter->fd, RC_MSG_DONE, reporter->task, 0, nullptr, 0);
         return;
     }
-
-    if ((task->phases & RC_PHASE_PICTURE) && plan->pictureFrame > 0) {
-        reporter->phase(RC_PHASE_PICTURE);
-        injectFault(config->name, RC_PHASE_PICTURE);
-        RgbImage picture = redrawPicture(app, &beforePicture, nearHalfPicture);
-        if (reporter->clean(RC_PHASE_PICTURE)) {
-            PictureMessage result{};
-            if (plan->validate) validatePicture(plan, config->name, &picture, &result);
-            if (!plan->pictureDir.empty()) {
-                std::string error;
-                if (!rcWritePng(plan->pictureDir + "/" + config->name + ".png", &picture, &error)) {
-                    rcBenchError(0, error);
-                    if (result.validation == RC_BENCH_NOT_VALIDATED) result.validation = RC_BENCH_FAIL;
-                    rcBenchCopyText(result.note, sizeof result.note, error.c_str());
-                }
-            }
-            if (!plan->reportDir.empty()) {
-                std::string error;
-                if (!rcWritePng(rcBenchReportPicturePath(plan->reportDir, config->name, work->driver), &picture, &error))
-                    rcBenchError(0, error);
-            }
-            rcBenchWriteMessage(reporter->fd, RC_MSG_PICTURE, reporter->task, 0, &result, sizeof result);
-        }
-    }
-
+    if (task->phases & RC_PHASE_TIMING) sendFrames(reporter, startupMs, samples);
+    if ((task->phases & RC_PHASE_PICTURE) && plan->pictureFrame > 0)
+        takePicture(plan, work, app, config, &drawn, reporter);
     if (task->phases & RC_PHASE_OWN) {
         reporter->phase(RC_PHASE_OWN);
         injectFault(config->name, RC_PHASE_OWN);
         double ownMs = measureOwnWork(base, &app->options, plan->frames, plan->stepMs);
         rcBenchWriteMessage(reporter->fd, RC_MSG_OWN, reporter->task, 0, &ownMs, sizeof ownMs);
     }
-
-    // The load of the last picture: the same frame once more, from the state
-    // it was drawn in, through the feedback parser. Last of the phases, since
-    // some drivers crash in feedback mode.
-    if (task->phases & RC_PHASE_LOAD) {
-        reporter->phase(RC_PHASE_LOAD);
-        injectFault(config->name, RC_PHASE_LOAD);
-        app->state = beforeLast;
-        app->cache.nearHalf = nearHalfLast;
-        app->options.feedbackMode = 1;
-        app->feedback.triangles = 0;
-        app->feedback.area = 0.0f;
-        StderrCapture capture;
-        beginCapture(&capture);
-        rcFrame(app);
-        endCapture(&capture);
-        app->options.feedbackMode = 0;
-        if (reporter->clean(RC_PHASE_LOAD)) {
-            LoadMessage load{app->feedback.triangles, app->feedback.area};
-            rcBenchWriteMessage(reporter->fd, RC_MSG_LOAD, reporter->task, 0, &load, sizeof load);
-        }
-    }
+    if (task->phases & RC_PHASE_LOAD) measureLoad(app, config, &drawn, reporter);
     tkProcessEvents();
     rcBenchWriteMessage(reporter->fd, RC_MSG_DONE, reporter->task, 0, nullptr, 0);
+}
+
+// Opens the window, waiting out a display that refuses connections for a
+// moment: an X server that resets when its last client leaves (as xvfb-run
+// starts one) refuses them while it does, and the child that comes after a
+// crashed one would otherwise find no display.
+bool openWindow() {
+    const auto giveUp = SteadyClock::now() + std::chrono::seconds(5);
+    for (;;) {
+        while (!tkDisplayReachable() && SteadyClock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (tkInitWindow("Zarelloop benchmark")) return true;
+        if (SteadyClock::now() >= giveUp || tkDisplayReachable()) return false;
+    }
 }
 
 }  // namespace
@@ -453,7 +490,7 @@ int rcBenchRunWork(const BenchPlan* plan, const BenchWork* work, int fd) {
     SteadyClock::time_point initStart = SteadyClock::now();
     tkInitDisplayMode(TK_RGB | TK_DOUBLE | TK_ACCUM | TK_DEPTH16);
     tkInitPosition(0, 0, work->width, work->height);
-    if (!tkInitWindow("Zarelloop benchmark")) return 1;
+    if (!openWindow()) return 1;
 
     // The swap must not wait for the display's refresh, or every
     // configuration would report the refresh rate.

@@ -9,21 +9,7 @@
 #include <vector>
 
 #include "bench/program/setup/configs.h"
-
-// The ride clock advances exactly this much before every frame: the ride
-// moves the same way on every machine, whatever its frame rate.
-enum { RC_BENCH_STEP_MS = 20 };
-
-struct BenchPlan {
-    int frames;
-    int stepMs;
-    int pictureFrame;          // the frame (1 .. frames) whose picture is validated or saved; 0: none
-    bool validate;
-    std::string referenceDir;  // where NAME.png references are read from
-    std::string pictureDir;    // empty: no pictures written
-    bool progressOnTerminal;   // a counter with carriage returns instead of dots
-    std::string reportDir = "";  // empty: no results page; else each driver's pictures go there too
-};
+#include "bench/program/setup/plan.h"
 
 // One configuration's share of a process: the phases (BenchPhase bits) it
 // is to report. The frames always run, since every later phase starts from
@@ -45,6 +31,6 @@ struct BenchWork {
 
 // Opens the one window of this process at the work's size, builds the scene
 // once and runs every task in order, each from the same ride position,
-// writing messages (bench_messages.h) to fd. Returns the process's exit
+// writing messages (run/protocol.h) to fd. Returns the process's exit
 // status: 0, or 1 when the window cannot be opened.
 int rcBenchRunWork(const BenchPlan* plan, const BenchWork* work, int fd);

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -33,17 +35,20 @@ bool readAll(int fd, char* bytes, size_t size) {
     return true;
 }
 
-}  // namespace
-
-const char* rcBenchPhaseName(int32_t phase) {
-    switch (phase) {
-        case RC_PHASE_TIMING: return "timings";
-        case RC_PHASE_PICTURE: return "picture";
-        case RC_PHASE_OWN: return "own work";
-        case RC_PHASE_LOAD: return "load figures";
-        default: return "figures";
-    }
+// Copies a payload of exactly the record's size into it.
+template <typename Record>
+bool decodeFixed(const BenchMessage* message, int32_t kind, Record* record) {
+    if (message->header.kind != kind || message->payload.size() != sizeof(Record)) return false;
+    std::memcpy(record, message->payload.data(), sizeof(Record));
+    return true;
 }
+
+template <size_t N>
+void terminate(char (&field)[N]) {
+    field[N - 1] = '\0';
+}
+
+}  // namespace
 
 void rcBenchCopyText(char* field, size_t size, const char* text) {
     if (size == 0) return;
@@ -63,4 +68,44 @@ bool rcBenchReadMessage(int fd, BenchMessage* message) {
     if (message->header.payloadBytes > maxPayload) return false;
     message->payload.assign(message->header.payloadBytes, 0);
     return message->payload.empty() || readAll(fd, message->payload.data(), message->payload.size());
+}
+
+bool rcBenchDecodeWindow(const BenchMessage* message, WindowMessage* window) {
+    if (!decodeFixed(message, RC_MSG_WINDOW, window)) return false;
+    terminate(window->renderer);
+    terminate(window->version);
+    terminate(window->swapControl);
+    return true;
+}
+
+bool rcBenchDecodeFrames(const BenchMessage* message, FramesMessage* head, std::vector<FrameSample>* samples) {
+    if (message->header.kind != RC_MSG_FRAMES || message->header.value < 0) return false;
+    const size_t count = static_cast<size_t>(message->header.value);
+    if (count > (maxPayload - sizeof(FramesMessage)) / sizeof(FrameSample) ||
+        message->payload.size() != sizeof(FramesMessage) + count * sizeof(FrameSample))
+        return false;
+    std::memcpy(head, message->payload.data(), sizeof *head);
+    samples->resize(count);
+    if (count > 0)
+        std::memcpy(samples->data(), message->payload.data() + sizeof *head, count * sizeof(FrameSample));
+    return true;
+}
+
+bool rcBenchDecodePicture(const BenchMessage* message, PictureMessage* picture) {
+    if (!decodeFixed(message, RC_MSG_PICTURE, picture)) return false;
+    terminate(picture->note);
+    return true;
+}
+
+bool rcBenchDecodeLoad(const BenchMessage* message, LoadMessage* load) {
+    return decodeFixed(message, RC_MSG_LOAD, load);
+}
+
+bool rcBenchDecodeOwn(const BenchMessage* message, double* ownMs) { return decodeFixed(message, RC_MSG_OWN, ownMs); }
+
+bool rcBenchDecodeLost(const BenchMessage* message, std::string* why) {
+    if (message->header.kind != RC_MSG_LOST) return false;
+    const std::vector<char>& payload = message->payload;
+    *why = std::string(payload.begin(), std::find(payload.begin(), payload.end(), '\0'));
+    return true;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/program/figures/result.h"
+
 enum BenchMessageKind : int32_t {
     RC_MSG_WINDOW = 1,   // payload WindowMessage; config -1
     RC_MSG_PHASE = 2,    // a phase of a configuration begins; value: BenchPhase
@@ -18,18 +20,6 @@ enum BenchMessageKind : int32_t {
     RC_MSG_LOST = 7,     // a phase gave no figure; value: BenchPhase; payload: the reason, text
     RC_MSG_DONE = 8,     // the configuration's work in this process is over
 };
-
-// The measurements of one configuration, in the order they run. A bit set of
-// them says which a process is to report.
-enum BenchPhase : int32_t {
-    RC_PHASE_TIMING = 1,
-    RC_PHASE_PICTURE = 2,
-    RC_PHASE_OWN = 4,
-    RC_PHASE_LOAD = 8,
-};
-
-// "timings", "picture", "own work", "load figures".
-const char* rcBenchPhaseName(int32_t phase);
 
 struct BenchMessageHeader {
     int32_t kind;
@@ -84,3 +74,14 @@ struct BenchMessage {
 
 // Reads one whole message; false at the end of the stream or on a torn one.
 bool rcBenchReadMessage(int fd, BenchMessage* message);
+
+// The payloads of a message read, each false unless the message is of its
+// kind and its payload has exactly the size the kind gives it. Text fields
+// come out terminated whatever the sender wrote.
+bool rcBenchDecodeWindow(const BenchMessage* message, WindowMessage* window);
+bool rcBenchDecodeFrames(const BenchMessage* message, FramesMessage* head, std::vector<FrameSample>* samples);
+bool rcBenchDecodePicture(const BenchMessage* message, PictureMessage* picture);
+bool rcBenchDecodeLoad(const BenchMessage* message, LoadMessage* load);
+bool rcBenchDecodeOwn(const BenchMessage* message, double* ownMs);
+// A lost figure's reason: the payload up to its first zero.
+bool rcBenchDecodeLost(const BenchMessage* message, std::string* why);

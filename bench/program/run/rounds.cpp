@@ -16,24 +16,56 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "bench/program/setup/drivers.h"
-#include "bench/program/run/protocol.h"
+#include "base/data_directory.h"
 #include "bench/program/figures/stats.h"
-#include "bench/program/outputs/terminal.h"
+#include "bench/program/run/child.h"
+#include "bench/program/run/protocol.h"
+#include "bench/program/run/recovery.h"
+#include "bench/program/setup/drivers.h"
+#include "bench/program/setup/errors.h"
 #include "platform/frame_timing.h"
 
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// The index of a task's configuration in the planned list.
-size_t plannedIndex(const BenchRun* run, const BenchConfig* config) {
+// An X server that resets when its last client leaves refuses connections
+// for a moment while it does: a display counts as lost only when it stays
+// out of reach this long.
+const auto kDisplayGrace = std::chrono::seconds(5);
+
+bool displayGone() {
+    const SteadyClock::time_point giveUp = SteadyClock::now() + kDisplayGrace;
+    while (!tkDisplayReachable()) {
+        if (SteadyClock::now() >= giveUp) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+// What one driver's children report into, for one window size and round.
+struct Taking {
+    const BenchPlan* plan;
+    const BenchObserver* observer;
+    BenchDriverRun* driver;
+    size_t group;
+    int round;
+    const std::vector<BenchTask>* tasks;
+};
+
+// The index of a configuration in the planned list.
+size_t plannedIndex(const BenchPlan* plan, const BenchConfig* config) {
     size_t index = 0;
-    for (size_t i = 0; i < run->configs.size(); ++i)
-        if (run->configs[i] == config) index = i;
+    for (size_t i = 0; i < plan->configs.size(); ++i)
+        if (plan->configs[i] == config) index = i;
     return index;
+}
+
+BenchResult* resultOf(const Taking* taking, const BenchConfig* config) {
+    return &taking->driver->results[plannedIndex(taking->plan, config)];
 }
 
 // Why a child that did not end cleanly ended, for the lost figure's note.
@@ -48,264 +80,279 @@ std::string endReason(int status, bool timedOut, int limitS) {
     return "the process stopped";
 }
 
-// Takes one message of the child into the results; a message of frame
-// times also raises *worstFrameMs to the slowest of them, the first included.
-void takeMessage(BenchRun* run, BenchDriverRun* driver, size_t groupIndex, const std::vector<BenchTask>& tasks,
-                 const BenchMessage& message, int round, bool* windowOpen, double* worstFrameMs) {
-    const BenchMessageHeader& h = message.header;
-    if (h.kind == RC_MSG_WINDOW && message.payload.size() == sizeof(WindowMessage)) {
-        WindowMessage window;
-        std::memcpy(&window, message.payload.data(), sizeof window);
-        driver->renderer = window.renderer;
-        driver->version = window.version;
-        driver->swapControl = window.swapControl;
-        driver->swapInterval = window.swapInterval;
-        driver->gpuTimer = window.gpuTimer != 0;
-        if (!window.driverRunning) {
-            driver->skipped = true;
-            std::printf("driver %s did not start: the GL draws with %s; skipped\n", driver->name.c_str(),
-                        window.renderer);
-            std::fflush(stdout);
-            return;
-        }
-        *windowOpen = true;
-        driver->sizes[groupIndex].initMs.push_back(window.windowInitMs);
-        rcBenchShowDriverHeader(driver, run);
+void skipDriver(const Taking* taking, const std::string& reason) {
+    taking->driver->skipped = true;
+    taking->driver->skipReason = reason;
+    if (taking->observer->driverSkipped != nullptr) taking->observer->driverSkipped(taking->observer->data, taking->driver);
+}
+
+void takeWindow(const Taking* taking, const BenchMessage& message, bool* windowOpen) {
+    WindowMessage window;
+    if (!rcBenchDecodeWindow(&message, &window)) return;
+    BenchDriverRun* driver = taking->driver;
+    driver->renderer = window.renderer;
+    driver->version = window.version;
+    driver->swapControl = window.swapControl;
+    driver->swapInterval = window.swapInterval;
+    driver->gpuTimer = window.gpuTimer != 0;
+    if (!window.driverRunning) {
+        skipDriver(taking, std::string("did not start: the GL draws with ") + window.renderer);
         return;
     }
-    if (h.config < 0 || static_cast<size_t>(h.config) >= tasks.size()) return;
-    size_t configIndex = plannedIndex(run, tasks[static_cast<size_t>(h.config)].config);
-    BenchResult* result = &driver->results[configIndex];
-    BenchPool* pool = &driver->pools[configIndex];
-    const char* payload = message.payload.data();
+    *windowOpen = true;
+    driver->sizes[taking->group].initMs.push_back(window.windowInitMs);
+    if (!driver->started) {
+        driver->started = true;
+        if (taking->observer->driverStarted != nullptr)
+            taking->observer->driverStarted(taking->observer->data, taking->plan, driver);
+    }
+}
+
+// The frame times of a round; *worstFrameMs rises to the slowest of them,
+// the first included.
+void takeFrames(BenchResult* result, BenchPool* pool, const BenchMessage& message, double* worstFrameMs) {
+    FramesMessage head;
+    std::vector<FrameSample> samples;
+    if (!rcBenchDecodeFrames(&message, &head, &samples)) return;
+    // The first frame counts as start-up; the figures are those of the
+    // frames after it (all of them when there is one).
+    const size_t first = samples.size() > 1 ? 1 : 0;
+    for (const FrameSample& sample : samples) *worstFrameMs = std::max(*worstFrameMs, sample.wallMs);
+    std::vector<double> wall;
+    for (size_t i = first; i < samples.size(); ++i) {
+        wall.push_back(samples[i].wallMs);
+        pool->cpuMs.push_back(samples[i].cpuMs);
+        if (std::isfinite(samples[i].gpuMs)) pool->gpuMs.push_back(samples[i].gpuMs);
+    }
+    result->roundMedianMs.push_back(rcBenchMedian(wall));
+    result->frameMs.insert(result->frameMs.end(), wall.begin(), wall.end());
+    pool->startupMs.push_back(head.startupMs);
+    ++result->rounds;
+}
+
+// Takes one message of the child into the record.
+void takeMessage(const Taking* taking, const BenchMessage& message, bool* windowOpen, double* worstFrameMs) {
+    const BenchMessageHeader& h = message.header;
+    if (h.kind == RC_MSG_WINDOW) {
+        takeWindow(taking, message, windowOpen);
+        return;
+    }
+    if (h.config < 0 || static_cast<size_t>(h.config) >= taking->tasks->size()) return;
+    const BenchConfig* config = (*taking->tasks)[static_cast<size_t>(h.config)].config;
+    BenchResult* result = resultOf(taking, config);
+    PictureMessage picture;
+    LoadMessage load;
+    std::string why;
     switch (h.kind) {
-        case RC_MSG_FRAMES: {
-            size_t count = static_cast<size_t>(std::max(h.value, 0));
-            if (message.payload.size() != sizeof(FramesMessage) + count * sizeof(FrameSample)) return;
-            FramesMessage head;
-            std::memcpy(&head, payload, sizeof head);
-            std::vector<FrameSample> samples(count);
-            std::memcpy(samples.data(), payload + sizeof head, count * sizeof(FrameSample));
-            // The first frame counts as start-up; the figures are those of the
-            // frames after it (all of them when there is one).
-            size_t first = count > 1 ? 1 : 0;
-            for (const FrameSample& sample : samples) *worstFrameMs = std::max(*worstFrameMs, sample.wallMs);
-            std::vector<double> wall;
-            for (size_t i = first; i < count; ++i) {
-                wall.push_back(samples[i].wallMs);
-                pool->cpuMs.push_back(samples[i].cpuMs);
-                if (std::isfinite(samples[i].gpuMs)) pool->gpuMs.push_back(samples[i].gpuMs);
-            }
-            result->roundMedianMs.push_back(rcBenchMedian(wall));
-            result->frameMs.insert(result->frameMs.end(), wall.begin(), wall.end());
-            pool->startupMs.push_back(head.startupMs);
-            ++result->rounds;
+        case RC_MSG_FRAMES:
+            takeFrames(result, &taking->driver->pools[plannedIndex(taking->plan, config)], message, worstFrameMs);
             break;
-        }
-        case RC_MSG_PICTURE: {
-            if (message.payload.size() != sizeof(PictureMessage)) return;
-            PictureMessage picture;
-            std::memcpy(&picture, payload, sizeof picture);
+        case RC_MSG_PICTURE:
+            if (!rcBenchDecodePicture(&message, &picture)) return;
             result->validation = picture.validation;
             result->worstDifference = picture.worstDifference;
             result->overShare = picture.overShare;
             result->validationNote = picture.note;
             break;
-        }
-        case RC_MSG_LOAD: {
-            if (message.payload.size() != sizeof(LoadMessage)) return;
-            LoadMessage load;
-            std::memcpy(&load, payload, sizeof load);
+        case RC_MSG_LOAD:
+            if (!rcBenchDecodeLoad(&message, &load)) return;
             result->loadMeasured = true;
             result->triangles = load.triangles;
             result->area = load.area;
             break;
-        }
-        case RC_MSG_OWN: {
-            if (message.payload.size() != sizeof(double)) return;
-            std::memcpy(&result->ownWorkMs, payload, sizeof(double));
-            result->ownMeasured = true;
+        case RC_MSG_OWN:
+            if (rcBenchDecodeOwn(&message, &result->ownWorkMs)) result->ownMeasured = true;
             break;
-        }
-        case RC_MSG_LOST: {
-            std::string why(message.payload.begin(), message.payload.end());
-            why = why.c_str();  // up to the terminating zero
-            rcBenchNoteLost(result, rcBenchLostWhat(run, h.value, round), why);
+        case RC_MSG_LOST:
+            if (rcBenchDecodeLost(&message, &why))
+                rcBenchNoteLost(result, rcBenchLostWhat(taking->plan, h.value, taking->round), why);
             break;
-        }
         default: break;
     }
 }
 
-// Where a child stopped: the task and phase it was in, or none.
-struct ChildEnd {
-    bool windowOpen = false;
-    int task = -1;       // the task under way when it ended; -1 none
-    int32_t phase = 0;   // the phase under way
-    int doneTasks = 0;   // tasks finished
-    bool clean = false;  // exited with 0
-    std::string why;     // for an end that was not clean
-};
-
-// Runs the tasks in one child process and takes its messages.
-ChildEnd runChild(BenchRun* run, BenchDriverRun* driver, size_t groupIndex, const std::vector<BenchTask>& tasks,
-                  int round) {
-    ChildEnd end;
-    const BenchGroup& group = run->groups[groupIndex];
-    int fds[2];
+// Starts the child that runs the tasks; its pid, or -1 with the reason.
+pid_t startChild(const Taking* taking, int fds[2], std::string* why) {
     if (pipe(fds) != 0) {
-        end.why = std::string("no pipe: ") + std::strerror(errno);
-        return end;
+        *why = std::string("no pipe: ") + std::strerror(errno);
+        return -1;
     }
     std::fflush(stdout);
     std::fflush(stderr);
     pid_t child = fork();
     if (child < 0) {
-        end.why = std::string("no process: ") + std::strerror(errno);
+        *why = std::string("no process: ") + std::strerror(errno);
         close(fds[0]);
         close(fds[1]);
-        return end;
+        return -1;
     }
     if (child == 0) {
         close(fds[0]);
         signal(SIGPIPE, SIG_IGN);
-        if (!driver->name.empty()) {
-            DriverChoice choice = rcBenchDriverChoice(driver->name);
+        const std::string& driver = taking->driver->name;
+        if (!driver.empty()) {
+            DriverChoice choice = rcBenchDriverChoice(driver);
             setenv(choice.variable, choice.value.c_str(), 1);
         }
-        BenchWork work{group.width, group.height, driver->name, round, run->rounds, tasks};
-        int status = rcBenchRunWork(&run->plan, &work, fds[1]);
+        const BenchGroup& group = taking->plan->groups[taking->group];
+        BenchWork work{group.width, group.height, driver, taking->round, taking->plan->rounds, *taking->tasks};
+        int status = rcBenchRunWork(taking->plan, &work, fds[1]);
         close(fds[1]);
         std::fflush(stderr);
         _exit(status);
     }
     close(fds[1]);
+    return child;
+}
 
-    // A configuration may take the time limit in a round; a phase that draws
-    // one frame (the picture, the load) gets 10 s and twenty of the round's
-    // slowest frames, since a driver may hang in it (softpipe does in
-    // feedback mode) and waiting out the whole limit would stall the run.
-    const auto limit = std::chrono::seconds(run->timeLimitS);
+// Reads the child's messages until it ends or overruns its time. A
+// configuration may take the time limit in a round; a phase that draws one
+// frame (the picture, the load) gets 10 s and twenty of the round's slowest
+// frames, since a driver may hang in it (softpipe does in feedback mode) and
+// waiting out the whole limit would stall the run. Returns whether it timed
+// out, with *limitS the limit that ran out.
+bool followChild(const Taking* taking, pid_t child, int fd, BenchChildEnd* end, int* limitS) {
+    const auto limit = std::chrono::seconds(taking->plan->timeLimitS);
     SteadyClock::time_point deadline = SteadyClock::now() + limit;
     SteadyClock::time_point taskDeadline = deadline;
     double worstFrameMs = -1.0;
-    bool timedOut = false;
-    int limitS = run->timeLimitS;
+    *limitS = taking->plan->timeLimitS;
     for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
-        pollfd waiting{fds[0], POLLIN, 0};
+        pollfd waiting{fd, POLLIN, 0};
         int ready = left.count() > 0 ? poll(&waiting, 1, static_cast<int>(left.count())) : 0;
         if (ready < 0 && errno == EINTR) continue;
         if (ready == 0) {
-            timedOut = true;
             kill(child, SIGKILL);
-            break;
+            return true;
         }
         BenchMessage message;
-        if (ready < 0 || !rcBenchReadMessage(fds[0], &message)) break;
+        if (ready < 0 || !rcBenchReadMessage(fd, &message)) return false;
         const BenchMessageHeader& h = message.header;
         if (h.kind == RC_MSG_PHASE) {
-            if (h.config != end.task) {
+            if (h.config != end->task) {
                 taskDeadline = SteadyClock::now() + limit;
                 worstFrameMs = -1.0;
             }
-            end.task = h.config;
-            end.phase = h.value;
+            end->task = h.config;
+            end->phase = h.value;
             deadline = taskDeadline;
-            limitS = run->timeLimitS;
+            *limitS = taking->plan->timeLimitS;
             if ((h.value == RC_PHASE_PICTURE || h.value == RC_PHASE_LOAD) && worstFrameMs >= 0.0) {
                 auto oneFrame = std::chrono::milliseconds(10000 + static_cast<long>(20.0 * worstFrameMs));
                 if (SteadyClock::now() + oneFrame < deadline) {
                     deadline = SteadyClock::now() + oneFrame;
-                    limitS = static_cast<int>((oneFrame.count() + 999) / 1000);
+                    *limitS = static_cast<int>((oneFrame.count() + 999) / 1000);
                 }
             }
         } else if (h.kind == RC_MSG_DONE) {
-            end.task = -1;
-            end.phase = 0;
-            ++end.doneTasks;
+            end->task = -1;
+            end->phase = 0;
+            ++end->doneTasks;
             deadline = SteadyClock::now() + limit;
         }
-        takeMessage(run, driver, groupIndex, tasks, message, round, &end.windowOpen, &worstFrameMs);
+        takeMessage(taking, message, &end->windowOpen, &worstFrameMs);
     }
+}
+
+// Runs the tasks in one child process and takes its messages; *displayLost
+// is set when the child ended because the display went.
+BenchChildEnd runChild(const Taking* taking, bool* displayLost) {
+    BenchChildEnd end;
+    int fds[2];
+    pid_t child = startChild(taking, fds, &end.why);
+    if (child < 0) return end;
+    int limitS = 0;
+    const bool timedOut = followChild(taking, child, fds[0], &end, &limitS);
     close(fds[0]);
     int status = 0;
     rusage usage{};
     while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
     }
-    BenchSizeFigures* size = &driver->sizes[groupIndex];
+    BenchSizeFigures* size = &taking->driver->sizes[taking->group];
     size->peakRssKib = std::max(size->peakRssKib, static_cast<long>(usage.ru_maxrss));
     end.clean = !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!end.clean) {
         end.why = endReason(status, timedOut, limitS);
-        if (!tkDisplayReachable()) {
+        if (displayGone()) {
             end.why = "X display lost";
-            run->displayLost = true;
+            *displayLost = true;
         }
     }
     return end;
 }
 
-// Runs one window size's configurations of one round on one driver, in as
-// many children as it takes: after a child dies, the next starts with the
-// figures that remain.
-void runGroup(BenchRun* run, BenchDriverRun* driver, size_t groupIndex, int round) {
-    const BenchGroup& group = run->groups[groupIndex];
-    std::vector<BenchTask> pending;
-    for (size_t index : group.configs) {
+// The tasks of one window size in one round: every figure in the first
+// round, the timings alone after it.
+std::vector<BenchTask> roundTasks(const BenchPlan* plan, size_t group, int round) {
+    std::vector<BenchTask> tasks;
+    for (size_t index : plan->groups[group].configs) {
         int32_t phases = RC_PHASE_TIMING;
         if (round == 1) {
             phases |= RC_PHASE_OWN | RC_PHASE_LOAD;
-            if (run->plan.pictureFrame > 0) phases |= RC_PHASE_PICTURE;
+            if (plan->pictureFrame > 0) phases |= RC_PHASE_PICTURE;
         }
-        pending.push_back(BenchTask{run->configs[index], phases});
+        tasks.push_back(BenchTask{plan->configs[index], phases});
     }
-    while (!pending.empty() && !driver->skipped && !run->displayLost) {
-        ChildEnd end = runChild(run, driver, groupIndex, pending, round);
+    return tasks;
+}
+
+// Runs one window size's configurations of one round on one driver, in as
+// many children as it takes: after a child dies, the next starts with the
+// figures that remain.
+void runGroup(const BenchPlan* plan, const BenchObserver* observer, BenchDriverRun* driver, size_t group, int round,
+              bool* displayLost) {
+    std::vector<BenchTask> pending = roundTasks(plan, group, round);
+    while (!pending.empty() && !driver->skipped && !*displayLost) {
+        Taking taking{plan, observer, driver, group, round, &pending};
+        BenchChildEnd end = runChild(&taking, displayLost);
         if (end.clean && end.doneTasks == static_cast<int>(pending.size())) return;
         if (driver->skipped) return;
         if (!end.windowOpen) {
-            if (run->displayLost) break;
-            std::printf("driver %s could not start: no window at %dx%d (%s); skipped\n", rcBenchDriverLabel(driver).c_str(),
-                        group.width, group.height, end.why.c_str());
-            std::fflush(stdout);
-            driver->skipped = true;
+            if (*displayLost) break;
+            const BenchGroup& size = plan->groups[group];
+            skipDriver(&taking, "could not start: no window at " + std::to_string(size.width) + "x" +
+                                    std::to_string(size.height) + " (" + end.why + ")");
             return;
         }
-        if (end.why.empty()) end.why = "the process ended early";
-        size_t stopped = static_cast<size_t>(end.task >= 0 ? end.task : end.doneTasks);
-        if (stopped >= pending.size()) return;
-        BenchTask task = pending[stopped];
-        size_t configIndex = plannedIndex(run, task.config);
-        BenchResult* result = &driver->results[configIndex];
-        int32_t phase = end.phase != 0 ? end.phase : RC_PHASE_TIMING;
-        if (task.phases & phase) rcBenchNoteLost(result, rcBenchLostWhat(run, phase, round), end.why);
-        // The later phases of the task start again in a new process, unless
-        // the frames they start from are what failed.
-        int32_t later = 0;
-        for (int32_t p : {RC_PHASE_PICTURE, RC_PHASE_OWN, RC_PHASE_LOAD})
-            if (p > phase && (task.phases & p)) later |= p;
-        std::vector<BenchTask> rest;
-        if (later != 0 && phase != RC_PHASE_TIMING) rest.push_back(BenchTask{task.config, later});
-        for (int32_t p : {RC_PHASE_PICTURE, RC_PHASE_OWN, RC_PHASE_LOAD})
-            if (phase == RC_PHASE_TIMING && (later & p))
-                rcBenchNoteLost(result, rcBenchPhaseName(p), "the frames before it did not finish (" + end.why + ")");
-        rest.insert(rest.end(), pending.begin() + static_cast<long>(stopped) + 1, pending.end());
-        pending = rest;
+        BenchRecovery recovery = rcBenchRecover(plan, round, pending, &end);
+        for (const BenchLostNote& note : recovery.lost)
+            rcBenchNoteLost(resultOf(&taking, note.config), note.what, note.why);
+        pending = recovery.remaining;
     }
-    if (run->displayLost) {
+    if (*displayLost) {
         for (const BenchTask& task : pending)
-            rcBenchNoteLost(&driver->results[plannedIndex(run, task.config)], rcBenchLostWhat(run, RC_PHASE_TIMING, round),
-                       "X display lost");
+            rcBenchNoteLost(&driver->results[plannedIndex(plan, task.config)],
+                            rcBenchLostWhat(plan, RC_PHASE_TIMING, round), "X display lost");
     }
 }
 
 }  // namespace
 
-void rcBenchRunRounds(BenchRun* run) {
-    for (int round = 1; round <= run->rounds && !run->displayLost; ++round)
-        for (BenchDriverRun& driver : run->drivers)
-            for (size_t g = 0; g < run->groups.size() && !driver.skipped && !run->displayLost; ++g)
-                runGroup(run, &driver, g, round);
-    if (run->displayLost) std::printf("the X display was lost; the figures not yet measured are lost with it\n");
+int rcBenchCheckRunnable() {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || display[0] == '\0')
+        return rcBenchError(1, std::string("there is no X display (DISPLAY is not set). Run scripts/bench, which "
+                                           "starts a virtual one,\nor start one yourself, e.g. xvfb-run -s "
+                                           "'-screen 0 1280x1024x24' ") +
+                                   rcBenchProgramName);
+    std::string picture;
+    if (std::FILE* file = rcOpenDataFile("track.raw", rcDataDirectory(), &picture))
+        std::fclose(file);
+    else
+        std::fprintf(stderr,
+                     "%s: warning: the texture pictures are neither in the working directory nor in %s; run it "
+                     "from the build directory or install it\n",
+                     rcBenchProgramName, rcDataDirectory().c_str());
+    return RC_BENCH_GO_AHEAD;
+}
+
+BenchRecord rcBenchRunRounds(const BenchPlan* plan, const BenchObserver* observer) {
+    BenchRecord record = rcBenchEmptyRecord(plan);
+    for (int round = 1; round <= plan->rounds && !record.displayLost; ++round)
+        for (BenchDriverRun& driver : record.drivers)
+            for (size_t g = 0; g < plan->groups.size() && !driver.skipped && !record.displayLost; ++g)
+                runGroup(plan, observer, &driver, g, round, &record.displayLost);
+    for (BenchDriverRun& driver : record.drivers) rcBenchFinishResults(plan, record.displayLost, &driver);
+    return record;
 }

@@ -3,11 +3,31 @@
 // says through a pipe what it measures and hands over each figure as soon as
 // it has it. When a child crashes, hangs past its time limit or loses the
 // display, only the figure under way is lost: a new child carries on with the
-// rest. A lost display ends the run.
+// rest (run/recovery.h). A lost display ends the run.
+//
+// The runner prints nothing: it returns the record of what happened, and
+// tells an observer of the moments a terminal shows as they come.
 #pragma once
 
+#include <string>
+
 #include "bench/program/figures/run_record.h"
+#include "bench/program/setup/plan.h"
+
+// What the runner tells as it goes; any of the calls may be null.
+struct BenchObserver {
+    void* data = nullptr;
+    // A driver's first window opened with the driver drawing.
+    void (*driverStarted)(void* data, const BenchPlan* plan, const BenchDriverRun* driver) = nullptr;
+    // A driver will not run: driver->skipReason says why.
+    void (*driverSkipped)(void* data, const BenchDriverRun* driver) = nullptr;
+};
+
+// Checks what the children need before the run: an X display, and warns
+// when the texture pictures are not where a child looks for them. Returns
+// RC_BENCH_GO_AHEAD or the exit status to end with (the message is printed).
+int rcBenchCheckRunnable();
 
 // Runs the rounds one after another, each driver's window sizes in turn
-// within a round, and takes every child's figures into the driver's results.
-void rcBenchRunRounds(BenchRun* run);
+// within a round, and returns every child's figures pooled per driver.
+BenchRecord rcBenchRunRounds(const BenchPlan* plan, const BenchObserver* observer);

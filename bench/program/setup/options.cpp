@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bench/program/setup/errors.h"
+
 namespace {
 
 // Adds each comma-separated name of list to chosen.
@@ -36,6 +38,133 @@ bool wholeNumber(const std::string& text, const char* option, int limit, int* va
     return false;
 }
 
+// The options whose values are read as text and checked afterwards, so that
+// every refusal says what the option needs.
+struct OptionTexts {
+    std::vector<std::string> only, drivers;
+    std::string frames, repeat, timeLimit, size, slower;
+};
+
+// CLI11 finds the options, in either form, and refuses a missing value or a
+// value given to a flag; the values themselves are checked by the readers below.
+void defineOptions(CLI::App* app, BenchOptions* options, OptionTexts* texts) {
+    app->set_help_flag();
+    app->allow_extras();
+    app->add_flag("-h,--help", options->help)->disable_flag_override();
+    app->add_flag("--version", options->version)->disable_flag_override();
+    app->add_flag("--list", options->list)->disable_flag_override();
+    app->add_flag("--validate", options->validate)->disable_flag_override();
+    app->add_option("--only", texts->only)->type_name("NAMES")->allow_extra_args(false);
+    app->add_option("--driver", texts->drivers)->type_name("NAME")->allow_extra_args(false);
+    const auto last = CLI::MultiOptionPolicy::TakeLast;
+    app->add_option("--frames", texts->frames)->type_name("N")->multi_option_policy(last);
+    app->add_option("--repeat", texts->repeat)->type_name("N")->multi_option_policy(last);
+    app->add_option("--time-limit", texts->timeLimit)->type_name("SECONDS")->multi_option_policy(last);
+    app->add_option("--size", texts->size)->type_name("WxH")->multi_option_policy(last);
+    app->add_option("--json", options->jsonFile)->type_name("FILE")->multi_option_policy(last);
+    app->add_option("--save-pictures", options->pictureDir)->type_name("DIR")->multi_option_policy(last);
+    app->add_option("--compare", options->compareFile)->type_name("FILE")->multi_option_policy(last);
+    app->add_option("--report", options->reportDir)->type_name("DIR")->multi_option_policy(last);
+    app->add_option("--history", options->historyFile)->type_name("FILE")->multi_option_policy(last);
+    app->add_option("--fail-on-slower", texts->slower)->type_name("PERCENT")->multi_option_policy(last);
+}
+
+bool findOptions(CLI::App* app, int argc, const char* const* argv, std::string* error) {
+    try {
+        std::vector<std::string> words;
+        for (int i = argc - 1; i >= 1; --i) words.push_back(argv[i]);
+        app->parse(words);
+    } catch (const CLI::ParseError& e) {
+        *error = e.what();
+        return false;
+    }
+    if (!app->remaining().empty()) {
+        *error = "unknown argument '" + app->remaining().front() + "'";
+        return false;
+    }
+    return true;
+}
+
+bool readCounts(const CLI::App* app, const OptionTexts* texts, BenchOptions* options, std::string* error) {
+    if (app->count("--frames") > 0) {
+        if (!wholeNumber(texts->frames, "--frames", RC_BENCH_MAX_FRAMES, &options->frames, error)) return false;
+        options->framesGiven = true;
+    }
+    if (app->count("--repeat") > 0) {
+        if (!wholeNumber(texts->repeat, "--repeat", RC_BENCH_MAX_REPEAT, &options->repeat, error)) return false;
+        options->repeatGiven = true;
+    }
+    if (app->count("--time-limit") > 0 &&
+        !wholeNumber(texts->timeLimit, "--time-limit", 86400, &options->timeLimitS, error))
+        return false;
+    if (app->count("--size") > 0) {
+        if (!rcBenchParseSize(texts->size.c_str(), &options->width, &options->height)) {
+            *error = "--size needs WIDTHxHEIGHT, each from 1 to " + std::to_string(RC_BENCH_MAX_SIDE) +
+                     " (e.g. 640x400)";
+            return false;
+        }
+        options->sizeGiven = true;
+    }
+    return true;
+}
+
+// The file and folder names, none of them empty, and the drivers, each once.
+bool readNames(const CLI::App* app, const OptionTexts* texts, BenchOptions* options, std::string* error) {
+    const struct {
+        const char* option;
+        const std::string* value;
+        const char* what;
+    } names[] = {
+        {"--json", &options->jsonFile, "a file name"},   {"--save-pictures", &options->pictureDir, "a folder"},
+        {"--report", &options->reportDir, "a folder"},   {"--history", &options->historyFile, "a file name"},
+        {"--compare", &options->compareFile, "a file name"},
+    };
+    for (const auto& name : names) {
+        if (app->count(name.option) > 0 && name.value->empty()) {
+            *error = std::string(name.option) + " needs " + name.what;
+            return false;
+        }
+    }
+    for (const std::string& driver : texts->drivers) {
+        if (driver.empty()) {
+            *error = "--driver needs a driver name";
+            return false;
+        }
+        bool seen = false;
+        for (const std::string& earlier : options->drivers) seen = seen || earlier == driver;
+        if (!seen) options->drivers.push_back(driver);
+    }
+    return true;
+}
+
+bool readAllowance(const CLI::App* app, const OptionTexts* texts, BenchOptions* options, std::string* error) {
+    if (app->count("--fail-on-slower") == 0) return true;
+    const std::string& slower = texts->slower;
+    char* end = nullptr;
+    double percent = std::strtod(slower.c_str(), &end);
+    if (slower.empty() || *end != '\0' || !std::isfinite(percent) || percent < 0.0 || percent > 1000.0) {
+        *error = "--fail-on-slower needs a percentage from 0 to 1000";
+        return false;
+    }
+    if (options->compareFile.empty()) {
+        *error = "--fail-on-slower needs --compare OLD.json";
+        return false;
+    }
+    options->failOnSlower = percent;
+    return true;
+}
+
+// The chosen configurations in table order, each once; all without --only.
+bool readConfigs(const OptionTexts* texts, BenchOptions* options, std::string* error) {
+    std::vector<bool> chosen(static_cast<size_t>(rcBenchConfigCount()), false);
+    for (const std::string& list : texts->only)
+        if (!chooseConfigs(list, &chosen, error)) return false;
+    bool anyChosen = !texts->only.empty();
+    for (int c = 0; c < rcBenchConfigCount(); ++c)
+        if (!anyChosen || chosen[static_cast<size_t>(c)]) options->configs.push_back(&rcBenchConfigs[c]);
+    return true;
+}
+
 }  // namespace
 
 bool rcBenchParseCount(const char* text, int limit, int* value) {
@@ -64,125 +193,14 @@ bool rcBenchParseSize(const char* text, int* width, int* height) {
     return true;
 }
 
-bool rcBenchParseArgs(int argc, const char* const* argv, BenchArgs* args, std::string* error) {
-    *args = BenchArgs();
-    // The options are read as text and checked below, so that every refusal
-    // says what the option needs; CLI11 finds them, in either form, and
-    // refuses a missing value or a value given to a flag.
-    std::vector<std::string> only, drivers;
-    std::string frames, repeat, timeLimit, size, slower;
+bool rcBenchParseOptions(int argc, const char* const* argv, BenchOptions* options, std::string* error) {
+    *options = BenchOptions();
     CLI::App app;
-    app.set_help_flag();
-    app.allow_extras();
-    app.add_flag("-h,--help", args->help)->disable_flag_override();
-    app.add_flag("--version", args->version)->disable_flag_override();
-    app.add_flag("--list", args->list)->disable_flag_override();
-    app.add_flag("--validate", args->validate)->disable_flag_override();
-    app.add_option("--only", only)->type_name("NAMES")->allow_extra_args(false);
-    app.add_option("--driver", drivers)->type_name("NAME")->allow_extra_args(false);
-    const auto last = CLI::MultiOptionPolicy::TakeLast;
-    app.add_option("--frames", frames)->type_name("N")->multi_option_policy(last);
-    app.add_option("--repeat", repeat)->type_name("N")->multi_option_policy(last);
-    app.add_option("--time-limit", timeLimit)->type_name("SECONDS")->multi_option_policy(last);
-    app.add_option("--size", size)->type_name("WxH")->multi_option_policy(last);
-    app.add_option("--json", args->jsonFile)->type_name("FILE")->multi_option_policy(last);
-    app.add_option("--save-pictures", args->pictureDir)->type_name("DIR")->multi_option_policy(last);
-    app.add_option("--compare", args->compareFile)->type_name("FILE")->multi_option_policy(last);
-    app.add_option("--report", args->reportDir)->type_name("DIR")->multi_option_policy(last);
-    app.add_option("--history", args->historyFile)->type_name("FILE")->multi_option_policy(last);
-    app.add_option("--fail-on-slower", slower)->type_name("PERCENT")->multi_option_policy(last);
-    try {
-        std::vector<std::string> words;
-        for (int i = argc - 1; i >= 1; --i) words.push_back(argv[i]);
-        app.parse(words);
-    } catch (const CLI::ParseError& e) {
-        *error = e.what();
-        return false;
-    }
-    if (!app.remaining().empty()) {
-        *error = "unknown argument '" + app.remaining().front() + "'";
-        return false;
-    }
-
-    std::vector<bool> chosen(static_cast<size_t>(rcBenchConfigCount()), false);
-    for (const std::string& list : only)
-        if (!chooseConfigs(list, &chosen, error)) return false;
-    if (app.count("--frames") > 0) {
-        if (!wholeNumber(frames, "--frames", RC_BENCH_MAX_FRAMES, &args->frames, error)) return false;
-        args->framesGiven = true;
-    }
-    if (app.count("--repeat") > 0) {
-        if (!wholeNumber(repeat, "--repeat", RC_BENCH_MAX_REPEAT, &args->repeat, error)) return false;
-        args->repeatGiven = true;
-    }
-    if (app.count("--time-limit") > 0 && !wholeNumber(timeLimit, "--time-limit", 86400, &args->timeLimitS, error))
-        return false;
-    if (app.count("--size") > 0) {
-        if (!rcBenchParseSize(size.c_str(), &args->width, &args->height)) {
-            *error = "--size needs WIDTHxHEIGHT, each from 1 to " + std::to_string(RC_BENCH_MAX_SIDE) +
-                     " (e.g. 640x400)";
-            return false;
-        }
-        args->sizeGiven = true;
-    }
-    if (app.count("--json") > 0 && args->jsonFile.empty()) {
-        *error = "--json needs a file name";
-        return false;
-    }
-    if (app.count("--save-pictures") > 0 && args->pictureDir.empty()) {
-        *error = "--save-pictures needs a folder";
-        return false;
-    }
-    if (app.count("--report") > 0 && args->reportDir.empty()) {
-        *error = "--report needs a folder";
-        return false;
-    }
-    if (app.count("--history") > 0 && args->historyFile.empty()) {
-        *error = "--history needs a file name";
-        return false;
-    }
-    if (app.count("--compare") > 0 && args->compareFile.empty()) {
-        *error = "--compare needs a file name";
-        return false;
-    }
-    for (const std::string& driver : drivers) {
-        if (driver.empty()) {
-            *error = "--driver needs a driver name";
-            return false;
-        }
-        bool seen = false;
-        for (const std::string& earlier : args->drivers) seen = seen || earlier == driver;
-        if (!seen) args->drivers.push_back(driver);
-    }
-    if (app.count("--fail-on-slower") > 0) {
-        char* end = nullptr;
-        double percent = std::strtod(slower.c_str(), &end);
-        if (slower.empty() || *end != '\0' || !std::isfinite(percent) || percent < 0.0 || percent > 1000.0) {
-            *error = "--fail-on-slower needs a percentage from 0 to 1000";
-            return false;
-        }
-        if (args->compareFile.empty()) {
-            *error = "--fail-on-slower needs --compare OLD.json";
-            return false;
-        }
-        args->failOnSlower = percent;
-    }
-    bool anyChosen = !only.empty();
-    for (int c = 0; c < rcBenchConfigCount(); ++c)
-        if (!anyChosen || chosen[static_cast<size_t>(c)]) args->configs.push_back(&rcBenchConfigs[c]);
-    return true;
-}
-
-const char* const rcBenchProgramName = "zarelloop-bench";
-
-int rcBenchUsageError(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n\n%s", rcBenchProgramName, message.c_str(), rcBenchUsage(rcBenchProgramName).c_str());
-    return 2;
-}
-
-int rcBenchError(int status, const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", rcBenchProgramName, message.c_str());
-    return status;
+    OptionTexts texts;
+    defineOptions(&app, options, &texts);
+    if (!findOptions(&app, argc, argv, error)) return false;
+    return readCounts(&app, &texts, options, error) && readNames(&app, &texts, options, error) &&
+           readAllowance(&app, &texts, options, error) && readConfigs(&texts, options, error);
 }
 
 std::string rcBenchUsage(const char* program) {

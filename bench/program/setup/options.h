@@ -18,7 +18,10 @@ enum {
     RC_BENCH_DEFAULT_TIME_LIMIT_S = 300,
 };
 
-struct BenchArgs {
+// The command line as given: the one record of what was asked for. What a
+// run decides from it (the frames a validation needs, the rounds) is in the
+// plan beside it.
+struct BenchOptions {
     bool help = false;
     bool version = false;
     bool list = false;
@@ -45,21 +48,10 @@ struct BenchArgs {
 // Reads argv[1 ...]. Options take their value as the next argument or after
 // '=' (--frames=60). Returns false with a one-line reason in *error for an
 // unknown option, a missing or malformed value, or an unknown configuration.
-bool rcBenchParseArgs(int argc, const char* const* argv, BenchArgs* args, std::string* error);
+bool rcBenchParseOptions(int argc, const char* const* argv, BenchOptions* options, std::string* error);
 
 // The usage text, naming the program as given.
 std::string rcBenchUsage(const char* program);
-
-// The program's name, as its messages begin.
-extern const char* const rcBenchProgramName;
-
-// A bad argument: the message, then the usage text, on standard error.
-// Returns the exit status for it, 2.
-int rcBenchUsageError(const std::string& message);
-
-// A problem that ends the run or spoils its outputs: one line on standard
-// error, "zarelloop-bench: message". Returns status, for the caller to end with.
-int rcBenchError(int status, const std::string& message);
 
 // Reads a positive decimal number no larger than limit; nothing else may follow.
 bool rcBenchParseCount(const char* text, int limit, int* value);

@@ -1,16 +1,63 @@
-// What a run needs settled before its first frame: the drivers it asks for
-// exist, the plan (frames, rounds, the picture to validate or save), the
-// reference pictures, the history, the results page's and the pictures'
-// folders, the comparison file and the X display. Each problem stops the
-// program with its message before any of the run's time is spent.
+// What a run settles before its first frame: the options as given, and what
+// follows from them (the frames and rounds, the picture to validate or save,
+// the configurations grouped by window size, the drivers). The runner, the
+// processes it starts and the outputs all read this one record.
 #pragma once
 
-#include "bench/program/setup/options.h"
-#include "bench/program/figures/compare.h"
-#include "bench/program/figures/run_record.h"
+#include <cstddef>
+#include <string>
+#include <vector>
 
-// Plans the run the arguments ask for into *run, with one result per
-// configuration for each driver, and reads the comparison file into *saved.
-// Returns -1 when the run can go ahead, else the exit status to end with
-// (the message is printed).
-int rcBenchPrepareRun(const BenchArgs* args, BenchRun* run, SavedRun* saved);
+#include "bench/program/setup/configs.h"
+#include "bench/program/setup/options.h"
+
+// The ride clock advances exactly this much before every frame: the ride
+// moves the same way on every machine, whatever its frame rate.
+enum { RC_BENCH_STEP_MS = 20 };
+
+// What a check before the run returns when the run can go ahead; any other
+// value is the exit status to end with.
+enum { RC_BENCH_GO_AHEAD = -1 };
+
+// Configurations that share one window size, and so one window and one
+// process a round: indices into the planned list.
+struct BenchGroup {
+    int width;
+    int height;
+    std::vector<size_t> configs;
+};
+
+struct BenchPlan {
+    BenchOptions options;  // the command line as given
+    int frames = 0;        // timed frames per configuration and round (a validation may ask for its own count)
+    int stepMs = RC_BENCH_STEP_MS;
+    int rounds = 1;
+    int timeLimitS = RC_BENCH_DEFAULT_TIME_LIMIT_S;
+    int pictureFrame = 0;  // the frame (1 .. frames) whose picture is validated or written; 0: none
+    // The pictures are compared with the references: asked for with
+    // --validate, or with several drivers where the run allows it.
+    bool validatePictures = false;
+    std::string referenceDir;  // where NAME.png references are read from
+    bool progressOnTerminal = false;  // a counter with carriage returns instead of dots
+    std::vector<const BenchConfig*> configs;  // in the order they run
+    std::vector<BenchGroup> groups;
+    std::vector<std::string> drivers;  // in the order given; one empty name: the system's own choice
+};
+
+// Plans the run the options ask for: the drivers exist, the frames, rounds
+// and picture (reading the note beside the reference pictures where the
+// pictures are validated), and the configurations grouped by window size.
+// Returns RC_BENCH_GO_AHEAD, or the exit status to end with (the message is
+// printed).
+int rcBenchMakePlan(const BenchOptions* options, BenchPlan* plan);
+
+// Groups the configurations by window size (width x height for those
+// without a size of their own) into the plan.
+void rcBenchGroupBySize(BenchPlan* plan, const std::vector<const BenchConfig*>& configs, int width, int height);
+
+// The folder of the results page's pictures, inside the page's folder.
+extern const char* const rcBenchReportPictureFolder;
+// Where a picture of a configuration on a driver goes, relative to the
+// results page: pictures/NAME[-DRIVER][KIND].png, KIND "" for the picture
+// drawn, "-reference" and "-difference" for those the page adds.
+std::string rcBenchReportPicture(const std::string& name, const std::string& driver, const char* kind);

@@ -1,0 +1,87 @@
+#include "bench/program/outputs/json_lines.h"
+
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+// A number for JSON rounded to a few decimals (JSON has no NaN: null).
+nlohmann::ordered_json rounded(double value, int decimals) {
+    if (!std::isfinite(value)) return nullptr;
+    double scale = std::pow(10.0, decimals);
+    return std::round(value * scale) / scale;
+}
+
+}  // namespace
+
+std::string rcBenchJsonLine(const BenchResult* r) {
+    using Json = nlohmann::ordered_json;
+    bool timed = rcBenchTimed(r);
+    // A figure that was not measured is null.
+    auto figure = [timed](double value, int decimals) { return timed ? rounded(value, decimals) : Json(nullptr); };
+    Json line;
+    line["name"] = r->name;
+    line["renderer"] = r->renderer;
+    line["gl_version"] = r->version;
+    line["width"] = r->width;
+    line["height"] = r->height;
+    line["frames"] = r->frames;
+    line["step_ms"] = r->stepMs;
+    line["median_ms"] = figure(r->stats.medianMs, 4);
+    line["worst_ms"] = figure(r->stats.worstMs, 4);
+    line["mean_ms"] = figure(r->stats.meanMs, 4);
+    line["fps"] = figure(r->stats.fps, 2);
+    line["startup_ms"] = figure(r->startupMs, 3);
+    line["window_init_ms"] = rounded(r->windowInitMs, 3);
+    line["triangles"] = r->loadMeasured ? Json(r->triangles) : Json(nullptr);
+    line["mpixels"] = r->loadMeasured ? rounded(rcBenchMegapixels(r), 6) : Json(nullptr);
+    line["depth_complexity"] = r->loadMeasured ? rounded(rcBenchDepthComplexity(r), 4) : Json(nullptr);
+    line["own_work_ms"] = r->ownMeasured ? rounded(r->ownWorkMs, 5) : Json(nullptr);
+    line["own_work_share"] = r->ownMeasured && timed ? rounded(rcBenchOwnShare(r), 5) : Json(nullptr);
+    line["score"] = timed ? Json(r->stats.score) : Json(nullptr);
+    if (r->validation == RC_BENCH_NOT_VALIDATED) {
+        line["validation"] = nullptr;
+    } else {
+        line["validation"] = r->validation == RC_BENCH_PASS ? "pass" : "fail";
+        line["worst_difference"] = r->worstDifference;
+        line["over_tolerance_share"] = rounded(r->overShare, 6);
+        line["validation_note"] = r->validationNote;
+    }
+    line["format"] = static_cast<int>(RC_BENCH_JSON_FORMAT);
+    line["driver"] = r->driver.empty() ? Json(nullptr) : Json(r->driver);
+    line["rounds"] = r->rounds;
+    line["p95_ms"] = figure(r->stats.p95Ms, 4);
+    line["p99_ms"] = figure(r->stats.p99Ms, 4);
+    line["median_ci_low_ms"] = figure(r->stats.medianLowMs, 4);
+    line["median_ci_high_ms"] = figure(r->stats.medianHighMs, 4);
+    line["median_ci_method"] = "order statistics";
+    line["cpu_ms"] = figure(r->cpuMs, 4);
+    line["gpu_ms"] = figure(r->gpuMs, 4);
+    line["round_spread"] = figure(rcBenchRoundSpread(r), 5);
+    Json roundMedians = Json::array();
+    for (double ms : r->roundMedianMs) roundMedians.push_back(rounded(ms, 4));
+    line["round_median_ms"] = roundMedians;
+    line["swap_interval"] = r->swapInterval >= 0 ? Json(r->swapInterval) : Json(nullptr);
+    line["swap_control"] = r->swapControl.empty() ? Json(nullptr) : Json(r->swapControl);
+    line["peak_rss_kib"] = r->peakRssKib > 0 ? Json(r->peakRssKib) : Json(nullptr);
+    Json lost = Json::array();
+    for (const LostFigure& figure : r->lost) lost.push_back(Json{{"what", figure.what}, {"why", figure.why}});
+    line["lost"] = lost;
+    Json frames = Json::array();
+    for (double ms : r->frameMs) frames.push_back(rounded(ms, 4));
+    line["frame_ms"] = frames;
+    // Invalid UTF-8 in a driver's strings is replaced rather than thrown at.
+    return line.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+bool rcBenchWriteJsonLines(const std::string& path, const BenchRecord* record, std::string* error) {
+    std::ofstream json(path, std::ios::out | std::ios::trunc);
+    for (const BenchDriverRun& driver : record->drivers)
+        for (const BenchResult& result : driver.results)
+            if (!driver.skipped || rcBenchTimed(&result)) json << rcBenchJsonLine(&result) << '\n';
+    json.close();
+    if (json) return true;
+    *error = "cannot write " + path;
+    return false;
+}

@@ -1,0 +1,218 @@
+#include "bench/program/outputs/report.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+#include "bench/program/bench_image.h"
+#include "bench/program/figures/stats.h"
+
+namespace {
+
+std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+
+std::string format(const char* pattern, ...) {
+    char buffer[512];
+    va_list args;
+    va_start(args, pattern);
+    std::vsnprintf(buffer, sizeof buffer, pattern, args);
+    va_end(args);
+    return buffer;
+}
+
+// A figure, or "-" when it is not known.
+std::string figure(int decimals, double value, bool known = true) {
+    if (!known || !std::isfinite(value)) return "-";
+    return format("%.*f", decimals, value);
+}
+
+BenchColumn name() { return BenchColumn{"configuration", 18, true, 0}; }
+
+BenchColumn right(const char* heading, int width) { return BenchColumn{heading, width}; }
+
+// The frame times of each configuration: the first table of a driver.
+BenchTable frameTable(const BenchPlan* plan, const BenchDriverRun* driver) {
+    BenchTable table;
+    table.columns = {name(),          right("size", 9),     right("frames", 6),  right("median ms", 9),
+                     right("95% CI of median", 17),        right("p95 ms", 8),  right("p99 ms", 8),
+                     right("worst ms", 8), right("cpu ms", 8), right("gpu ms", 8), right("rounds", 6),
+                     right("spread", 7),  right("score", 7)};
+    if (plan->validatePictures) table.columns.push_back(BenchColumn{"picture", 0, true, 2});
+    table.columns.push_back(BenchColumn{"lost", 0, true, 2, true});
+    for (const BenchResult& r : driver->results) {
+        const bool timed = rcBenchTimed(&r);
+        std::vector<std::string> row = {
+            r.name,
+            format("%dx%d", r.width, r.height),
+            std::to_string(timed ? r.frameMs.size() : 0),
+            figure(3, r.stats.medianMs, timed),
+            timed ? format("%.3f-%.3f", r.stats.medianLowMs, r.stats.medianHighMs) : "-",
+            figure(3, r.stats.p95Ms, timed),
+            figure(3, r.stats.p99Ms, timed),
+            figure(3, r.stats.worstMs, timed),
+            figure(3, r.cpuMs, timed),
+            figure(3, r.gpuMs, timed),
+            std::to_string(r.rounds),
+            timed ? format("%.1f%%", 100.0 * rcBenchRoundSpread(&r)) : "-",
+            timed ? std::to_string(r.stats.score) : "-",
+        };
+        if (plan->validatePictures)
+            row.push_back(r.validation == RC_BENCH_NOT_VALIDATED ? "-" : rcBenchValidationText(&r));
+        row.push_back(rcBenchLostText(&r));
+        table.rows.push_back(row);
+    }
+    return table;
+}
+
+// The rate, start-up, the load of the last frame and the program's own share.
+BenchTable loadTable(const BenchDriverRun* driver) {
+    BenchTable table;
+    table.columns = {name(),           right("fps", 8),    right("start ms", 9), right("triangles", 9),
+                     right("Mpixel", 7), right("depth", 6), right("own %", 6)};
+    for (const BenchResult& r : driver->results) {
+        const bool timed = rcBenchTimed(&r);
+        const bool load = r.loadMeasured;
+        table.rows.push_back({r.name, figure(1, r.stats.fps, timed), figure(1, r.startupMs, timed),
+                              load ? std::to_string(r.triangles) : "-", load ? format("%.3f", rcBenchMegapixels(&r)) : "-",
+                              load ? format("%.2f", rcBenchDepthComplexity(&r)) : "-",
+                              figure(2, 100.0 * rcBenchOwnShare(&r), timed && r.ownMeasured)});
+    }
+    return table;
+}
+
+// The overall score, and each window size's start-up time and memory.
+std::vector<std::string> driverSummary(const BenchPlan* plan, const BenchDriverRun* driver) {
+    std::vector<std::string> lines;
+    std::vector<double> scores;
+    int untimed = 0;
+    for (const BenchResult& result : driver->results) {
+        if (rcBenchTimed(&result))
+            scores.push_back(result.stats.score);
+        else
+            ++untimed;
+    }
+    lines.push_back(format("score: %.0f (geometric mean of the configurations' scores; a score is 10 x 1000 / median ms)",
+                           rcBenchGeometricMean(scores)));
+    if (untimed > 0)
+        lines.push_back(format("  %d configuration%s without timings left out of it", untimed, untimed == 1 ? "" : "s"));
+    std::string starts, memory;
+    for (const BenchSizeFigures& size : driver->sizes) {
+        if (size.initMs.empty()) continue;
+        starts += (starts.empty() ? "" : ", ") + format("%dx%d %.1f ms", size.width, size.height, rcBenchMedian(size.initMs));
+        memory += (memory.empty() ? "" : ", ") + format("%dx%d %.1f MiB", size.width, size.height, size.peakRssKib / 1024.0);
+    }
+    if (!starts.empty()) {
+        lines.push_back(format("window start-up (opening the window and building the scene, once per size%s): %s",
+                               plan->rounds > 1 ? " and round; the median" : "", starts.c_str()));
+        lines.push_back("peak resident memory (the process of each window size, the largest of its rounds): " + memory);
+    }
+    return lines;
+}
+
+// Each driver's median beside the first driver's, with the ratio, and each
+// driver's picture verdict.
+BenchSection driverSection(const BenchPlan* plan, const BenchRecord* record) {
+    const BenchDriverRun& first = record->drivers.front();
+    BenchSection section;
+    section.before.push_back("drivers side by side: median frame time in ms, the ratio to " +
+                             rcBenchDriverLabel(&first) + (plan->validatePictures ? ", and the picture" : ""));
+    BenchTable& table = section.table;
+    table.columns.push_back(name());
+    for (const BenchDriverRun& driver : record->drivers) {
+        table.columns.push_back(right(driver.name.c_str(), 12));
+        table.columns.push_back(right("ratio", 7));
+        if (plan->validatePictures) table.columns.push_back(right("picture", 7));
+    }
+    for (size_t i = 0; i < plan->configs.size(); ++i) {
+        std::vector<std::string> row = {plan->configs[i]->name};
+        const double base = rcBenchTimed(&first.results[i]) ? first.results[i].stats.medianMs : 0.0;
+        for (const BenchDriverRun& driver : record->drivers) {
+            const BenchResult& result = driver.results[i];
+            if (!driver.skipped && rcBenchTimed(&result)) {
+                row.push_back(format("%.3f", result.stats.medianMs));
+                row.push_back(base > 0.0 ? format("%.2f", result.stats.medianMs / base) : "-");
+            } else {
+                row.push_back(driver.skipped ? "skipped" : "lost");
+                row.push_back("-");
+            }
+            if (plan->validatePictures) row.push_back(rcBenchValidationWord(result.validation));
+        }
+        table.rows.push_back(row);
+    }
+    return section;
+}
+
+// The comparison with the saved run; *slower counts the configurations
+// slower than the allowance (when one is given).
+BenchSection comparisonSection(const BenchPlan* plan, const BenchRecord* record, const SavedRun* saved,
+                               int* slower) {
+    const BenchDriverRun& driver = record->drivers.front();
+    BenchSection section;
+    section.before.push_back(format("compared with the saved run (Mann-Whitney U test on the frame times, two-sided: "
+                                    "a change is called when p < %.2f and the medians differ by more than %.0f%%)",
+                                    RC_BENCH_SIGNIFICANCE, 100.0 * RC_BENCH_NOISE_FLOOR));
+    BenchTable& table = section.table;
+    table.columns = {name(), right("old ms", 10), right("new ms", 10), right("change", 8), right("p", 10),
+                     BenchColumn{"verdict", 0, true, 2}};
+    const double allowance = plan->options.failOnSlower;
+    for (size_t i = 0; i < plan->configs.size(); ++i) {
+        const BenchResult& result = driver.results[i];
+        const SavedConfig* old = nullptr;
+        for (const SavedConfig& config : saved->configs)
+            if (config.config.name == result.name) old = &config;
+        if (old == nullptr) continue;
+        if (!rcBenchTimed(&result) || old->frameMs.empty()) {
+            table.rows.push_back({result.name, "-", "-", "-", "-", "no timings"});
+            continue;
+        }
+        FrameComparison c = rcBenchCompareFrames(old->frameMs, result.frameMs);
+        table.rows.push_back({result.name, format("%.3f", c.oldMedianMs), format("%.3f", c.newMedianMs),
+                              format("%+.1f%%", 100.0 * c.change), format("%.2g", c.p),
+                              rcBenchVerdictWord(c.verdict)});
+        if (allowance >= 0.0 && c.verdict == RC_BENCH_SLOWER && 100.0 * c.change > allowance) ++*slower;
+    }
+    return section;
+}
+
+// What the columns mean, the validation's count and whether anything was lost.
+BenchSection notes(const BenchPlan* plan, const BenchTally* tally, int validated) {
+    BenchSection section;
+    section.before.push_back(
+        "median, p95, p99 and worst: wall-clock frame times of the pooled rounds; the 95% confidence interval\n"
+        "of the median from order statistics; cpu ms: the CPU time of the whole process in a frame (all\n"
+        "its threads; median); gpu ms: the GL's own time for the frame from timer queries (median; - without\n"
+        "them); spread: the furthest round's median from the pooled median");
+    if (plan->validatePictures) {
+        section.before.push_back(format("pictures: a pixel differs when a colour channel differs by more than %d of "
+                                        "255; a picture\npasses when at most %.1f%% of its pixels differ",
+                                        RC_BENCH_CHANNEL_TOLERANCE, 100.0 * RC_BENCH_MAX_DIFFERING_SHARE));
+        section.before.push_back(format("validation: %d passed, %d failed", validated - tally->failed, tally->failed));
+    }
+    if (tally->lost) section.before.push_back("some figures were lost (see the rows)");
+    return section;
+}
+
+}  // namespace
+
+BenchReport rcBenchMakeReport(const BenchPlan* plan, const BenchRecord* record, const SavedRun* saved) {
+    BenchReport report;
+    int validated = 0;
+    for (const BenchDriverRun& driver : record->drivers) {
+        if (driver.skipped && !driver.started) continue;
+        BenchSection frames;
+        if (record->drivers.size() > 1) frames.before.push_back("driver " + rcBenchDriverLabel(&driver));
+        frames.table = frameTable(plan, &driver);
+        report.sections.push_back(frames);
+        report.sections.push_back(BenchSection{{}, loadTable(&driver), {}});
+        report.sections.push_back(BenchSection{driverSummary(plan, &driver), {}, {}});
+        for (const BenchResult& result : driver.results) {
+            if (result.validation != RC_BENCH_NOT_VALIDATED) ++validated;
+            if (result.validation == RC_BENCH_FAIL) ++report.tally.failed;
+        }
+    }
+    if (record->drivers.size() > 1) report.sections.push_back(driverSection(plan, record));
+    if (saved != nullptr) report.sections.push_back(comparisonSection(plan, record, saved, &report.tally.slower));
+    report.tally.lost = rcBenchAnyLost(plan, record);
+    report.sections.push_back(notes(plan, &report.tally, validated));
+    return report;
+}

@@ -1,0 +1,15 @@
+// The benchmark's one-line messages on standard error.
+#pragma once
+
+#include <string>
+
+// The program's name, as its messages begin.
+extern const char* const rcBenchProgramName;
+
+// A bad argument: the message, then the usage text, on standard error.
+// Returns the exit status for it, 2.
+int rcBenchUsageError(const std::string& message);
+
+// A problem that ends the run or spoils its outputs: one line on standard
+// error, "zarelloop-bench: message". Returns status, for the caller to end with.
+int rcBenchError(int status, const std::string& message);

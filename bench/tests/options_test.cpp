@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bench/program/setup/options.h"
+
+namespace {
+
+bool parse(std::vector<const char*> words, BenchOptions* options, std::string* error) {
+    words.insert(words.begin(), "zarelloop-bench");
+    return rcBenchParseOptions(static_cast<int>(words.size()), words.data(), options, error);
+}
+
+std::vector<std::string> names(const BenchOptions& options) {
+    std::vector<std::string> out;
+    for (const BenchConfig* config : options.configs) out.push_back(config->name);
+    return out;
+}
+
+}  // namespace
+
+TEST(BenchOptions, NoArgumentsRunEveryConfigurationWithTheDefaults) {
+    BenchOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({}, &options, &error)) << error;
+    EXPECT_EQ(options.configs.size(), static_cast<size_t>(rcBenchConfigCount()));
+    EXPECT_EQ(options.frames, RC_BENCH_DEFAULT_FRAMES);
+    EXPECT_FALSE(options.framesGiven);
+    EXPECT_EQ(options.width, 320);
+    EXPECT_EQ(options.height, 200);
+    EXPECT_FALSE(options.validate || options.list || options.help || options.version || options.sizeGiven || options.repeatGiven);
+    EXPECT_EQ(options.repeat, RC_BENCH_DEFAULT_REPEAT);
+    EXPECT_EQ(options.timeLimitS, RC_BENCH_DEFAULT_TIME_LIMIT_S);
+    EXPECT_TRUE(options.jsonFile.empty() && options.pictureDir.empty() && options.compareFile.empty() && options.drivers.empty());
+    EXPECT_LT(options.failOnSlower, 0.0);
+}
+
+TEST(BenchOptions, ReadsEveryOptionInBothForms) {
+    BenchOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"--frames", "60", "--size=640x400", "--json", "out.json", "--save-pictures=pics",
+                       "--validate", "--list", "--help", "--version", "--repeat=3", "--time-limit", "9", "--driver",
+                       "softpipe", "--driver=llvmpipe", "--driver", "softpipe", "--compare", "old.json",
+                       "--fail-on-slower=2.5", "--report", "page", "--history=runs.db"},
+                      &options, &error))
+        << error;
+    EXPECT_TRUE(options.version);
+    EXPECT_EQ(options.repeat, 3);
+    EXPECT_TRUE(options.repeatGiven);
+    EXPECT_EQ(options.timeLimitS, 9);
+    EXPECT_EQ(options.drivers, (std::vector<std::string>{"softpipe", "llvmpipe"}));  // each once, in order
+    EXPECT_EQ(options.compareFile, "old.json");
+    EXPECT_DOUBLE_EQ(options.failOnSlower, 2.5);
+    EXPECT_EQ(options.reportDir, "page");
+    EXPECT_EQ(options.historyFile, "runs.db");
+    EXPECT_EQ(options.frames, 60);
+    EXPECT_TRUE(options.framesGiven);
+    EXPECT_EQ(options.width, 640);
+    EXPECT_EQ(options.height, 400);
+    EXPECT_TRUE(options.sizeGiven);
+    EXPECT_EQ(options.jsonFile, "out.json");
+    EXPECT_EQ(options.pictureDir, "pics");
+    EXPECT_TRUE(options.validate && options.list && options.help);
+}
+
+TEST(BenchOptions, OnlyKeepsTableOrderAndEachNameOnce) {
+    BenchOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"--only", "onboard,default", "--only=nofog", "--only", "default"}, &options, &error)) << error;
+    EXPECT_EQ(names(options), (std::vector<std::string>{"default", "nofog", "onboard"}));
+}
+
+TEST(BenchOptions, RefusesBadArgumentsWithAReason) {
+    const std::vector<std::vector<const char*>> cases = {
+        {"--frobnicate"},
+        {"stray"},
+        {"--frames"},
+        {"--frames", "0"},
+        {"--frames", "-5"},
+        {"--frames", "12x"},
+        {"--frames", "99999999999999999999"},
+        {"--size", "640"},
+        {"--size", "0x200"},
+        {"--size", "640x"},
+        {"--size", "x200"},
+        {"--size", "640x400x2"},
+        {"--size", "100000x200"},
+        {"--only", "nosuch"},
+        {"--only", "default,,nofog"},
+        {"--only", ""},
+        {"--json"},
+        {"--json="},
+        {"--save-pictures", ""},
+        {"--list=yes"},
+        {"--repeat", "0"},
+        {"--repeat"},
+        {"--time-limit", "1.5"},
+        {"--driver"},
+        {"--compare"},
+        {"--fail-on-slower", "5"},  // without --compare
+        {"--compare", "old.json", "--fail-on-slower", "-1"},
+        {"--compare", "old.json", "--fail-on-slower", "5%"},
+        {"--compare", "old.json", "--fail-on-slower", "nan"},
+        {"--report"},
+        {"--report="},
+        {"--history", ""},
+    };
+    for (const auto& words : cases) {
+        BenchOptions options;
+        std::string error;
+        EXPECT_FALSE(parse(words, &options, &error)) << words[0] << (words.size() > 1 ? words[1] : "");
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(BenchOptions, UsageNamesEveryOption) {
+    std::string usage = rcBenchUsage("zarelloop-bench");
+    for (const char* option : {"--list", "--only", "--frames", "--size", "--json", "--validate", "--save-pictures",
+                               "--help", "--version", "--repeat", "--driver", "--time-limit", "--compare",
+                               "--fail-on-slower", "--report", "--history"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
