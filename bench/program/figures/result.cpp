@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "bench/program/bench_image.h"
+#include "base/rgb_image.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ std::string rcBenchTableRow(const BenchResult* r, bool validating) {
             row += "  -";
         } else {
             row += format("  %s (worst difference %d, %.2f%% of pixels over %d)", validationWord(r->validation),
-                          r->worstDifference, 100.0 * r->overShare, RC_BENCH_CHANNEL_TOLERANCE);
+                          r->worstDifference, 100.0 * r->overShare, RC_IMAGE_CHANNEL_TOLERANCE);
             if (!r->validationNote.empty()) row += ": " + r->validationNote;
         }
     }

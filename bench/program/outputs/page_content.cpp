@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "bench/program/bench_difference.h"
-#include "bench/program/bench_image.h"
+#include "base/png_file.h"
+#include "base/rgb_image.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ std::string validationText(const BenchResult* result) {
     char text[160];
     std::snprintf(text, sizeof text, "%s (worst difference %d, %.2f%% of pixels over %d)",
                   result->validation == RC_BENCH_PASS ? "pass" : "FAIL", result->worstDifference,
-                  100.0 * result->overShare, RC_BENCH_CHANNEL_TOLERANCE);
+                  100.0 * result->overShare, RC_IMAGE_CHANNEL_TOLERANCE);
     std::string out = text;
     if (!result->validationNote.empty()) out += ": " + result->validationNote;
     return out;
@@ -66,7 +66,7 @@ void writeValidationPictures(const std::string& dir, const BenchResult* result, 
     // One reference for every driver.
     std::string referenceFile = pictureFile(result->name, "", "-reference");
     std::string differenceFile = pictureFile(result->name, result->driver, "-difference");
-    RgbImage difference = rcDifferenceImage(&picture, &reference, RC_BENCH_CHANNEL_TOLERANCE);
+    RgbImage difference = rcDifferenceImage(&picture, &reference, RC_IMAGE_CHANNEL_TOLERANCE);
     if (rcWritePng(dir + "/" + referenceFile, &reference, &error)) run->reference = referenceFile;
     if (rcWritePng(dir + "/" + differenceFile, &difference, &error)) run->difference = differenceFile;
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/program/bench_image.h"
+#include "base/rgb_image.h"
 #include "bench/program/figures/stats.h"
 
 void rcBenchShowRunStart(const BenchRun* run) {
@@ -171,7 +171,7 @@ BenchTally rcBenchShowResults(const BenchRun* run, const SavedRun* saved, double
     if (run->plan.validate) {
         std::printf("pictures: a pixel differs when a colour channel differs by more than %d of 255; a picture\n"
                     "passes when at most %.1f%% of its pixels differ\n",
-                    RC_BENCH_CHANNEL_TOLERANCE, 100.0 * RC_BENCH_MAX_DIFFERING_SHARE);
+                    RC_IMAGE_CHANNEL_TOLERANCE, 100.0 * RC_IMAGE_MAX_DIFFERING_SHARE);
         std::printf("validation: %d passed, %d failed\n", validated - failed, failed);
     }
     bool lost = rcBenchAnyLost(run);
