@@ -1,7 +1,5 @@
 #include "tools/texgen_canvas.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -198,20 +196,4 @@ int writeCanvas(const Canvas* canvas, const std::string& path) {
     const size_t written = std::fwrite(canvas->texels.data(), 1, canvas->texels.size(), file);
     const int closed = std::fclose(file) == 0;
     return written == canvas->texels.size() && closed ? 1 : 0;
-}
-
-int writeCanvasPng(const Canvas* canvas, const std::string& path) {
-    if (canvas->channels != 4) return 0;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return 0;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(canvas->width);
-    image.height = static_cast<png_uint_32>(canvas->height);
-    image.format = PNG_FORMAT_RGBA;
-    // Row 0 is the top of the picture, as PNG stores it.
-    const int written = png_image_write_to_stdio(&image, file, 0, canvas->texels.data(), 0, nullptr);
-    png_image_free(&image);
-    const int closed = std::fclose(file) == 0;
-    return written != 0 && closed ? 1 : 0;
 }

@@ -93,5 +93,3 @@ std::vector<Point2> arcPoints(Point2 centre, float radiusX, float radiusY, float
 
 // Writes the texels to path as a headerless raw file; returns 1 on success.
 int writeCanvas(const Canvas* canvas, const std::string& path);
-// Writes an RGBA canvas to path as a PNG file; returns 1 on success.
-int writeCanvasPng(const Canvas* canvas, const std::string& path);

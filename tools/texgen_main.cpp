@@ -4,14 +4,16 @@
 #include <cstdio>
 #include <string>
 
+#include "base/png_file.h"
 #include "tools/texgen_canvas.h"
 #include "tools/texgen_pictures.h"
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--icon") {
         const Canvas icon = makeIcon();
-        if (writeCanvasPng(&icon, argv[2])) return 0;
-        std::fprintf(stderr, "zarelloop-texgen: cannot write %s\n", argv[2]);
+        std::string error;
+        if (rcWritePngPixels(argv[2], icon.width, icon.height, icon.channels, icon.texels.data(), &error)) return 0;
+        std::fprintf(stderr, "zarelloop-texgen: %s\n", error.c_str());
         return 1;
     }
     if (argc != 2) {

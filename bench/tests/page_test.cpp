@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "bench/program/bench_difference.h"
-#include "bench/program/bench_image.h"
+#include "base/png_file.h"
+#include "base/rgb_image.h"
 #include "bench/program/outputs/page.h"
 #include "bench/program/outputs/page_content.h"
 #include "bench/program/setup/invocation.h"
@@ -145,41 +145,6 @@ TEST(BenchPage, HistoryTrendsFollowTheRunsPerDriver) {
     trends = rcBenchHistoryTrends(&one);
     EXPECT_EQ(trends.scores[0].label, "score");
     EXPECT_EQ(trends.medians[0].label, "default");
-}
-
-TEST(BenchPage, TheDifferencePictureMarksPixelsOverTheTolerance) {
-    RgbImage reference{3, 2, std::vector<uint8_t>(18, 100)};
-    struct Case {
-        const char* what;
-        int x, y, channel, delta;
-        bool red;
-    };
-    const Case cases[] = {
-        {"the same", 0, 0, 0, 0, false},
-        {"at the tolerance", 1, 0, 1, RC_BENCH_CHANNEL_TOLERANCE, false},
-        {"one over in blue", 2, 0, 2, RC_BENCH_CHANNEL_TOLERANCE + 1, true},
-        {"below in red", 0, 1, 0, -(RC_BENCH_CHANNEL_TOLERANCE + 1), true},
-    };
-    RgbImage picture = reference;
-    for (const Case& c : cases) picture.pixels[(c.y * 3 + c.x) * 3 + c.channel] += c.delta;
-    RgbImage difference = rcDifferenceImage(&picture, &reference, RC_BENCH_CHANNEL_TOLERANCE);
-    ASSERT_EQ(difference.width, 3);
-    ASSERT_EQ(difference.height, 2);
-    for (const Case& c : cases) {
-        const uint8_t* p = &difference.pixels[(c.y * 3 + c.x) * 3];
-        bool red = p[0] == 255 && p[1] == 0 && p[2] == 0;
-        EXPECT_EQ(red, c.red) << c.what;
-        if (!c.red) {
-            EXPECT_TRUE(p[0] == p[1] && p[1] == p[2] && p[0] > 0) << c.what;  // grey, not black
-        }
-    }
-
-    // A smaller picture: the reference's pixels it does not cover differ.
-    RgbImage small{2, 1, std::vector<uint8_t>(6, 100)};
-    difference = rcDifferenceImage(&small, &reference, RC_BENCH_CHANNEL_TOLERANCE);
-    EXPECT_NE(difference.pixels[0], 255);
-    EXPECT_EQ(difference.pixels[2 * 3], 255);  // x = 2
-    EXPECT_EQ(difference.pixels[3 * 3], 255);  // second row
 }
 
 TEST(BenchPage, TheCommandLineReadsBackInAShell) {

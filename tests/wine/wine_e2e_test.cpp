@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/program/bench_image.h"
+#include "base/png_file.h"
+#include "base/rgb_image.h"
 #include "tests/support/e2e_harness.h"
 
 namespace {
@@ -190,16 +191,18 @@ TEST_F(WindowsProgram, FixedClockFrameMatchesTheLinuxBuilds) {
     RgbImage windowsPicture, linuxPicture;
     ASSERT_TRUE(readRawPicture(windowsPath, 320, 200, &windowsPicture));
     ASSERT_TRUE(readRawPicture(linuxPath, 320, 200, &linuxPicture));
-    const ImageComparison comparison = rcCompareImages(&windowsPicture, &linuxPicture, RC_BENCH_CHANNEL_TOLERANCE,
-                                                       RC_BENCH_MAX_DIFFERING_SHARE);
+    const ImageComparison comparison = rcCompareImages(&windowsPicture, &linuxPicture, RC_IMAGE_CHANNEL_TOLERANCE,
+                                                       RC_IMAGE_MAX_DIFFERING_SHARE);
     std::string saved;
     if (!comparison.pass) {
         std::string error;
+        const RgbImage difference = rcDifferenceImage(&windowsPicture, &linuxPicture, RC_IMAGE_CHANNEL_TOLERANCE);
         if (rcWritePng(directory + "/windows.png", &windowsPicture, &error) &&
-            rcWritePng(directory + "/linux.png", &linuxPicture, &error))
-            saved = "; both pictures are in " + directory;
+            rcWritePng(directory + "/linux.png", &linuxPicture, &error) &&
+            rcWritePng(directory + "/difference.png", &difference, &error))
+            saved = "; both pictures and their difference are in " + directory;
     }
     EXPECT_TRUE(comparison.pass) << comparison.differingPixels << " pixels differ by more than "
-                                 << RC_BENCH_CHANNEL_TOLERANCE << ", the worst by " << comparison.worstDifference
+                                 << RC_IMAGE_CHANNEL_TOLERANCE << ", the worst by " << comparison.worstDifference
                                  << saved;
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "bench/program/bench_image.h"
+#include "base/rgb_image.h"
 
 const char* rcBenchPhaseName(int32_t phase) {
     switch (phase) {
@@ -59,7 +59,7 @@ std::string rcBenchValidationText(const BenchResult* result) {
     char text[160];
     std::snprintf(text, sizeof text, "%s (worst difference %d, %.2f%% of pixels over %d)",
                   rcBenchValidationWord(result->validation), result->worstDifference, 100.0 * result->overShare,
-                  RC_BENCH_CHANNEL_TOLERANCE);
+                  RC_IMAGE_CHANNEL_TOLERANCE);
     std::string out = text;
     if (!result->validationNote.empty()) out += ": " + result->validationNote;
     return out;

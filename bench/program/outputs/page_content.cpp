@@ -7,10 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "bench/program/bench_difference.h"
+
+#include "base/png_file.h"
+#include "base/rgb_image.h"
 #include "bench/program/figures/compare.h"
 #include "bench/program/setup/plan.h"
-#include "bench/program/bench_image.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ void writeValidationPictures(const std::string& dir, const BenchResult* result, 
     // One reference for every driver.
     std::string referenceFile = rcBenchReportPicture(result->name, "", "-reference");
     std::string differenceFile = rcBenchReportPicture(result->name, result->driver, "-difference");
-    RgbImage difference = rcDifferenceImage(&picture, &reference, RC_BENCH_CHANNEL_TOLERANCE);
+    RgbImage difference = rcDifferenceImage(&picture, &reference, RC_IMAGE_CHANNEL_TOLERANCE);
     if (rcWritePng(dir + "/" + referenceFile, &reference, &error)) run->reference = referenceFile;
     if (rcWritePng(dir + "/" + differenceFile, &difference, &error)) run->difference = differenceFile;
 }

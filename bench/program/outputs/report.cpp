@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "bench/program/bench_image.h"
+#include "base/rgb_image.h"
 #include "bench/program/figures/stats.h"
 
 namespace {
@@ -185,7 +185,7 @@ BenchSection notes(const BenchPlan* plan, const BenchTally* tally, int validated
     if (plan->validatePictures) {
         section.before.push_back(format("pictures: a pixel differs when a colour channel differs by more than %d of "
                                         "255; a picture\npasses when at most %.1f%% of its pixels differ",
-                                        RC_BENCH_CHANNEL_TOLERANCE, 100.0 * RC_BENCH_MAX_DIFFERING_SHARE));
+                                        RC_IMAGE_CHANNEL_TOLERANCE, 100.0 * RC_IMAGE_MAX_DIFFERING_SHARE));
         section.before.push_back(format("validation: %d passed, %d failed", validated - tally->failed, tally->failed));
     }
     if (tally->lost) section.before.push_back("some figures were lost (see the rows)");

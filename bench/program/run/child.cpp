@@ -18,10 +18,11 @@
 #include "app/frame_loop.h"
 #include "base/diagnostics.h"
 #include "base/frame_clock.h"
-#include "bench/program/setup/errors.h"
-#include "bench/program/setup/drivers.h"
-#include "bench/program/bench_image.h"
+#include "base/png_file.h"
+#include "base/rgb_image.h"
 #include "bench/program/run/protocol.h"
+#include "bench/program/setup/drivers.h"
+#include "bench/program/setup/errors.h"
 #include "platform/frame_timing.h"
 #include "platform/gl.h"
 #include "platform/toolkit.h"
@@ -243,7 +244,7 @@ void validatePicture(const BenchPlan* plan, const char* name, const RgbImage* pi
         return;
     }
     ImageComparison comparison =
-        rcCompareImages(picture, &reference, RC_BENCH_CHANNEL_TOLERANCE, RC_BENCH_MAX_DIFFERING_SHARE);
+        rcCompareImages(picture, &reference, RC_IMAGE_CHANNEL_TOLERANCE, RC_IMAGE_MAX_DIFFERING_SHARE);
     result->validation = comparison.pass ? RC_BENCH_PASS : RC_BENCH_FAIL;
     result->worstDifference = comparison.worstDifference;
     result->overShare = comparison.differingShare;

@@ -1,11 +1,10 @@
-#include "bench/program/bench_image.h"
+#include "base/png_file.h"
 
 #include <png.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -18,43 +17,20 @@ using File = std::unique_ptr<FILE, FileCloser>;
 
 }  // namespace
 
-ImageComparison rcCompareImages(const RgbImage* picture, const RgbImage* reference, int tolerance,
-                                double maxShare) {
-    ImageComparison result{false, 255, 0, 1.0, false};
-    if (picture->width != reference->width || picture->height != reference->height ||
-        picture->pixels.size() != reference->pixels.size())
-        return result;
-    result.sameSize = true;
-    result.worstDifference = 0;
-    size_t pixelCount = picture->pixels.size() / 3;
-    for (size_t p = 0; p < pixelCount; ++p) {
-        int worst = 0;
-        for (size_t c = 0; c < 3; ++c) {
-            int d = std::abs(static_cast<int>(picture->pixels[3 * p + c]) - static_cast<int>(reference->pixels[3 * p + c]));
-            worst = std::max(worst, d);
-        }
-        result.worstDifference = std::max(result.worstDifference, worst);
-        if (worst > tolerance) ++result.differingPixels;
+bool rcWritePng(const std::string& path, const RgbImage* image, std::string* error) {
+    if (image->pixels.size() != static_cast<size_t>(image->width) * image->height * 3) {
+        *error = "no picture to write";
+        return false;
     }
-    result.differingShare = pixelCount > 0 ? static_cast<double>(result.differingPixels) / pixelCount : 0.0;
-    result.pass = result.differingShare <= maxShare;
-    return result;
-}
-
-void rcFlipRows(RgbImage* image) {
-    size_t rowBytes = static_cast<size_t>(image->width) * 3;
-    for (int top = 0, bottom = image->height - 1; top < bottom; ++top, --bottom)
-        std::swap_ranges(image->pixels.begin() + static_cast<long>(top * rowBytes),
-                         image->pixels.begin() + static_cast<long>((top + 1) * rowBytes),
-                         image->pixels.begin() + static_cast<long>(bottom * rowBytes));
+    return rcWritePngPixels(path, image->width, image->height, 3, image->pixels.data(), error);
 }
 
 // libpng reports errors by jumping back to the setjmp of the function that
 // called it. Everything with a destructor is made before that point and stays
 // in scope, so a jump never skips one.
-bool rcWritePng(const std::string& path, const RgbImage* image, std::string* error) {
-    if (image->width <= 0 || image->height <= 0 ||
-        image->pixels.size() != static_cast<size_t>(image->width) * image->height * 3) {
+bool rcWritePngPixels(const std::string& path, int width, int height, int channels, const uint8_t* pixels,
+                      std::string* error) {
+    if (width <= 0 || height <= 0 || (channels != 3 && channels != 4) || pixels == nullptr) {
         *error = "no picture to write";
         return false;
     }
@@ -63,10 +39,9 @@ bool rcWritePng(const std::string& path, const RgbImage* image, std::string* err
         *error = "cannot create " + path;
         return false;
     }
-    std::vector<png_bytep> rows(static_cast<size_t>(image->height));
-    for (int y = 0; y < image->height; ++y)
-        rows[static_cast<size_t>(y)] =
-            const_cast<png_bytep>(image->pixels.data() + static_cast<size_t>(y) * image->width * 3);
+    const size_t rowBytes = static_cast<size_t>(width) * channels;
+    std::vector<png_bytep> rows(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = const_cast<png_bytep>(pixels + y * rowBytes);
 
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
@@ -82,8 +57,9 @@ bool rcWritePng(const std::string& path, const RgbImage* image, std::string* err
         return false;
     }
     png_init_io(png, raw);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image->width), static_cast<png_uint_32>(image->height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 9);
     png_write_info(png, info);
     png_write_image(png, rows.data());

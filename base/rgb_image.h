@@ -1,0 +1,44 @@
+// RGB pictures as the tests and the benchmark handle them: the picture
+// record, the turn from GL's bottom-up rows, the comparison with a reference
+// within the one tolerance every picture check uses, and the difference
+// picture that shows where a comparison failed. No GL and no file format
+// here (PNG files: base/png_file.h).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// A pixel differs when one of its channels differs by more than this (of 255).
+enum { RC_IMAGE_CHANNEL_TOLERANCE = 16 };
+// A picture passes while at most this share of its pixels differ (0.1 %).
+constexpr double RC_IMAGE_MAX_DIFFERING_SHARE = 0.001;
+
+// 8-bit RGB, top row first, rows without padding.
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;  // width * height * 3
+};
+
+struct ImageComparison {
+    bool sameSize;
+    int worstDifference;   // largest channel difference, 0 .. 255 (255 when the sizes differ)
+    long differingPixels;  // pixels with a channel difference above the tolerance
+    double differingShare; // differingPixels / all pixels (1 when the sizes differ)
+    bool pass;             // same size and differingShare <= maxShare
+};
+
+// Every caller passes RC_IMAGE_CHANNEL_TOLERANCE and
+// RC_IMAGE_MAX_DIFFERING_SHARE; the tests also try other values.
+ImageComparison rcCompareImages(const RgbImage* picture, const RgbImage* reference, int tolerance,
+                                double maxShare);
+
+// Turns a picture read bottom row first (as glReadPixels gives it) upside down.
+void rcFlipRows(RgbImage* image);
+
+// A picture of the reference's size: every pixel with a colour channel more
+// than tolerance away from the reference is pure red; every other pixel is
+// the reference in grey, dimmed, so the red stands out and the scene still
+// shows where it is. Where the two pictures differ in size, the pixels
+// outside the picture count as differing.
+RgbImage rcDifferenceImage(const RgbImage* picture, const RgbImage* reference, int tolerance);
