@@ -128,9 +128,9 @@ void rcReshape(AppContext* app, int width, int height) {
 }
 
 void rcWindowResized(AppContext* app, int width, int height) {
-    const NativeWindow native = rcToolkitWindow();
+    const NativeWindow native = tkMainWindow();
     WindowRect rect{};
-    const bool known = rcGetWindowRect(&native, &rect) != 0;
+    const bool known = tkGetWindowRect(&native, &rect) != 0;
     if (rcFullScreenOwnsReshape(app, width, height, known ? &rect : nullptr)) return;
     rcReshape(app, width, height);
 }

@@ -54,19 +54,19 @@ void emitQuads(const BandVertex* vertices, int count) {
 void enterFullScreen(AppContext* app, const NativeWindow* native, WindowStyle style) {
     FullScreenState* fs = &app->fullScreen;
     WindowRect rect{};
-    if (!rcGetWindowRect(native, &rect)) return;
+    if (!tkGetWindowRect(native, &rect)) return;
     fs->savedWindowRect = rect;
 
     style.framed = 0;
-    rcSetWindowStyle(native, &style);
-    rcShowMaximised(native);
-    if (!rcGetWindowRect(native, &rect)) return;
+    tkSetWindowStyle(native, &style);
+    tkShowMaximised(native);
+    if (!tkGetWindowRect(native, &rect)) return;
     fs->fullScreenRect = rect;
 
     // The window system reports the change later, after this key callback;
     // rcFullScreenOwnsReshape knows those reports by their size.
     fs->layoutPending = 1;
-    rcFullScreenLayout(app, widthOf(fs->fullScreenRect), heightOf(fs->fullScreenRect));
+    rcApplyFullScreenLayout(app, widthOf(fs->fullScreenRect), heightOf(fs->fullScreenRect));
     fs->fullScreen = 1;
 }
 
@@ -74,9 +74,9 @@ void leaveFullScreen(AppContext* app, const NativeWindow* native, WindowStyle st
     FullScreenState* fs = &app->fullScreen;
     style.framed = 1;
     style.maximised = 0;
-    rcSetWindowStyle(native, &style);
+    tkSetWindowStyle(native, &style);
     const WindowRect saved = fs->savedWindowRect;
-    rcSetWindowRect(native, &saved);
+    tkSetWindowRect(native, &saved);
     fs->fullScreen = 0;
     fs->letterbox = 0;
     fs->layoutPending = 0;
@@ -84,7 +84,7 @@ void leaveFullScreen(AppContext* app, const NativeWindow* native, WindowStyle st
     // comes when the size did not change; make it now so that the very next
     // frame and capture use the whole window.
     WindowRect now = saved;
-    rcGetWindowRect(native, &now);
+    tkGetWindowRect(native, &now);
     rcReshape(app, now.right - now.left, now.bottom - now.top);
 }
 
@@ -148,9 +148,9 @@ FullScreenAction rcFullScreenActionFor(int32_t fullScreen, int32_t windowMaximis
 }
 
 void rcToggleFullScreen(AppContext* app) {
-    const NativeWindow native = rcToolkitWindow();
+    const NativeWindow native = tkMainWindow();
     WindowStyle style{};
-    rcGetWindowStyle(&native, &style);
+    tkGetWindowStyle(&native, &style);
     switch (rcFullScreenActionFor(app->fullScreen.fullScreen, style.maximised)) {
         case RC_FULL_SCREEN_ENTER: enterFullScreen(app, &native, style); break;
         case RC_FULL_SCREEN_LEAVE: leaveFullScreen(app, &native, style); break;
@@ -158,7 +158,7 @@ void rcToggleFullScreen(AppContext* app) {
     }
 }
 
-void rcFullScreenLayout(AppContext* app, int width, int height) {
+void rcApplyFullScreenLayout(AppContext* app, int width, int height) {
     CoasterState* state = &app->state;
     RenderStateCache* cache = &app->cache;
     FullScreenState* fs = &app->fullScreen;
@@ -191,11 +191,11 @@ void rcFullScreenLayout(AppContext* app, int width, int height) {
 
     // Twice, with a presentation between, so that whichever buffer the
     // presentation leaves behind holds the bands as well.
-    const NativeWindow native = rcToolkitWindow();
+    const NativeWindow native = tkMainWindow();
     for (int pass = 0; pass < 2; ++pass) {
         rcDrawLowerBand(fs, layout.lowerBand[0], layout.lowerBand[1], layout.lowerBand[2], layout.lowerBand[3]);
         rcDrawUpperBand(fs, layout.upperBand[0], layout.upperBand[1], layout.upperBand[2], layout.upperBand[3]);
-        rcPresentBuffers(&native);
+        tkPresentBuffers(&native);
     }
 
     rcSelectSceneBuffer(&app->options);
@@ -240,7 +240,7 @@ void rcDrawUpperBand(FullScreenState* fullScreen, float x0, float y0, float x1, 
 void rcFullScreenBeginFrame(AppContext* app) {
     FullScreenState* fs = &app->fullScreen;
     if (!fs->layoutPending) return;
-    rcFullScreenLayout(app, widthOf(fs->fullScreenRect), heightOf(fs->fullScreenRect));
+    rcApplyFullScreenLayout(app, widthOf(fs->fullScreenRect), heightOf(fs->fullScreenRect));
     fs->layoutPending = 0;
 }
 

@@ -46,8 +46,10 @@ FullScreenAction rcFullScreenActionFor(int32_t fullScreen, int32_t windowMaximis
 
 // The F key.
 void rcToggleFullScreen(AppContext* app);
-// The letterbox layout for a window of that size, with both bands.
-void rcFullScreenLayout(AppContext* app, int width, int height);
+// Puts the letterbox layout for a window of that size into effect: draws
+// both bands into both buffers, presenting between the two passes, then
+// points the viewport and projection at the scene's letterbox and clears it.
+void rcApplyFullScreenLayout(AppContext* app, int width, int height);
 
 // The two logo bands, each drawn into the rectangle (x0, y0)-(x1, y1) in
 // window coordinates with the origin at the lower left. Each band's

@@ -35,7 +35,12 @@ const std::string& rcDataDirectory() {
 
 std::vector<std::string> rcDataFilePlaces(const std::string& name, const std::string& dataDirectory) {
     std::vector<std::string> places{name};
-    if (!name.empty() && name[0] != '/' && !dataDirectory.empty()) places.push_back(dataDirectory + "/" + name);
+    if (name.empty() || name[0] == '/' || dataDirectory.empty()) return places;
+    // A program run from its build tree has no data folder beside it; looking
+    // there would only make a missing file's message name a folder that does
+    // not exist.
+    std::error_code error;
+    if (std::filesystem::is_directory(dataDirectory, error)) places.push_back(dataDirectory + "/" + name);
     return places;
 }
 

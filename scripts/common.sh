@@ -1,7 +1,34 @@
-# Shared by scripts/run, scripts/test and scripts/bench: what the project needs
-# on a Debian machine, and a private X server when there is no display.
+# Shared by the scripts in scripts/ (and bench/check/fault_test.sh): what the
+# project needs on a Debian machine, the shared build, a private X server when
+# there is no display, and the clean-up when the script exits.
 
 ZARELLOOP_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# Clean-up steps, run when the script that sources this file exits, the last
+# registered first. This file owns the EXIT trap: a script registers its own
+# steps with zarelloop_on_exit instead of setting a trap, which would drop
+# the steps registered before it (a private X server left running).
+ZARELLOOP_EXIT_STEPS=()
+
+# Registers a command with its arguments: zarelloop_on_exit COMMAND [ARG...]
+zarelloop_on_exit() {
+    ZARELLOOP_EXIT_STEPS+=("$(printf '%q ' "$@")")
+}
+
+zarelloop_run_exit_steps() {
+    local i
+    for ((i = ${#ZARELLOOP_EXIT_STEPS[@]} - 1; i >= 0; i--)); do
+        eval "${ZARELLOOP_EXIT_STEPS[$i]}" || true
+    done
+}
+trap zarelloop_run_exit_steps EXIT
+
+# Ends a process this script started and waits for it: zarelloop_stop PID
+zarelloop_stop() {
+    kill "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+    return 0
+}
 
 # Debian packages the build, the program and the tests need.
 ZARELLOOP_PACKAGES="cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev \
@@ -49,6 +76,18 @@ zarelloop_build() {
     cmake -S "$ZARELLOOP_ROOT" -B "$dir" "$@" >/dev/null && cmake --build "$dir" -j"$(nproc)" "${targets[@]}"
 }
 
+# The build tree the scripts share (run, test, soak, leakcheck, bench,
+# bench-spread) and its one build type: a script that configured it with
+# another would make the next one rebuild everything.
+ZARELLOOP_BUILD_DIR="$ZARELLOOP_ROOT/build"
+ZARELLOOP_BUILD_TYPE=RelWithDebInfo
+
+# Configures and builds the shared tree: zarelloop_build_shared [cmake options...]
+# Honours ZARELLOOP_BUILD_TARGETS as zarelloop_build does.
+zarelloop_build_shared() {
+    zarelloop_build "$ZARELLOOP_BUILD_DIR" -DCMAKE_BUILD_TYPE="$ZARELLOOP_BUILD_TYPE" "$@"
+}
+
 # The first display number from FROM on that no X server holds.
 zarelloop_free_display() {
     local number=$1
@@ -73,22 +112,30 @@ zarelloop_wait_for() {
     done
 }
 
+# Starts a private Xvfb on display :NUMBER, killed when the calling script
+# exits; sets ZARELLOOP_STARTED_PID to its process id. Status 1 when it does
+# not answer: zarelloop_start_xvfb NUMBER
+zarelloop_start_xvfb() {
+    local number=$1
+    # -noreset: a server that resets whenever its last client leaves refuses
+    # connections while it does, which fails whichever test or run comes next.
+    Xvfb ":${number}" -screen 0 1280x1024x24 -nolisten tcp -ac -noreset >/dev/null 2>&1 &
+    ZARELLOOP_STARTED_PID=$!
+    zarelloop_on_exit zarelloop_stop "$ZARELLOOP_STARTED_PID"
+    if ! zarelloop_wait_for "$ZARELLOOP_STARTED_PID" env DISPLAY=":${number}" xdotool getdisplaygeometry; then
+        echo "Could not start Xvfb on display :${number}" >&2
+        return 1
+    fi
+}
+
 # Starts a private Xvfb on a free display number when DISPLAY is unset; it is
 # killed when the calling script exits.
 zarelloop_ensure_display() {
     [ -n "${DISPLAY:-}" ] && return 0
     local number
     number=$(zarelloop_free_display 90)
-    # -noreset: a server that resets whenever its last client leaves refuses
-    # connections while it does, which fails whichever test or run comes next.
-    Xvfb ":${number}" -screen 0 1280x1024x24 -nolisten tcp -ac -noreset >/dev/null 2>&1 &
-    ZARELLOOP_XVFB_PID=$!
-    trap 'kill "$ZARELLOOP_XVFB_PID" 2>/dev/null; wait "$ZARELLOOP_XVFB_PID" 2>/dev/null' EXIT
+    zarelloop_start_xvfb "$number" || return 1
     export DISPLAY=":${number}"
-    if ! zarelloop_wait_for "$ZARELLOOP_XVFB_PID" xdotool getdisplaygeometry; then
-        echo "Could not start Xvfb on display :${number}" >&2
-        return 1
-    fi
     echo "Started Xvfb on display ${DISPLAY}"
 }
 
@@ -98,19 +145,13 @@ zarelloop_ensure_display() {
 zarelloop_start_managed_display() {
     local number
     number=$(zarelloop_free_display 190)
-    Xvfb ":${number}" -screen 0 1280x1024x24 -nolisten tcp -ac -noreset >/dev/null 2>&1 &
-    ZARELLOOP_MANAGED_XVFB_PID=$!
-    trap 'kill ${ZARELLOOP_MANAGED_WM_PID:-} "$ZARELLOOP_MANAGED_XVFB_PID" ${ZARELLOOP_XVFB_PID:-} 2>/dev/null; wait 2>/dev/null' EXIT
+    zarelloop_start_xvfb "$number" || return 1
     ZARELLOOP_MANAGED_DISPLAY=":${number}"
-    if ! zarelloop_wait_for "$ZARELLOOP_MANAGED_XVFB_PID" env DISPLAY="$ZARELLOOP_MANAGED_DISPLAY" \
-        xdotool getdisplaygeometry; then
-        echo "Could not start Xvfb on display ${ZARELLOOP_MANAGED_DISPLAY}" >&2
-        return 1
-    fi
     DISPLAY="$ZARELLOOP_MANAGED_DISPLAY" openbox >/dev/null 2>&1 &
-    ZARELLOOP_MANAGED_WM_PID=$!
+    local manager=$!
+    zarelloop_on_exit zarelloop_stop "$manager"
     # Ready once it announces the desktops.
-    if ! zarelloop_wait_for "$ZARELLOOP_MANAGED_WM_PID" env DISPLAY="$ZARELLOOP_MANAGED_DISPLAY" \
+    if ! zarelloop_wait_for "$manager" env DISPLAY="$ZARELLOOP_MANAGED_DISPLAY" \
         xdotool get_num_desktops; then
         echo "Could not start openbox on display ${ZARELLOOP_MANAGED_DISPLAY}" >&2
         return 1

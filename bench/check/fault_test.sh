@@ -6,6 +6,7 @@
 # status is 3.
 #   fault_test.sh BENCH WORKDIR   (run from the build directory, with DISPLAY set)
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
 bench=$1
 work=$2
 mkdir -p "$work"
@@ -53,11 +54,9 @@ run_case gl-error-in-picture "default:picture:glerror" "--save-pictures $work/pi
 
 # The X server goes away under a running benchmark: the figures measured
 # so far stay, the rest are reported lost with the display.
-number=180
-while [ -e "/tmp/.X${number}-lock" ] || [ -e "/tmp/.X11-unix/X${number}" ]; do number=$((number + 1)); done
-Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp -ac -noreset >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${number}" ] && break; sleep 0.1; done
+number=$(zarelloop_free_display 180)
+zarelloop_start_xvfb "$number"
+xvfb=$ZARELLOOP_STARTED_PID
 # A child that hangs in its exit once the server is gone counts as hung
 # after the time limit, and then as lost with the display.
 DISPLAY=":$number" "$bench" --only default,nofog --frames 2000 --repeat 3 --time-limit 30 >"$work/lost-display.out" 2>/dev/null &

@@ -60,16 +60,15 @@ AppContext* prepare(benchmark::State& state, int width, int height, int lastCarr
 }
 
 // Frames per second from the median frame time over at least the given
-// time (and at least nine frames), after a short warm-up. The median keeps
-// the figure steadier on a machine that is busy with other work. With
-// cpuTime the frame time is the CPU time of the whole process (every
-// rasteriser thread included) instead of the wall clock: far less disturbed
-// by other programs, and the measure the carriage search uses.
-double measureFramesPerSecond(AppContext* app, double seconds, bool cpuTime = false) {
+// time (and at least nine frames), after a short warm-up. The frame time is
+// wall-clock time, which other programs on the machine disturb; the median
+// keeps the figure steadier, and the carriage search below takes the middle
+// of three such figures for the same reason.
+double measureFramesPerSecond(AppContext* app, double seconds) {
     for (int i = 0; i < 3; ++i) rcFrame(app);
-    auto now = [cpuTime] {
+    auto now = [] {
         timespec t{};
-        clock_gettime(cpuTime ? CLOCK_PROCESS_CPUTIME_ID : CLOCK_MONOTONIC, &t);
+        clock_gettime(CLOCK_MONOTONIC, &t);
         return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
     };
     std::vector<double> times;

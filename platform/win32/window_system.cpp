@@ -17,12 +17,12 @@ bool usable(const NativeWindow* native) { return native->window != 0 && IsWindow
 
 }  // namespace
 
-NativeWindow rcToolkitWindow() { return NativeWindow{tkGetNativeDisplay(), tkGetNativeWindow()}; }
+NativeWindow tkMainWindow() { return NativeWindow{tkGetNativeDisplay(), tkGetNativeWindow()}; }
 
 // Windows is its own window manager.
-bool rcWindowManagerRunning(const NativeWindow* native) { return usable(native); }
+bool tkWindowManagerRunning(const NativeWindow* native) { return usable(native); }
 
-int rcGetWindowStyle(const NativeWindow* native, WindowStyle* style) {
+int tkGetWindowStyle(const NativeWindow* native, WindowStyle* style) {
     style->framed = 1;
     style->maximised = 0;
     if (!usable(native)) return 0;
@@ -32,7 +32,7 @@ int rcGetWindowStyle(const NativeWindow* native, WindowStyle* style) {
     return 1;
 }
 
-void rcSetWindowStyle(const NativeWindow* native, const WindowStyle* style) {
+void tkSetWindowStyle(const NativeWindow* native, const WindowStyle* style) {
     if (!usable(native)) return;
     HWND window = handleOf(native);
     const LONG current = GetWindowLongA(window, GWL_STYLE);
@@ -47,7 +47,7 @@ void rcSetWindowStyle(const NativeWindow* native, const WindowStyle* style) {
     if (maximised != (style->maximised != 0)) ShowWindow(window, style->maximised ? SW_MAXIMIZE : SW_RESTORE);
 }
 
-int rcGetWindowRect(const NativeWindow* native, WindowRect* rect) {
+int tkGetWindowRect(const NativeWindow* native, WindowRect* rect) {
     if (!usable(native)) return 0;
     HWND window = handleOf(native);
     RECT client{};
@@ -60,13 +60,13 @@ int rcGetWindowRect(const NativeWindow* native, WindowRect* rect) {
     return 1;
 }
 
-void rcShowMaximised(const NativeWindow* native) {
+void tkShowMaximised(const NativeWindow* native) {
     if (!usable(native)) return;
     ShowWindow(handleOf(native), SW_MAXIMIZE);
     SetForegroundWindow(handleOf(native));
 }
 
-void rcSetWindowRect(const NativeWindow* native, const WindowRect* rect) {
+void tkSetWindowRect(const NativeWindow* native, const WindowRect* rect) {
     if (!usable(native)) return;
     if (rect->right <= rect->left || rect->bottom <= rect->top) return;
     HWND window = handleOf(native);
@@ -79,6 +79,6 @@ void rcSetWindowRect(const NativeWindow* native, const WindowRect* rect) {
                  SWP_SHOWWINDOW | SWP_FRAMECHANGED);
 }
 
-void rcPresentBuffers(const NativeWindow* native) {
+void tkPresentBuffers(const NativeWindow* native) {
     if (native->display != nullptr) SwapBuffers(static_cast<HDC>(native->display));
 }

@@ -130,7 +130,7 @@ void waitForWindowManager(const NativeWindow* native, const WindowRect& before, 
     while (Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         WindowRect now{};
-        if (!rcGetWindowRect(native, &now)) return;
+        if (!tkGetWindowRect(native, &now)) return;
         bool arrived = target != nullptr ? sameRect(now, *target) : !sameRect(now, before);
         if (arrived && sameRect(now, previous)) return;
         previous = now;
@@ -139,9 +139,9 @@ void waitForWindowManager(const NativeWindow* native, const WindowRect& before, 
 
 }  // namespace
 
-NativeWindow rcToolkitWindow() { return NativeWindow{tkGetNativeDisplay(), tkGetNativeWindow()}; }
+NativeWindow tkMainWindow() { return NativeWindow{tkGetNativeDisplay(), tkGetNativeWindow()}; }
 
-bool rcWindowManagerRunning(const NativeWindow* native) {
+bool tkWindowManagerRunning(const NativeWindow* native) {
     Display* display = displayOf(native);
     if (display == nullptr) return false;
     Atom check = atom(display, "_NET_SUPPORTING_WM_CHECK");
@@ -154,7 +154,7 @@ bool rcWindowManagerRunning(const NativeWindow* native) {
     return alive && !self.empty() && self[0] == named[0];
 }
 
-int rcGetWindowStyle(const NativeWindow* native, WindowStyle* style) {
+int tkGetWindowStyle(const NativeWindow* native, WindowStyle* style) {
     style->framed = 1;
     style->maximised = 0;
     Display* display = displayOf(native);
@@ -168,18 +168,18 @@ int rcGetWindowStyle(const NativeWindow* native, WindowStyle* style) {
     return 1;
 }
 
-void rcSetWindowStyle(const NativeWindow* native, const WindowStyle* style) {
+void tkSetWindowStyle(const NativeWindow* native, const WindowStyle* style) {
     Display* display = displayOf(native);
     if (display == nullptr || native->window == 0) return;
     writeMotifDecorations(display, native->window, style->framed != 0);
-    if (rcWindowManagerRunning(native))
+    if (tkWindowManagerRunning(native))
         requestMaximisedState(display, native->window, style->maximised != 0);
     else
         writeMaximisedState(display, native->window, style->maximised != 0);
     XSync(display, False);
 }
 
-int rcGetWindowRect(const NativeWindow* native, WindowRect* rect) {
+int tkGetWindowRect(const NativeWindow* native, WindowRect* rect) {
     Display* display = displayOf(native);
     if (display == nullptr || native->window == 0) return 0;
     Window root = None, child = None;
@@ -194,12 +194,12 @@ int rcGetWindowRect(const NativeWindow* native, WindowRect* rect) {
     return 1;
 }
 
-void rcShowMaximised(const NativeWindow* native) {
+void tkShowMaximised(const NativeWindow* native) {
     Display* display = displayOf(native);
     if (display == nullptr || native->window == 0) return;
     WindowRect before{};
-    rcGetWindowRect(native, &before);
-    if (rcWindowManagerRunning(native)) {
+    tkGetWindowRect(native, &before);
+    if (tkWindowManagerRunning(native)) {
         requestMaximisedState(display, native->window, true);
         XMapRaised(display, native->window);
         XSync(display, False);
@@ -217,13 +217,13 @@ void rcShowMaximised(const NativeWindow* native) {
     XSync(display, False);
 }
 
-void rcSetWindowRect(const NativeWindow* native, const WindowRect* rect) {
+void tkSetWindowRect(const NativeWindow* native, const WindowRect* rect) {
     Display* display = displayOf(native);
     if (display == nullptr || native->window == 0) return;
     int width = rect->right - rect->left;
     int height = rect->bottom - rect->top;
     if (width <= 0 || height <= 0) return;
-    bool managed = rcWindowManagerRunning(native);
+    bool managed = tkWindowManagerRunning(native);
     if (managed) {
         // Static gravity: the position is the drawing area's, not the frame's.
         XSizeHints* hints = XAllocSizeHints();
@@ -237,7 +237,7 @@ void rcSetWindowRect(const NativeWindow* native, const WindowRect* rect) {
         }
     }
     WindowRect before{};
-    rcGetWindowRect(native, &before);
+    tkGetWindowRect(native, &before);
     XMoveResizeWindow(display, native->window, rect->left, rect->top, static_cast<unsigned>(width),
                       static_cast<unsigned>(height));
     XMapRaised(display, native->window);
@@ -245,7 +245,7 @@ void rcSetWindowRect(const NativeWindow* native, const WindowRect* rect) {
     if (managed) waitForWindowManager(native, before, rect);
 }
 
-void rcPresentBuffers(const NativeWindow* native) {
+void tkPresentBuffers(const NativeWindow* native) {
     Display* display = displayOf(native);
     if (display == nullptr || native->window == 0) return;
     glXSwapBuffers(display, native->window);

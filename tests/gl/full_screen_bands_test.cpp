@@ -190,7 +190,7 @@ TEST_F(FullScreenBandsTest, LayoutLeavesTheBandsInBothBuffersAroundAClearedLette
     rcPolygonMode(&app->cache, GL_FRONT_AND_BACK, GL_LINE);
     rcEnable(&app->cache, GL_DEPTH_TEST);
 
-    rcFullScreenLayout(app.get(), GL_TEST_WIDTH, GL_TEST_HEIGHT);
+    rcApplyFullScreenLayout(app.get(), GL_TEST_WIDTH, GL_TEST_HEIGHT);
 
     EXPECT_EQ(app->state.windowWidth, 320);
     EXPECT_EQ(app->state.windowHeight, 120);
@@ -233,7 +233,7 @@ TEST_F(FullScreenBandsTest, LayoutLeavesTheBandsInBothBuffersAroundAClearedLette
 
 TEST_F(FullScreenBandsTest, LayoutWithSingleBufferingDrawsTheFollowingFramesIntoTheFront) {
     app->options.doubleBuffer = 0;
-    rcFullScreenLayout(app.get(), GL_TEST_WIDTH, GL_TEST_HEIGHT);
+    rcApplyFullScreenLayout(app.get(), GL_TEST_WIDTH, GL_TEST_HEIGHT);
     GLint drawBuffer = 0;
     glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
     EXPECT_EQ(drawBuffer, GL_FRONT);

@@ -19,20 +19,20 @@ class FullScreenWindowTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        native = rcToolkitWindow();
+        native = tkMainWindow();
         ASSERT_NE(native.display, nullptr);
         ASSERT_NE(native.window, 0ul);
-        ASSERT_EQ(rcGetWindowRect(&native, &start), 1);
+        ASSERT_EQ(tkGetWindowRect(&native, &start), 1);
     }
 
     void TearDown() override {
         const WindowStyle normal{1, 0};
-        rcSetWindowStyle(&native, &normal);
+        tkSetWindowStyle(&native, &normal);
         waitForStyle(normal);
         WindowRect now{};
-        rcGetWindowRect(&native, &now);
+        tkGetWindowRect(&native, &now);
         if (now.left != start.left || now.top != start.top || now.right != start.right || now.bottom != start.bottom)
-            rcSetWindowRect(&native, &start);
+            tkSetWindowRect(&native, &start);
         for (int i = 0; i < 5; ++i) tkProcessEvents();
         GLTest::TearDown();
     }
@@ -42,7 +42,7 @@ protected:
     WindowStyle waitForStyle(const WindowStyle& wanted) {
         WindowStyle read{-1, -1};
         for (int tries = 0; tries < 100; ++tries) {
-            rcGetWindowStyle(&native, &read);
+            tkGetWindowStyle(&native, &read);
             if (read.framed == wanted.framed && read.maximised == wanted.maximised) break;
             for (int i = 0; i < 2; ++i) tkProcessEvents();
             usleep(20000);
@@ -62,7 +62,7 @@ TEST_F(FullScreenWindowTest, RectangleIsTheDrawingArea) {
 TEST_F(FullScreenWindowTest, StyleReadsBackAsSet) {
     const WindowStyle styles[] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     for (const WindowStyle& set : styles) {
-        rcSetWindowStyle(&native, &set);
+        tkSetWindowStyle(&native, &set);
         const WindowStyle read = waitForStyle(set);
         EXPECT_EQ(read.framed, set.framed) << set.framed << set.maximised;
         EXPECT_EQ(read.maximised, set.maximised) << set.framed << set.maximised;
@@ -71,9 +71,9 @@ TEST_F(FullScreenWindowTest, StyleReadsBackAsSet) {
 
 TEST_F(FullScreenWindowTest, SetRectangleMovesAndSizesTheDrawingArea) {
     const WindowRect larger{start.left + 7, start.top + 5, start.left + 7 + 330, start.top + 5 + 210};
-    rcSetWindowRect(&native, &larger);
+    tkSetWindowRect(&native, &larger);
     WindowRect now{};
-    ASSERT_EQ(rcGetWindowRect(&native, &now), 1);
+    ASSERT_EQ(tkGetWindowRect(&native, &now), 1);
     EXPECT_EQ(now.left, larger.left);
     EXPECT_EQ(now.top, larger.top);
     EXPECT_EQ(now.right, larger.right);
@@ -82,12 +82,12 @@ TEST_F(FullScreenWindowTest, SetRectangleMovesAndSizesTheDrawingArea) {
 
 TEST_F(FullScreenWindowTest, FOnAMaximisedWindowChangesNothing) {
     const WindowStyle maximised{1, 1};
-    rcSetWindowStyle(&native, &maximised);
+    tkSetWindowStyle(&native, &maximised);
     ASSERT_EQ(waitForStyle(maximised).maximised, 1);
     // A window manager has made it as large as the screen by now; without
     // one it stays where it was.
     WindowRect before{};
-    ASSERT_EQ(rcGetWindowRect(&native, &before), 1);
+    ASSERT_EQ(tkGetWindowRect(&native, &before), 1);
     auto app = std::make_unique<AppContext>();
     rcResetContext(app.get());
     app->state.windowWidth = before.right - before.left;
@@ -100,13 +100,13 @@ TEST_F(FullScreenWindowTest, FOnAMaximisedWindowChangesNothing) {
     EXPECT_EQ(app->fullScreen.letterbox, 0);
     EXPECT_EQ(app->state.windowHeight, before.bottom - before.top);
     WindowRect now{};
-    ASSERT_EQ(rcGetWindowRect(&native, &now), 1);
+    ASSERT_EQ(tkGetWindowRect(&native, &now), 1);
     EXPECT_EQ(now.left, before.left);
     EXPECT_EQ(now.top, before.top);
     EXPECT_EQ(now.right, before.right);
     EXPECT_EQ(now.bottom, before.bottom);
     WindowStyle read{};
-    rcGetWindowStyle(&native, &read);
+    tkGetWindowStyle(&native, &read);
     EXPECT_EQ(read.framed, 1);
     EXPECT_EQ(read.maximised, 1);
 }

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/keys.h"
+#include "platform/toolkit.h"
 #include "render/captions.h"
 
 namespace {
@@ -27,36 +30,51 @@ TEST(CaptionText, FrameRateShowsTwoWholeNumbersOfAtLeastThreeDigits) {
     }
 }
 
-TEST(CaptionText, HelpLinesAreTheKeyList) {
-    const char* const keyLines[] = {
-        " Key       Description",
-        " S/s       Stop",
-        " G/g       Go",
-        " J/j       Show Carriage(s) (Toggle)",
-        " Q/q       Shade Model (Toggle)",
-        " D/d       Dither (Toggle)",
-        " O/o       Fog (Toggle)",
-        " K/k       Shadows (Toggle)",
-        " W/w       Wire Frame (Toggle)",
-        " T/t       Add/Remove Carriages (Count)",
-        " R/r       Backface Removal (Toggle)",
-        " U/u       Antialiase [Accumulation Buffer] (Toggle)",
-        " P/p       Change View",
-        " H/h       Display Help (Toggle)",
-        " Y/y       Enter Feedback Mode (Toggle)",
-        " Z/z       Increase/Decreas Viewing Distance",
-        " C/c       Application Culling (Toggle)",
-        " F         Full Screen Mode (Toggle)(WIN32)",
-        "<ENTER>    Single Step (when stationary)",
-        "<ESC>      Quit",
-        "<SPACE>    Display Frame Rate",
-        "<ARROW>    Change View Direction",
-    };
-    ASSERT_EQ(RC_HELP_LINES, 25);
-    EXPECT_GT(std::strlen(rcHelpLines[0]), 0u);
-    EXPECT_GT(std::strlen(rcHelpLines[1]), 0u);
-    EXPECT_STREQ(rcHelpLines[2], "");
-    for (int i = 0; i < 22; ++i) EXPECT_STREQ(rcHelpLines[3 + i], keyLines[i]) << "line " << 4 + i;
+// The key codes a help line's key column names: "S/s" names S and s,
+// "<ARROW>" the four arrow keys. Empty for a name it does not know.
+std::vector<int> codesNamed(const std::string& column) {
+    std::vector<int> codes;
+    std::istringstream names(column);
+    std::string name;
+    while (std::getline(names, name, '/')) {
+        if (name.size() == 1) codes.push_back(static_cast<unsigned char>(name[0]));
+        else if (name == "<ENTER>") codes.push_back(TK_RETURN);
+        else if (name == "<ESC>") codes.push_back(TK_ESCAPE);
+        else if (name == "<SPACE>") codes.push_back(TK_SPACE);
+        else if (name == "<ARROW>") codes.insert(codes.end(), {TK_LEFT, TK_RIGHT, TK_UP, TK_DOWN});
+        else return {};
+    }
+    return codes;
+}
+
+bool bound(int code) {
+    for (int i = 0; i < rcKeyTableSize; ++i)
+        if (rcKeyTable[i].code == code) return true;
+    return false;
+}
+
+// The help screen's key list, the lines after its " Key  Description"
+// heading, names only keys the key table binds, so a key renamed or dropped
+// from the table cannot stay advertised on the screen.
+TEST(CaptionText, EveryKeyTheHelpNamesIsBound) {
+    int heading = -1;
+    for (int i = 0; i < RC_HELP_LINES && heading < 0; ++i) {
+        std::istringstream words(rcHelpLines[i]);
+        std::string first, second;
+        words >> first >> second;
+        if (first == "Key" && second == "Description") heading = i;
+    }
+    ASSERT_GE(heading, 0) << "no key list heading in the help";
+    ASSERT_LT(heading + 1, RC_HELP_LINES) << "the key list is empty";
+    for (int i = heading + 1; i < RC_HELP_LINES; ++i) {
+        std::istringstream words(rcHelpLines[i]);
+        std::string column;
+        words >> column;
+        const std::vector<int> codes = codesNamed(column);
+        EXPECT_FALSE(codes.empty()) << "line " << i + 1 << " names no key: " << rcHelpLines[i];
+        for (int code : codes)
+            EXPECT_TRUE(bound(code)) << "line " << i + 1 << " (" << column << ") names the unbound key code " << code;
+    }
 }
 
 // Lines start at x = 110 of the 650-unit screen and every character advances

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "base/data_directory.h"
 
@@ -36,26 +37,6 @@ TEST(DataDirectory, RunningProgramsDirectoryComesFromItsOwnPath) {
     ASSERT_FALSE(executable.empty());
     EXPECT_TRUE(std::filesystem::equivalent(executable, "/proc/self/exe"));
     EXPECT_EQ(rcDataDirectory(), rcDataDirectoryFor(executable));
-}
-
-TEST(DataDirectory, PlacesLookedAt) {
-    struct Case {
-        const char* name;
-        const char* directory;
-        std::vector<std::string> places;
-    };
-    const Case cases[] = {
-        {"track.raw", "/usr/share/zarelloop", {"track.raw", "/usr/share/zarelloop/track.raw"}},
-        {"sub/tex1.raw", "/d", {"sub/tex1.raw", "/d/sub/tex1.raw"}},
-        // An absolute name means that file and no other.
-        {"/home/u/track.raw", "/usr/share/zarelloop", {"/home/u/track.raw"}},
-        // Without a data directory only the working directory is looked at.
-        {"track.raw", "", {"track.raw"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(rcDataFilePlaces(c.name, c.directory), c.places);
-    }
 }
 
 namespace {
@@ -97,6 +78,32 @@ protected:
 
 } // namespace
 
+TEST_F(DataFileLookup, PlacesLookedAt) {
+    std::filesystem::create_directories(data + "/sub");
+    write(root + "/plain-file", "not a folder");
+    struct Case {
+        const char* name;
+        std::string directory;
+        std::vector<std::string> places;
+    };
+    const Case cases[] = {
+        {"track.raw", data, {"track.raw", data + "/track.raw"}},
+        {"sub/tex1.raw", data, {"sub/tex1.raw", data + "/sub/tex1.raw"}},
+        // An absolute name means that file and no other.
+        {"/home/u/track.raw", data, {"/home/u/track.raw"}},
+        // Without a data directory, or with one that is not a folder there
+        // (a program run from its build tree), only the working directory
+        // is looked at.
+        {"track.raw", "", {"track.raw"}},
+        {"track.raw", root + "/gone", {"track.raw"}},
+        {"track.raw", root + "/plain-file", {"track.raw"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " with data directory " + c.directory);
+        EXPECT_EQ(rcDataFilePlaces(c.name, c.directory), c.places);
+    }
+}
+
 TEST_F(DataFileLookup, WorkingDirectoryFirstThenDataDirectory) {
     write(work + "/both.raw", "working");
     write(data + "/both.raw", "installed");
@@ -114,8 +121,9 @@ TEST_F(DataFileLookup, WorkingDirectoryFirstThenDataDirectory) {
         {"local.raw", data, "working only", "local.raw"},
         // In neither place: the path looked at last, in the data directory.
         {"missing.raw", data, "(none)", data + "/missing.raw"},
-        // A data directory that is not there at all is named just the same.
-        {"installed.raw", root + "/gone", "(none)", root + "/gone/installed.raw"},
+        // A data directory that is not there is not looked in, so the
+        // failure names the file as asked for.
+        {"installed.raw", root + "/gone", "(none)", "installed.raw"},
         {"installed.raw", "", "(none)", "installed.raw"},
     };
     for (const Case& c : cases) {

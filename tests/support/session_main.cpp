@@ -204,10 +204,10 @@ std::string checkSession(Session* session) {
     // The window: its normal place or the whole screen, with the frame and
     // maximised state to match, and the GL viewport and the ride's window
     // size those of the layout in effect.
-    const NativeWindow native = rcToolkitWindow();
+    const NativeWindow native = tkMainWindow();
     WindowRect rect{};
     WindowStyle style{};
-    if (!rcGetWindowRect(&native, &rect) || !rcGetWindowStyle(&native, &style)) return "the window cannot be read";
+    if (!tkGetWindowRect(&native, &rect) || !tkGetWindowStyle(&native, &style)) return "the window cannot be read";
     const FullScreenState& fs = app->fullScreen;
     const WindowRect& expected = fs.fullScreen ? session->screenRect : session->normalRect;
     if (!sameRect(rect, expected)) return "window at " + describe(rect) + ", expected " + describe(expected);
@@ -344,8 +344,8 @@ bool startSession(Session* session) {
     app->clock.clockData = &session->rideClock;
     for (int i = 0; i < 5; ++i) tkProcessEvents();
 
-    const NativeWindow native = rcToolkitWindow();
-    if (!rcGetWindowRect(&native, &session->normalRect)) return false;
+    const NativeWindow native = tkMainWindow();
+    if (!tkGetWindowRect(&native, &session->normalRect)) return false;
     // The whole screen: where the window goes in full-screen mode.
     Display* display = static_cast<Display*>(native.display);
     const int screenWidth = DisplayWidth(display, DefaultScreen(display));
