@@ -1,5 +1,4 @@
-// The switches that steer every frame. Only the key commands write them (and
-// the antialiasing passes, which switch appCulling off for their duration).
+// The switches that steer every frame. Only the key commands write them.
 #pragma once
 
 #include <cstdint>
