@@ -14,8 +14,8 @@ enum { RC_FEEDBACK_VALUES = 120000 };
 
 struct FeedbackCapture {
     GLfloat buffer[RC_FEEDBACK_VALUES];
-    int32_t triangles;  // of the last parse
-    float area;         // square pixels, of the last parse
+    int32_t triangles;    // of the last parse
+    float area;           // square pixels, of the last parse
     MessageSink reports;  // where the report lines go; zeroed, standard error
 };
 
