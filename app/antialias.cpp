@@ -65,10 +65,9 @@ void rcAccumDisplay(AppContext* app, const SceneRect* scene) {
     double zNear = camera->zNear;
     double zFar = camera->zFar;
 
-    // Every pass draws all sections at the finest level: culling and the
-    // level choice would differ between jittered passes.
-    int32_t savedCulling = app->options.appCulling;
-    app->options.appCulling = 0;
+    // Every pass draws all sections at the finest level (rcChooseSection
+    // sees antialiasing on): culling and the level choice would differ
+    // between jittered passes.
 
     // glAccum adds the read buffer: make it the buffer the passes draw into,
     // which with double buffering off is the front one.
@@ -98,6 +97,5 @@ void rcAccumDisplay(AppContext* app, const SceneRect* scene) {
     }
     glAccum(GL_RETURN, 1.0f);
     if (rcDebugMessages()) rcMessage(" Finished\n");
-    app->options.appCulling = savedCulling;
     if (readDrawBuffer) glReadBuffer(static_cast<GLenum>(savedReadBuffer));
 }

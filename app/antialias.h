@@ -30,7 +30,8 @@ FrustumBounds rcJitteredBounds(const FrustumBounds* bounds, double zNear, int vi
                                double pixelDx, double pixelDy, double eyeDx, double eyeDy, double focus);
 
 // Draws one antialiased picture of the scene into the current draw buffer.
-// Used by the frame in place of the single pass; a wire-frame pass clears
+// Used by the frame in place of the single pass while antialiasing is on (the
+// scene pass then draws every track section at level 0); a wire-frame pass clears
 // the scene's rectangle first.
 void rcAccumDisplay(AppContext* app, const SceneRect* scene);
 // Loads a jittered symmetric perspective; see rcJitterFrustum.

@@ -6,7 +6,31 @@
 
 namespace {
 int debugMessages = 0;
+
+// The six standard error codes (and none) with their names and lines.
+struct GLErrorText {
+    GLenum code;
+    const char* name;
+    const char* line;
+};
+
+const GLErrorText kGLErrors[] = {
+    {GL_NO_ERROR, "GL_NO_ERROR", ""},
+    {GL_INVALID_ENUM, "GL_INVALID_ENUM", "RC:OpenGL Error:GL_INVALID_ENUM\n"},
+    {GL_INVALID_VALUE, "GL_INVALID_VALUE", "RC:OpenGL Error:GL_INVALID_VALUE\n"},
+    {GL_INVALID_OPERATION, "GL_INVALID_OPERATION", "RC:OpenGL Error:GL_INVALID_OPERATION\n"},
+    {GL_STACK_OVERFLOW, "GL_STACK_OVERFLOW", "RC:OpenGL Error:GL_STACK_OVERFLOW\n"},
+    {GL_STACK_UNDERFLOW, "GL_STACK_UNDERFLOW", "RC:OpenGL Error:GL_STACK_UNDERFLOW\n"},
+    {GL_OUT_OF_MEMORY, "GL_OUT_OF_MEMORY", "RC:OpenGL Error:GL_OUT_OF_MEMORY\n"},
+};
+
+const GLErrorText* findGLError(GLenum code) {
+    for (const GLErrorText& error : kGLErrors)
+        if (error.code == code) return &error;
+    return nullptr;
 }
+
+}  // namespace
 
 void rcMessage(const char* format, ...) {
     va_list args;
@@ -16,23 +40,29 @@ void rcMessage(const char* format, ...) {
     std::fflush(stderr);
 }
 
+void rcSinkMessage(const MessageSink* sink, const char* text) {
+    if (sink->write != nullptr)
+        sink->write(sink->data, text);
+    else
+        rcMessage("%s", text);
+}
+
+void rcDropMessage(void*, const char*) {}
+
 int rcDebugMessages() { return debugMessages; }
 
 void rcSetDebugMessages(int on) { debugMessages = on ? 1 : 0; }
 
 void rcReadDebugEnvironment() { rcSetDebugMessages(std::getenv("RC_DEBUG") != nullptr); }
 
+const char* rcGLErrorName(GLenum code) {
+    const GLErrorText* error = findGLError(code);
+    return error != nullptr ? error->name : nullptr;
+}
+
 const char* rcGLErrorLine(GLenum code) {
-    switch (code) {
-        case GL_NO_ERROR: return "";
-        case GL_INVALID_ENUM: return "RC:OpenGL Error:GL_INVALID_ENUM\n";
-        case GL_INVALID_VALUE: return "RC:OpenGL Error:GL_INVALID_VALUE\n";
-        case GL_INVALID_OPERATION: return "RC:OpenGL Error:GL_INVALID_OPERATION\n";
-        case GL_STACK_OVERFLOW: return "RC:OpenGL Error:GL_STACK_OVERFLOW\n";
-        case GL_STACK_UNDERFLOW: return "RC:OpenGL Error:GL_STACK_UNDERFLOW\n";
-        case GL_OUT_OF_MEMORY: return "RC:OpenGL Error:GL_OUT_OF_MEMORY\n";
-        default: return nullptr;
-    }
+    const GLErrorText* error = findGLError(code);
+    return error != nullptr ? error->line : nullptr;
 }
 
 void rcCheckGLError() {

@@ -1,7 +1,6 @@
 // The switches that steer every frame. In the program the key commands write
 // them; besides, the frame clears the one-shot requests (captureRequest,
-// stepRequest) once it has carried them out, and the antialiasing passes
-// switch appCulling off for their duration. The benchmark sets each
+// stepRequest) once it has carried them out. The benchmark sets each
 // configuration's options before its run, and its child switches
 // doubleBuffer off to draw a frame again for its picture and feedbackMode on
 // to count a frame's load, each back again right after.

@@ -130,5 +130,5 @@ void rcEndFeedback(FeedbackCapture* capture, const CoasterState* state, float fr
     capture->area = tally.area;
     char line[256];
     rcFormatFeedbackReport(line, sizeof line, &tally, state->windowWidth, state->windowHeight, frameRate);
-    rcMessage("%s", line);
+    rcSinkMessage(&capture->reports, line);
 }

@@ -1,10 +1,12 @@
 // Feedback-mode statistics: the scene sent through GL feedback, its
-// triangles counted and their window areas summed, one report per pass.
+// triangles counted and their window areas summed, one report per pass to
+// the sink the capture's owner chose.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "base/diagnostics.h"
 #include "platform/gl.h"
 #include "ride/coaster_state.h"
 
@@ -12,8 +14,9 @@ enum { RC_FEEDBACK_VALUES = 120000 };
 
 struct FeedbackCapture {
     GLfloat buffer[RC_FEEDBACK_VALUES];
-    int32_t triangles;  // of the last parse
-    float area;         // square pixels, of the last parse
+    int32_t triangles;    // of the last parse
+    float area;           // square pixels, of the last parse
+    MessageSink reports;  // where the report lines go; zeroed, standard error
 };
 
 // What one parse of a GL_3D feedback buffer found.
@@ -46,6 +49,6 @@ int rcFormatFeedbackReport(char* out, size_t size, const FeedbackTally* tally, i
                            int32_t windowHeight, float frameRate);
 
 void rcBeginFeedback(FeedbackCapture* capture);
-// Ends feedback, parses the buffer and prints the report with the given rate.
-// Nothing captured: no report.
+// Ends feedback, parses the buffer and writes the report with the given rate
+// to the capture's sink. Nothing captured: no report.
 void rcEndFeedback(FeedbackCapture* capture, const CoasterState* state, float frameRate);

@@ -25,8 +25,8 @@ void levelColour(int level) {
     }
 }
 
-// The track sections (culled and level-chosen when application culling is
-// on) and then the supports, always at their first level.
+// The track sections as rcChooseSection decides and then the supports,
+// always at their first level.
 void drawTrackAndSupports(const CoasterState* state, const DisplayOptions* options,
                           RenderStateCache* cache) {
     if (options->wireFrame) {
@@ -42,19 +42,15 @@ void drawTrackAndSupports(const CoasterState* state, const DisplayOptions* optio
     if (records == nullptr) return;
 
     for (int g = 0; g < state->numSections; ++g) {
-        const ObjectRecord* base = &records[rcGroupRecord(g, 0)];
-        if (!options->appCulling) {
-            glCallList(base->list);
-            continue;
-        }
-        if (!rcSectionVisible(base, &state->camera)) continue;
-        int level = rcSelectLevel(base, &state->camera);
-        if (options->lodColours) {
-            levelColour(level);
-            glCallList(records[rcGroupRecord(g, level)].list);
+        const SectionChoice choice = rcChooseSection(state, options, g);
+        if (!choice.drawn) continue;
+        const GLuint list = records[rcGroupRecord(g, choice.level)].list;
+        if (choice.levelColour) {
+            levelColour(choice.level);
+            glCallList(list);
             trackColour();
         } else {
-            glCallList(records[rcGroupRecord(g, level)].list);
+            glCallList(list);
         }
     }
 
@@ -180,6 +176,13 @@ void rcDrawScene(CoasterState* state, const DisplayOptions* options, RenderState
         glColor3f(1.0f, 0.4f, 0.0f);
         rcDrawViewVolume(&state->camera.frustum, &state->camera);
     }
+}
+
+SectionChoice rcChooseSection(const CoasterState* state, const DisplayOptions* options, int section) {
+    const ObjectRecord* base = &state->segmentObjects[rcGroupRecord(section, 0)];
+    if (!options->appCulling || options->antialias) return SectionChoice{1, 0, 0};
+    if (!rcSectionVisible(base, &state->camera)) return SectionChoice{0, 0, 0};
+    return SectionChoice{1, rcSelectLevel(base, &state->camera), options->lodColours ? 1 : 0};
 }
 
 bool rcSectionVisible(const ObjectRecord* record, const Camera* camera) {

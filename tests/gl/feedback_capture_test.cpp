@@ -1,6 +1,6 @@
 // The scene's feedback capture with the real GL: triangles as the GL hands
-// them back (clipped ones as polygons of more vertices), nothing captured,
-// and an overflowing buffer.
+// them back (clipped ones as polygons of more vertices), nothing captured
+// and an overflowing buffer, each report read from the capture's sink.
 #include <memory>
 #include <string>
 
@@ -9,6 +9,8 @@
 #include "tests/support/gl_test_support.h"
 
 namespace {
+
+void appendText(void* data, const char* text) { static_cast<std::string*>(data)->append(text); }
 
 struct FeedbackRun {
     std::unique_ptr<FeedbackCapture> capture = std::make_unique<FeedbackCapture>();
@@ -20,11 +22,10 @@ struct FeedbackRun {
         state.windowWidth = GL_TEST_WIDTH;
         state.windowHeight = GL_TEST_HEIGHT;
         capture->triangles = -1;
-        testing::internal::CaptureStderr();
+        capture->reports = MessageSink{appendText, &written};
         rcBeginFeedback(capture.get());
         draw();
         rcEndFeedback(capture.get(), &state, rate);
-        written = testing::internal::GetCapturedStderr();
     }
 };
 
@@ -78,3 +79,4 @@ TEST_F(FeedbackCaptureGL, OverflowReportsTheTrianglesThatFitted) {
     EXPECT_EQ(run.written.substr(run.written.size() - 12), " (overflow)\n") << run.written;
     EXPECT_EQ(run.written.find("Depth="), 0u);
 }
+

@@ -32,6 +32,8 @@ void recordPolygonMode(GLenum face, GLenum mode) { glPolygonMode(face, mode); }
 const RenderStateGL recordingGL = {recordEnable, recordDisable, recordIsEnabled, recordShadeModel,
                                    recordPolygonMode};
 
+void appendReport(void* data, const char* text) { static_cast<std::string*>(data)->append(text); }
+
 class SceneTest : public GLTest {
 protected:
     void SetUp() override {
@@ -241,11 +243,12 @@ TEST_F(SceneTest, FeedbackModeCountsTheSceneAndStillShowsTheViewVolume) {
     app->options.showViewVolume = 1;
     app->options.wireFrame = 0;
     app->feedback.triangles = 0;
-    testing::internal::CaptureStderr();
+    std::string report;
+    app->feedback.reports = MessageSink{appendReport, &report};
     rcSwapDepthHalf(&app->cache);
     glLoadMatrixf(app->state.camera.modelview);
     rcDrawScene(&app->state, &app->options, &app->cache, &app->feedback, 30.0f, &app->objects);
-    const std::string report = testing::internal::GetCapturedStderr();
+    app->feedback.reports = MessageSink{};
     const std::vector<unsigned char> pixels = glTestReadPixels();
 
     GLint renderMode = 0;

@@ -1,7 +1,7 @@
 // Which track lists one scene pass calls, in which order and in which
 // colour: the shadow of every group, the sections the camera sees at the
 // level their distance chooses (or all at the first level without
-// application culling), the supports at their first level, and the level
+// application culling and in an antialiasing pass), the supports at their first level, and the level
 // colours with the track colour set again after each.
 #include "tests/support/gl_test_support.h"
 
@@ -65,12 +65,13 @@ protected:
 TEST_F(TrackPass, ShadowsSectionsAndSupportsInTheirLevelsAndColours) {
     struct Case {
         const char* what;
-        int32_t culling, lodColours, shadows;
+        int32_t culling, lodColours, shadows, antialias;
     } cases[] = {
-        {"culling", 1, 0, 1},
-        {"culling with level colours", 1, 1, 1},
-        {"no culling: level colours do not apply", 0, 1, 1},
-        {"no shadows", 1, 0, 0},
+        {"culling", 1, 0, 1, 0},
+        {"culling with level colours", 1, 1, 1, 0},
+        {"no culling: level colours do not apply", 0, 1, 1, 0},
+        {"no shadows", 1, 0, 0, 0},
+        {"an antialiasing pass neither culls nor colours levels", 1, 1, 1, 1},
     };
     const CoasterState* state = &app->state;
     const ObjectRecord* records = state->segmentObjects;
@@ -108,7 +109,9 @@ TEST_F(TrackPass, ShadowsSectionsAndSupportsInTheirLevelsAndColours) {
         app->options.appCulling = c.culling;
         app->options.lodColours = c.lodColours;
         app->options.shadows = c.shadows;
+        app->options.antialias = c.antialias;
         app->options.showCarriages = 0;
+        const bool culled = c.culling && !c.antialias;
 
         std::vector<GLuint> expected;
         std::vector<int> sectionLevel(groups * RC_LEVELS + 1, -1);  // by record index: the level of a section list
@@ -117,7 +120,7 @@ TEST_F(TrackPass, ShadowsSectionsAndSupportsInTheirLevelsAndColours) {
         for (int g = 0; g < state->numSections; ++g) {
             const ObjectRecord* first = &records[rcGroupRecord(g, 0)];
             int level = 0;
-            if (c.culling) {
+            if (culled) {
                 if (!rcSectionVisible(first, &state->camera)) continue;
                 level = rcSelectLevel(first, &state->camera);
             }
@@ -135,7 +138,7 @@ TEST_F(TrackPass, ShadowsSectionsAndSupportsInTheirLevelsAndColours) {
 
         // The colour each section is drawn in, and the track colour again
         // after a level colour.
-        const bool levelColours = c.culling && c.lodColours;
+        const bool levelColours = culled && c.lodColours;
         const GLTraceCall* lastColour = nullptr;
         for (size_t i = 0; i < trace.size(); ++i) {
             const GLTraceCall& call = trace[i];

@@ -163,26 +163,31 @@ TEST(FrameClock, ProcessClockCountsFromTheProcessStartAndDoesNotRunBackwards) {
 #endif
 }
 
-TEST(GLErrorLines, SixStandardCodesHaveTheirLinesAndOthersAreUnknown) {
+TEST(GLErrorLines, SixStandardCodesHaveTheirNamesAndLinesAndOthersAreUnknown) {
     struct Case {
         GLenum code;
+        const char* name;
         const char* line;
     };
     const Case cases[] = {
-        {GL_NO_ERROR, ""},
-        {GL_INVALID_ENUM, "RC:OpenGL Error:GL_INVALID_ENUM\n"},
-        {GL_INVALID_VALUE, "RC:OpenGL Error:GL_INVALID_VALUE\n"},
-        {GL_INVALID_OPERATION, "RC:OpenGL Error:GL_INVALID_OPERATION\n"},
-        {GL_STACK_OVERFLOW, "RC:OpenGL Error:GL_STACK_OVERFLOW\n"},
-        {GL_STACK_UNDERFLOW, "RC:OpenGL Error:GL_STACK_UNDERFLOW\n"},
-        {GL_OUT_OF_MEMORY, "RC:OpenGL Error:GL_OUT_OF_MEMORY\n"},
+        {GL_NO_ERROR, "GL_NO_ERROR", ""},
+        {GL_INVALID_ENUM, "GL_INVALID_ENUM", "RC:OpenGL Error:GL_INVALID_ENUM\n"},
+        {GL_INVALID_VALUE, "GL_INVALID_VALUE", "RC:OpenGL Error:GL_INVALID_VALUE\n"},
+        {GL_INVALID_OPERATION, "GL_INVALID_OPERATION", "RC:OpenGL Error:GL_INVALID_OPERATION\n"},
+        {GL_STACK_OVERFLOW, "GL_STACK_OVERFLOW", "RC:OpenGL Error:GL_STACK_OVERFLOW\n"},
+        {GL_STACK_UNDERFLOW, "GL_STACK_UNDERFLOW", "RC:OpenGL Error:GL_STACK_UNDERFLOW\n"},
+        {GL_OUT_OF_MEMORY, "GL_OUT_OF_MEMORY", "RC:OpenGL Error:GL_OUT_OF_MEMORY\n"},
     };
     for (const Case& c : cases) {
         ASSERT_NE(rcGLErrorLine(c.code), nullptr) << c.code;
         EXPECT_STREQ(rcGLErrorLine(c.code), c.line);
+        ASSERT_NE(rcGLErrorName(c.code), nullptr) << c.code;
+        EXPECT_STREQ(rcGLErrorName(c.code), c.name);
     }
-    EXPECT_EQ(rcGLErrorLine(0x0506), nullptr);  // GL_INVALID_FRAMEBUFFER_OPERATION is not one of the six
-    EXPECT_EQ(rcGLErrorLine(0x1234), nullptr);
+    for (GLenum unknown : {0x0506u, 0x1234u}) {  // 0x0506, GL_INVALID_FRAMEBUFFER_OPERATION, is not one of the six
+        EXPECT_EQ(rcGLErrorLine(unknown), nullptr) << unknown;
+        EXPECT_EQ(rcGLErrorName(unknown), nullptr) << unknown;
+    }
 }
 
 TEST(Diagnostics, MessageWritesExactlyTheTextGiven) {

@@ -1,10 +1,14 @@
 // The GL-free parts of the scene pass: section culling, level choice, the
+// choice of sections and levels the pass draws under each option, the
 // shadow stipple and the carriage orientation and placement.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
+#include <vector>
+
+#include "base/display_options.h"
 #include "geometry/object_record.h"
 #include "render/carriages.h"
 #include "render/scene.h"
@@ -117,6 +121,50 @@ TEST(SelectLevel, SquaredDistanceThresholdsAtThreeQuartersAndOneAndAHalf) {
         EXPECT_EQ(rcSelectLevel(&record, &camera), c.level) << c.distance;
         record.centre = rcVec(1 - c.distance, 2, 3);
         EXPECT_EQ(rcSelectLevel(&record, &camera), c.level) << c.distance;
+    }
+}
+
+TEST(ChooseSection, CullingLevelsAndColoursFollowTheOptions) {
+    // Four sections seen from the square camera: near, middle distance and
+    // far ahead, and one behind the eye.
+    const vec3 boxes[][2] = {
+        {{0.3f, -0.2f, -0.2f}, {0.7f, 0.2f, 0.2f}},
+        {{0.9f, -0.1f, -0.1f}, {1.1f, 0.1f, 0.1f}},
+        {{9, -1, -1}, {11, 1, 1}},
+        {{-5, -1, -1}, {-3, 1, 1}},
+    };
+    const int sections = 4;
+    std::vector<ObjectRecord> records(sections * RC_LEVELS);
+    for (int g = 0; g < sections; ++g) records[rcGroupRecord(g, 0)] = boxRecord(boxes[g][0], boxes[g][1]);
+    CoasterState state{};
+    state.numSections = sections;
+    state.segmentObjects = records.data();
+    state.camera = squareCamera();
+
+    struct Case {
+        const char* what;
+        int32_t appCulling, antialias, lodColours;
+        SectionChoice expected[4];
+    };
+    const Case cases[] = {
+        {"culling", 1, 0, 0, {{1, 0, 0}, {1, 1, 0}, {1, 2, 0}, {0, 0, 0}}},
+        {"culling with level colours", 1, 0, 1, {{1, 0, 1}, {1, 1, 1}, {1, 2, 1}, {0, 0, 0}}},
+        {"no culling: all at level 0, no level colours", 0, 0, 1, {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}}},
+        {"antialiasing: as without culling", 1, 1, 1, {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        DisplayOptions options = rcDefaultOptions();
+        options.appCulling = c.appCulling;
+        options.antialias = c.antialias;
+        options.lodColours = c.lodColours;
+        for (int g = 0; g < sections; ++g) {
+            const SectionChoice got = rcChooseSection(&state, &options, g);
+            const SectionChoice& want = c.expected[g];
+            EXPECT_EQ(got.drawn, want.drawn) << c.what << " section " << g;
+            if (!want.drawn) continue;
+            EXPECT_EQ(got.level, want.level) << c.what << " section " << g;
+            EXPECT_EQ(got.levelColour, want.levelColour) << c.what << " section " << g;
+        }
     }
 }
 

@@ -2,7 +2,10 @@
 // (full screen, antialiasing and feedback mode too), with frames of the real
 // frame loop between them, on a real GL context in a window on a private X
 // server with a small screen; Esc ends the session. The session checks
-// itself after every frame (rc-test-session). On a fault the test finds the
+// itself after every frame (rc-test-session), and writes nothing on standard
+// error: it sends the feedback reports to a sink that drops them, so a line
+// there is one of the program's diagnostics (a GL error it reported, a
+// capture it could not write). On a fault the test finds the
 // shortest prefix of the key sequence that still fails and prints it with
 // the seed, so the run can be replayed.
 //
@@ -87,7 +90,7 @@ SessionRun runSession(const std::string& display, unsigned long long seed, long 
     return run;
 }
 
-bool passes(const SessionRun& run) { return run.status == 0 && run.finished(); }
+bool passes(const SessionRun& run) { return run.status == 0 && run.finished() && run.errors.empty(); }
 
 // The shortest prefix of the sequence that fails, given that `failing` keys
 // fail: each candidate is a fresh session of that many keys.
@@ -125,7 +128,7 @@ TEST(KeyStorm, RandomKeysBetweenFramesLeaveTheSessionConsistentAndEscEndsIt) {
     SessionRun run = runSession(display.name, seed, kStormKeys, true);
     // The figures of the run: "keys K frames F seconds T".
     std::cout << "key storm, seed " << seed << ": " << lastLines(run.output, 1);
-    if (!(run.finished() && run.status == 1)) {
+    if (!(run.finished() && run.status == 1 && run.errors.empty())) {
         std::ostringstream report;
         report << "The key storm failed with seed " << seed << " (status " << run.status << ").\n"
                << lastLines(run.output, 3) << lastLines(run.errors, 20);

@@ -21,12 +21,10 @@
 //
 // Prints "keys K frames F seconds T" at the end; on a fault prints
 // "FAULT after key K (code C), frame F: what" and exits with status 3.
-// The program's own standard-error lines are checked too: only the feedback
-// report lines may appear.
+// The feedback reports go to a sink that drops them, so whatever the
+// program writes on standard error is a diagnostic worth reading.
 #include <X11/Xlib.h>
-#include <fcntl.h>
 #include <malloc.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -43,6 +41,7 @@
 #include "app/frame_loop.h"
 #include "app/full_screen.h"
 #include "app/keys.h"
+#include "base/diagnostics.h"
 #include "base/frame_clock.h"
 #include "platform/gl.h"
 #include "platform/toolkit.h"
@@ -66,17 +65,9 @@ struct SessionOptions {
     bool printKeys = false;
 };
 
-// Where the program's standard error goes while the session runs: a file
-// read back and emptied after every frame.
-struct ErrorCapture {
-    int fd = -1;
-    int savedFd = -1;
-};
-
 struct Session {
     AppContext* app;
     SteppingClock rideClock{0, kStepMs};
-    ErrorCapture errors;
     std::mt19937_64 random;
     std::vector<int> boundCodes;
     int leftOutCode = -1;  // a code randomCode never gives; -1: none
@@ -119,49 +110,6 @@ long residentKilobytes() {
     return read == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : -1;
 }
 
-bool beginErrorCapture(ErrorCapture* capture) {
-    char path[] = "/tmp/zarelloop-session-XXXXXX";
-    int fd = mkstemp(path);
-    if (fd < 0) return false;
-    unlink(path);
-    int appending = open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_WRONLY | O_APPEND);
-    if (appending < 0) return false;
-    std::fflush(stderr);
-    capture->savedFd = dup(STDERR_FILENO);
-    dup2(appending, STDERR_FILENO);
-    close(appending);
-    capture->fd = fd;
-    return true;
-}
-
-// What the program wrote since the last call; the file is emptied.
-std::string takeErrors(ErrorCapture* capture) {
-    std::fflush(stderr);
-    std::string text;
-    char buffer[4096];
-    ssize_t got;
-    off_t offset = 0;
-    while ((got = pread(capture->fd, buffer, sizeof buffer, offset)) > 0) {
-        text.append(buffer, static_cast<size_t>(got));
-        offset += got;
-    }
-    if (ftruncate(capture->fd, 0) != 0) text += "(cannot empty the capture file)\n";
-    return text;
-}
-
-// The first line that is not a feedback report; empty when there is none.
-std::string strayLine(const std::string& text) {
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (line.compare(0, 6, "Depth=") != 0) return line.empty() ? "(an empty line)" : line;
-        start = end + 1;
-    }
-    return "";
-}
-
 bool finite3(const vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 bool sameRect(const WindowRect& a, const WindowRect& b) {
@@ -176,8 +124,6 @@ std::string describe(const WindowRect& r) {
 // Everything that must hold after any frame, whatever keys came before.
 std::string checkSession(Session* session) {
     AppContext* app = session->app;
-    std::string stray = strayLine(takeErrors(&session->errors));
-    if (!stray.empty()) return "standard error: " + stray;
     GLenum error = glGetError();
     if (error != GL_NO_ERROR) return "GL error " + std::to_string(error) + " left after the frame";
 
@@ -342,6 +288,9 @@ bool startSession(Session* session) {
     rcReshape(app, kWindowWidth, kWindowHeight);
     app->clock.readMilliseconds = rcSteppingClock;
     app->clock.clockData = &session->rideClock;
+    // The session reads no report; hundreds of frames in feedback mode would
+    // bury any other line.
+    app->feedback.reports = MessageSink{rcDropMessage, nullptr};
     for (int i = 0; i < 5; ++i) tkProcessEvents();
 
     const NativeWindow native = tkMainWindow();
@@ -376,10 +325,6 @@ int main(int argc, char** argv) {
     session.app = &app;
     session.random.seed(options.seed);
     if (!startSession(&session)) return 1;
-    if (!beginErrorCapture(&session.errors)) {
-        std::fprintf(stderr, "cannot capture standard error\n");
-        return 1;
-    }
     frame(&session);
 
     using Clock = std::chrono::steady_clock;

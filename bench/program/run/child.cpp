@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/antialias.h"
 #include "app/app_context.h"
 #include "app/frame_loop.h"
 #include "base/diagnostics.h"
@@ -36,9 +37,6 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// The antialiasing path draws the scene this many times a frame.
-const int kAntialiasPasses = 8;
-
 double msBetween(SteadyClock::time_point from, SteadyClock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
@@ -49,54 +47,6 @@ double processCpuMs() {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-// While the feedback frame runs, standard error goes to a temporary file: the
-// parser's "Depth=" report line is not wanted among the benchmark's output,
-// but any other line is passed on afterwards. Should the program end inside
-// that frame, the exit handler passes the lines on as well.
-struct StderrCapture {
-    int savedFd = -1;
-    FILE* file = nullptr;
-};
-
-// The exit handler reaches the active capture through this one pointer.
-StderrCapture* activeCapture = nullptr;
-
-void endCapture(StderrCapture* capture) {
-    if (capture->file == nullptr) return;
-    std::fflush(stderr);
-    dup2(capture->savedFd, STDERR_FILENO);
-    close(capture->savedFd);
-    std::rewind(capture->file);
-    char line[512];
-    while (std::fgets(line, sizeof line, capture->file) != nullptr)
-        if (std::strncmp(line, "Depth=", 6) != 0) std::fputs(line, stderr);
-    std::fflush(stderr);
-    std::fclose(capture->file);
-    capture->file = nullptr;
-    capture->savedFd = -1;
-    if (activeCapture == capture) activeCapture = nullptr;
-}
-
-void endActiveCaptureAtExit() {
-    if (activeCapture != nullptr) endCapture(activeCapture);
-}
-
-void beginCapture(StderrCapture* capture) {
-    static bool handlerInstalled = false;
-    if (!handlerInstalled) handlerInstalled = std::atexit(endActiveCaptureAtExit) == 0;
-    std::fflush(stderr);
-    capture->file = std::tmpfile();
-    if (capture->file == nullptr) return;  // then the report line simply shows
-    capture->savedFd = dup(STDERR_FILENO);
-    if (capture->savedFd < 0 || dup2(fileno(capture->file), STDERR_FILENO) < 0) {
-        if (capture->savedFd >= 0) close(capture->savedFd);
-        std::fclose(capture->file);
-        capture->file = nullptr;
-        return;
-    }
-    activeCapture = capture;
 }
 
 // Progress of the timed frames on standard error: a counter on a terminal,
@@ -179,15 +129,15 @@ void startConfig(AppContext* app, const CoasterState* base, const BenchConfig* c
 }
 
 // The program's own work in the frames just run, timed apart from GL: the
-// ride step, the culling and level choice of the track sections, and the
-// placement of every carriage, replayed from the same start for the same
-// frames with the same options. The best of three replays, per frame.
+// ride step, the scene pass's choice of track sections and levels, and the
+// placement of every carriage, in every antialiasing pass when antialiasing
+// is on, replayed from the same start for the same frames with the same
+// options. The best of three replays, per frame.
 // Where the replay's results go, so it cannot be optimised away.
 volatile float sinkFloat = 0.0f;
 
 double measureOwnWork(const CoasterState* base, const DisplayOptions* options, int frames, int stepMs) {
-    const int passes = options->antialias ? kAntialiasPasses : 1;
-    const bool culling = options->appCulling && !options->antialias;
+    const int passes = options->antialias ? RC_JITTER_PASSES : 1;
     double best = 0.0;
     for (int replay = 0; replay < 3; ++replay) {
         CoasterState state = *base;
@@ -198,12 +148,9 @@ double measureOwnWork(const CoasterState* base, const DisplayOptions* options, i
         SteadyClock::time_point start = SteadyClock::now();
         for (int frame = 0; frame < frames; ++frame) {
             for (int pass = 0; pass < passes; ++pass) {
-                if (culling) {
-                    for (int g = 0; g < state.numSections; ++g) {
-                        const ObjectRecord* record = &state.segmentObjects[rcGroupRecord(g, 0)];
-                        if (rcSectionVisible(record, &state.camera))
-                            chosen += static_cast<float>(rcSelectLevel(record, &state.camera));
-                    }
+                for (int g = 0; g < state.numSections; ++g) {
+                    const SectionChoice choice = rcChooseSection(&state, &opts, g);
+                    if (choice.drawn) chosen += static_cast<float>(choice.level + choice.levelColour);
                 }
                 if (opts.showCarriages) {
                     for (int k = 0; k <= opts.lastCarriage; ++k) {
@@ -255,16 +202,11 @@ void validatePicture(const BenchPlan* plan, const char* name, const RgbImage* pi
     }
 }
 
+// The diagnostics' name of an error code; "GL error" for one outside the six
+// standard ones.
 const char* glErrorName(GLenum error) {
-    switch (error) {
-        case GL_INVALID_ENUM: return "GL_INVALID_ENUM";
-        case GL_INVALID_VALUE: return "GL_INVALID_VALUE";
-        case GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
-        case GL_STACK_OVERFLOW: return "GL_STACK_OVERFLOW";
-        case GL_STACK_UNDERFLOW: return "GL_STACK_UNDERFLOW";
-        case GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
-        default: return "GL error";
-    }
+    const char* name = rcGLErrorName(error);
+    return name != nullptr ? name : "GL error";
 }
 
 // Empties the GL's error flags; the first error found, or GL_NO_ERROR.
@@ -421,10 +363,10 @@ void measureLoad(AppContext* app, const BenchConfig* config, const FramesDrawn* 
     app->options.feedbackMode = 1;
     app->feedback.triangles = 0;
     app->feedback.area = 0.0f;
-    StderrCapture capture;
-    beginCapture(&capture);
+    // The figures are read from the capture below; its report line is
+    // not wanted among the benchmark's output.
+    app->feedback.reports = MessageSink{rcDropMessage, nullptr};
     rcFrame(app);
-    endCapture(&capture);
     app->options.feedbackMode = 0;
     if (reporter->clean(RC_PHASE_LOAD)) {
         LoadMessage load{app->feedback.triangles, app->feedback.area};
