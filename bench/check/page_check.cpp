@@ -51,8 +51,34 @@ new Promise(function (resolve) {
         return { name: element.dataset.plot + (element.dataset.config ? " " + element.dataset.config : ""),
                  linePixels: line };
     }
+    // Each results table: its rows, where it ends on the right, and whether
+    // a click on a figure's heading sorts it up and a second click down
+    // (the rows are put back in their order afterwards).
+    function tableReport(table) {
+        var body = table.tBodies[0], original = Array.from(body.rows);
+        var right = table.getBoundingClientRect().right;
+        var heads = table.tHead.rows[0].cells, sorted = null;
+        for (var c = 0; c < heads.length && sorted === null; c++) {
+            if (heads[c].classList.contains("text")) continue;
+            var column = function () {
+                return Array.from(body.rows).map(function (r) { return parseFloat(r.cells[c].textContent); })
+                    .filter(function (v) { return !isNaN(v); });
+            };
+            heads[c].click();
+            var up = column();
+            heads[c].click();
+            var down = column();
+            sorted = up.every(function (v, i) { return i === 0 || up[i - 1] <= v; }) &&
+                     down.every(function (v, i) { return i === 0 || down[i - 1] >= v; }) && up.length === down.length;
+        }
+        original.forEach(function (row) { body.appendChild(row); });
+        Array.from(heads).forEach(function (th) { delete th.dataset.order; });
+        return { rows: body.rows.length, right: right, sorted: sorted };
+    }
     function report() {
         resolve({
+            windowWidth: window.innerWidth,
+            tables: Array.from(document.querySelectorAll("table.sortable")).map(tableReport),
             ready: document.body.dataset.ready === "yes",
             height: document.documentElement.scrollHeight,
             pictures: Array.from(document.images).map(function (img) {
@@ -276,6 +302,16 @@ std::vector<std::string> checkPage(Browser* browser, const Options* options) {
     for (const json& plot : found["plots"])
         if (plot.value("linePixels", 0) < 20)
             problems.push_back("plot " + plot.value("name", std::string("?")) + " drew no line");
+    if (found["tables"].empty()) problems.push_back("the page has no results table");
+    for (const json& table : found["tables"]) {
+        if (table.value("rows", 0) == 0) problems.push_back("a results table has no rows");
+        if (table.value("right", 0.0) > found.value("windowWidth", 0) + 1.0)
+            problems.push_back("a results table runs past the right edge of the window (" +
+                               std::to_string(table.value("right", 0.0)) + " of " +
+                               std::to_string(found.value("windowWidth", 0)) + " pixels)");
+        if (table["sorted"].is_boolean() && !table["sorted"].get<bool>())
+            problems.push_back("a click on a heading does not sort its table");
+    }
     int pictures = static_cast<int>(found["pictures"].size()), plots = static_cast<int>(found["plots"].size());
     if (options->pictures >= 0 && pictures != options->pictures)
         problems.push_back("the page shows " + std::to_string(pictures) + " pictures, not " +
@@ -293,7 +329,8 @@ std::vector<std::string> checkPage(Browser* browser, const Options* options) {
 
     // Events that arrived while the page was checked.
     for (const std::string& error : browser->errors) problems.push_back(error);
-    std::printf("%d pictures, %d plots; screenshot %s\n", pictures, plots, options->screenshot.c_str());
+    std::printf("%d pictures, %d plots, %d tables; screenshot %s\n", pictures, plots,
+                static_cast<int>(found["tables"].size()), options->screenshot.c_str());
     return problems;
 }
 

@@ -67,7 +67,9 @@ TEST(BenchReport, TheTerminalTablesLineUp) {
         }
         EXPECT_EQ(frames[1].find("lost"), std::string::npos) << frames[1];
         EXPECT_NE(frames[2].find("  lost: load figures: driver crashed, SIGSEGV"), std::string::npos) << frames[2];
-        if (validate) EXPECT_NE(frames[1].find("  pass (worst difference 0"), std::string::npos) << frames[1];
+        if (validate) {
+            EXPECT_NE(frames[1].find("  pass (worst difference 0"), std::string::npos) << frames[1];
+        }
 
         const std::vector<std::string> load = lines(rcBenchTableText(&report.sections[1].table));
         ASSERT_EQ(load.size(), 3u);

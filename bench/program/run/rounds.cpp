@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -337,13 +339,18 @@ int rcBenchCheckRunnable() {
                                            "'-screen 0 1280x1024x24' ") +
                                    rcBenchProgramName);
     std::string picture;
-    if (std::FILE* file = rcOpenDataFile("track.raw", rcDataDirectory(), &picture))
+    if (std::FILE* file = rcOpenDataFile("track.raw", rcDataDirectory(), &picture)) {
         std::fclose(file);
-    else
-        std::fprintf(stderr,
-                     "%s: warning: the texture pictures are neither in the working directory nor in %s; run it "
-                     "from the build directory or install it\n",
-                     rcBenchProgramName, rcDataDirectory().c_str());
+        return RC_BENCH_GO_AHEAD;
+    }
+    // An installed data folder is named only where there is one.
+    std::error_code error;
+    const std::string where = std::filesystem::is_directory(rcDataDirectory(), error)
+                                  ? "neither in the working directory nor in " + rcDataDirectory()
+                                  : "not in the working directory";
+    std::fprintf(stderr,
+                 "%s: warning: the texture pictures are %s; run it from the build directory or install it\n",
+                 rcBenchProgramName, where.c_str());
     return RC_BENCH_GO_AHEAD;
 }
 
