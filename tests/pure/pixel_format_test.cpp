@@ -13,9 +13,10 @@ namespace {
 const unsigned programMode = TK_RGB | TK_DOUBLE | TK_ACCUM | TK_DEPTH16;
 
 // A double-buffered 24-bit RGBA window format of the driver with a 24-bit
-// depth buffer and 64 accumulation bits.
+// depth buffer and 64 accumulation bits, without alpha, stencil or
+// auxiliary buffers.
 PixelFormatInfo full(int index) {
-    return PixelFormatInfo{index, true, true, true, true, false, 24, 0, 24, 0, 64};
+    return PixelFormatInfo{index, true, true, true, true, false, 24, 0, 24, 0, 64, 0, 0};
 }
 
 template <typename Change>
@@ -93,4 +94,41 @@ TEST(PixelFormatChoice, PrefersTheDriverThenColourThenFewestUnaskedBits) {
     for (const Case& c : cases)
         EXPECT_EQ(tkChoosePixelFormat(c.formats.data(), static_cast<int>(c.formats.size()), programMode), c.chosen)
             << c.what;
+}
+
+TEST(PixelFormatChoice, TakesTheLeanerOfFormatsThatDifferOnlyInABufferNobodyAskedFor) {
+    // Each pair differs in one buffer the mode leaves out; the extra one is
+    // listed first, so the lower number alone would take it.
+    const unsigned bare = TK_RGB | TK_DOUBLE;
+    struct Case {
+        const char* what;
+        unsigned mode;
+        PixelFormatInfo extra, lean;
+    };
+    const auto lean = [](PixelFormatInfo* f) {
+        f->depthBits = 0;
+        f->accumBits = 0;
+    };
+    const Case cases[] = {
+        {"accumulation", bare, changed(1, [&](PixelFormatInfo* f) { lean(f), f->accumBits = 64; }),
+         changed(2, lean)},
+        {"depth", bare, changed(1, [&](PixelFormatInfo* f) { lean(f), f->depthBits = 24; }), changed(2, lean)},
+        {"alpha", programMode, changed(1, [](PixelFormatInfo* f) { f->alphaBits = 8; }), full(2)},
+        {"stencil", programMode, changed(1, [](PixelFormatInfo* f) { f->stencilBits = 8; }), full(2)},
+        {"auxiliary buffers", programMode, changed(1, [](PixelFormatInfo* f) { f->auxBuffers = 2; }), full(2)},
+        {"accumulation alpha without alpha", programMode,
+         changed(1, [](PixelFormatInfo* f) { f->accumAlphaBits = 16; }), full(2)},
+        {"accumulation alpha without accumulation", bare | TK_ALPHA,
+         changed(1, [&](PixelFormatInfo* f) { lean(f), f->alphaBits = 8, f->accumAlphaBits = 16; }),
+         changed(2, [&](PixelFormatInfo* f) { lean(f), f->alphaBits = 8; })},
+    };
+    for (const Case& c : cases) {
+        const PixelFormatInfo pair[] = {c.extra, c.lean};
+        EXPECT_EQ(tkChoosePixelFormat(pair, 2, c.mode), 2) << c.what;
+    }
+    // Asked for, the same buffers are no reason to pass a format over.
+    const PixelFormatInfo withAccumAlpha[] = {
+        changed(1, [](PixelFormatInfo* f) { f->alphaBits = 8, f->accumAlphaBits = 16; }),
+        changed(2, [](PixelFormatInfo* f) { f->alphaBits = 8; })};
+    EXPECT_EQ(tkChoosePixelFormat(withAccumAlpha, 2, programMode | TK_ALPHA), 1);
 }
