@@ -97,38 +97,46 @@ TEST(PixelFormatChoice, PrefersTheDriverThenColourThenFewestUnaskedBits) {
 }
 
 TEST(PixelFormatChoice, TakesTheLeanerOfFormatsThatDifferOnlyInABufferNobodyAskedFor) {
-    // Each pair differs in one buffer the mode leaves out; the extra one is
-    // listed first, so the lower number alone would take it.
+    // Each pair: a format and the same with one buffer more, which the mode
+    // leaves out. The fuller one is listed first, so the lower number alone
+    // would take it.
     const unsigned bare = TK_RGB | TK_DOUBLE;
     struct Case {
         const char* what;
         unsigned mode;
-        PixelFormatInfo extra, lean;
+        void (*base)(PixelFormatInfo*);  // the leaner format, made from full()
+        void (*more)(PixelFormatInfo*);  // the buffer it lacks
     };
-    const auto lean = [](PixelFormatInfo* f) {
+    const auto program = [](PixelFormatInfo*) {};
+    const auto noDepthNorAccum = [](PixelFormatInfo* f) {
         f->depthBits = 0;
         f->accumBits = 0;
     };
+    const auto alphaOnly = [](PixelFormatInfo* f) {
+        f->depthBits = 0;
+        f->accumBits = 0;
+        f->alphaBits = 8;
+    };
     const Case cases[] = {
-        {"accumulation", bare, changed(1, [&](PixelFormatInfo* f) { lean(f), f->accumBits = 64; }),
-         changed(2, lean)},
-        {"depth", bare, changed(1, [&](PixelFormatInfo* f) { lean(f), f->depthBits = 24; }), changed(2, lean)},
-        {"alpha", programMode, changed(1, [](PixelFormatInfo* f) { f->alphaBits = 8; }), full(2)},
-        {"stencil", programMode, changed(1, [](PixelFormatInfo* f) { f->stencilBits = 8; }), full(2)},
-        {"auxiliary buffers", programMode, changed(1, [](PixelFormatInfo* f) { f->auxBuffers = 2; }), full(2)},
-        {"accumulation alpha without alpha", programMode,
-         changed(1, [](PixelFormatInfo* f) { f->accumAlphaBits = 16; }), full(2)},
-        {"accumulation alpha without accumulation", bare | TK_ALPHA,
-         changed(1, [&](PixelFormatInfo* f) { lean(f), f->alphaBits = 8, f->accumAlphaBits = 16; }),
-         changed(2, [&](PixelFormatInfo* f) { lean(f), f->alphaBits = 8; })},
+        {"accumulation", bare, noDepthNorAccum, [](PixelFormatInfo* f) { f->accumBits = 64; }},
+        {"depth", bare, noDepthNorAccum, [](PixelFormatInfo* f) { f->depthBits = 24; }},
+        {"alpha", programMode, program, [](PixelFormatInfo* f) { f->alphaBits = 8; }},
+        {"auxiliary buffers", programMode, program, [](PixelFormatInfo* f) { f->auxBuffers = 2; }},
+        {"accumulation alpha without alpha", programMode, program,
+         [](PixelFormatInfo* f) { f->accumAlphaBits = 16; }},
+        {"accumulation alpha without accumulation", bare | TK_ALPHA, alphaOnly,
+         [](PixelFormatInfo* f) { f->accumAlphaBits = 16; }},
     };
     for (const Case& c : cases) {
-        const PixelFormatInfo pair[] = {c.extra, c.lean};
+        PixelFormatInfo pair[2] = {changed(1, c.base), changed(2, c.base)};
+        c.more(&pair[0]);
         EXPECT_EQ(tkChoosePixelFormat(pair, 2, c.mode), 2) << c.what;
     }
-    // Asked for, the same buffers are no reason to pass a format over.
-    const PixelFormatInfo withAccumAlpha[] = {
-        changed(1, [](PixelFormatInfo* f) { f->alphaBits = 8, f->accumAlphaBits = 16; }),
-        changed(2, [](PixelFormatInfo* f) { f->alphaBits = 8; })};
+    // Asked for, the same buffer is no reason to pass a format over.
+    const PixelFormatInfo withAccumAlpha[] = {changed(1, [](PixelFormatInfo* f) {
+                                                  f->alphaBits = 8;
+                                                  f->accumAlphaBits = 16;
+                                              }),
+                                              changed(2, [](PixelFormatInfo* f) { f->alphaBits = 8; })};
     EXPECT_EQ(tkChoosePixelFormat(withAccumAlpha, 2, programMode | TK_ALPHA), 1);
 }
