@@ -128,5 +128,56 @@ TEST(BenchCompare, VerdictNeedsSignificanceAndAChangeBeyondTheNoise) {
         EXPECT_NEAR(result.change, (c.newMs - c.oldMs) / c.oldMs, 0.02);
     }
     EXPECT_STREQ(rcBenchVerdictWord(RC_BENCH_SLOWER), "slower");
+    EXPECT_STREQ(rcBenchVerdictWord(RC_BENCH_FASTER), "faster");
     EXPECT_STREQ(rcBenchVerdictWord(RC_BENCH_NO_CHANGE), "no significant change");
+}
+
+TEST(BenchCompare, VerdictAtTheNoiseFloor) {
+    // 300 frames a side, each side spread 2 % about its median, so every
+    // shift here is significant far beyond p < 0.01; only the size of the
+    // change decides.
+    struct Case {
+        double newMs;  // the old median is 2 ms
+        int verdict;
+    };
+    const Case cases[] = {
+        {2.058, RC_BENCH_NO_CHANGE},  // +2.9 %
+        {2.062, RC_BENCH_SLOWER},     // +3.1 %
+        {2.080, RC_BENCH_SLOWER},     // +4 %
+        {1.942, RC_BENCH_NO_CHANGE},  // -2.9 %
+        {1.938, RC_BENCH_FASTER},     // -3.1 %
+        {1.920, RC_BENCH_FASTER},     // -4 %
+    };
+    for (const Case& c : cases) {
+        FrameComparison result = rcBenchCompareFrames(framesAround(2.0, 300), framesAround(c.newMs, 300));
+        EXPECT_LT(result.p, 1e-6) << c.newMs;
+        EXPECT_NEAR(result.change, (c.newMs - 2.0) / 2.0, 1e-12) << c.newMs;
+        EXPECT_EQ(result.verdict, c.verdict) << c.newMs;
+    }
+}
+
+TEST(BenchCompare, VerdictAtTheSignificanceLevel) {
+    // Ten frames a side, the new ones shifted: every change is far beyond the
+    // noise floor, so only p decides. p from scipy 1.10 mannwhitneyu
+    // (two-sided, asymptotic, no continuity correction): a shift of 3.5 gives
+    // U = 21, p = 0.0284; a shift of 4.5 gives U = 15, p = 0.00815.
+    const std::vector<double> old = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+    struct Case {
+        double shift;
+        double p;
+        int verdict;
+    };
+    const Case cases[] = {
+        {3.5, 0.0284, RC_BENCH_NO_CHANGE},
+        {4.5, 0.00815, RC_BENCH_SLOWER},
+        {-3.5, 0.0284, RC_BENCH_NO_CHANGE},
+        {-4.5, 0.00815, RC_BENCH_FASTER},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> shifted;
+        for (double ms : old) shifted.push_back(ms + c.shift);
+        FrameComparison result = rcBenchCompareFrames(old, shifted);
+        EXPECT_NEAR(result.p, c.p, 1e-4) << c.shift;
+        EXPECT_EQ(result.verdict, c.verdict) << c.shift;
+    }
 }

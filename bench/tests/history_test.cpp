@@ -2,12 +2,15 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "bench/program/outputs/history.h"
 
@@ -136,6 +139,100 @@ TEST_F(BenchHistory, FiguresNotMeasuredAreStoredAsNull) {
     EXPECT_EQ(sqlite3_column_type(stmt, 1), SQLITE_NULL);
     sqlite3_finalize(stmt);
     sqlite3_close(db);
+}
+
+TEST_F(BenchHistory, EveryFigureLandsInItsOwnColumn) {
+    // Every figure set, each a value no other column holds, so a bound that
+    // goes to the wrong column or a swapped pair reads back wrong.
+    HistoryRun r;
+    r.time = "2026-03-04T05:06:07Z";
+    r.commandLine = "zarelloop-bench --history h.db --frames 301";
+    HistoryRow full;
+    full.renderer = "renderer R";
+    full.glVersion = "version V";
+    full.driver = "driver D";
+    full.configuration = "configuration C";
+    full.width = 641;
+    full.height = 402;
+    full.frames = 301;
+    full.medianMs = 2.25;
+    full.p95Ms = 3.5;
+    full.p99Ms = 4.75;
+    full.worstMs = 9.125;
+    full.medianLowMs = 2.0625;
+    full.medianHighMs = 2.4375;
+    full.cpuMs = 1.375;
+    full.gpuMs = 0.875;
+    full.fps = 401.5;
+    full.score = 4444;
+    full.validation = "fail";
+    r.rows = {full};
+    int64_t id = 0;
+    std::string message;
+    ASSERT_EQ(rcBenchAppendHistory(path, &options, &r, &id, &message), RC_HISTORY_OK) << message;
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT results.run_id, results.time, renderer, gl_version, driver, configuration,"
+                                 " width, height, frames, median_ms, p95_ms, p99_ms, worst_ms, median_low_ms,"
+                                 " median_high_ms, cpu_ms, gpu_ms, fps, score, validation, runs.id, runs.time,"
+                                 " command_line FROM results JOIN runs ON runs.id = results.run_id",
+                                 -1, &stmt, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    auto text = [stmt](int column) {
+        const unsigned char* value = sqlite3_column_text(stmt, column);
+        return value != nullptr ? std::string(reinterpret_cast<const char*>(value)) : std::string("(null)");
+    };
+    EXPECT_EQ(sqlite3_column_int64(stmt, 0), id);
+    EXPECT_EQ(text(1), "2026-03-04T05:06:07Z");
+    EXPECT_EQ(text(2), "renderer R");
+    EXPECT_EQ(text(3), "version V");
+    EXPECT_EQ(text(4), "driver D");
+    EXPECT_EQ(text(5), "configuration C");
+    EXPECT_EQ(sqlite3_column_int(stmt, 6), 641);
+    EXPECT_EQ(sqlite3_column_int(stmt, 7), 402);
+    EXPECT_EQ(sqlite3_column_int(stmt, 8), 301);
+    const double reals[] = {2.25, 3.5, 4.75, 9.125, 2.0625, 2.4375, 1.375, 0.875, 401.5};  // median_ms .. fps
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(sqlite3_column_type(stmt, 9 + i), SQLITE_FLOAT) << sqlite3_column_name(stmt, 9 + i);
+        EXPECT_EQ(sqlite3_column_double(stmt, 9 + i), reals[i]) << sqlite3_column_name(stmt, 9 + i);
+    }
+    EXPECT_EQ(sqlite3_column_int(stmt, 18), 4444);
+    EXPECT_EQ(text(19), "fail");
+    EXPECT_EQ(sqlite3_column_int64(stmt, 20), id);
+    EXPECT_EQ(text(21), "2026-03-04T05:06:07Z");
+    EXPECT_EQ(text(22), "zarelloop-bench --history h.db --frames 301");
+    EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);  // one row
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+TEST_F(BenchHistory, ASecondWriterWaitsForABriefLock) {
+    append(run("2026-01-01T10:00:00Z", 2.0));
+    // Another run holds a write transaction and lets go a moment later, well
+    // within the time a writer waits.
+    std::promise<void> holding;
+    std::thread other([this, &holding] {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        EXPECT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        holding.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    });
+    holding.get_future().wait();
+    options.busyTimeoutMs = HistoryOptions().busyTimeoutMs;
+    int64_t id = 0;
+    std::string message;
+    const HistoryRun second = run("2026-01-02T10:00:00Z", 3.0);
+    EXPECT_EQ(rcBenchAppendHistory(path, &options, &second, &id, &message), RC_HISTORY_OK) << message;
+    other.join();
+    EXPECT_EQ(defaultMedians(), (std::vector<double>{2.0, 3.0}));
 }
 
 TEST_F(BenchHistory, ARunThatFailsHalfWayLeavesNoRowBehind) {

@@ -41,6 +41,31 @@ TEST(BenchStats, PercentilesByNearestRank) {
     EXPECT_TRUE(std::isnan(rcBenchPercentile({}, 95.0)));
 }
 
+TEST(BenchStats, PercentileRankRoundsUpWhateverTheFraction) {
+    // Ranks worked out by hand as ceil(p * n / 100): where p * n / 100 has a
+    // fraction below one half, rounding to nearest falls one short; above
+    // it, flooring does; a whole number must not be rounded up past itself.
+    struct Case {
+        size_t n;
+        double p;
+        double rank;  // 1-based; the values are 1 .. n, so the rank is the value
+    };
+    const Case cases[] = {
+        {51, 95.0, 49},      // 48.45
+        {160, 99.0, 159},    // 158.4
+        {999, 99.0, 990},    // 989.01
+        {1000, 95.0, 950},   // 950 exactly
+        {1001, 95.0, 951},   // 950.95
+        {1011, 95.0, 961},   // 960.45
+        {1049, 99.0, 1039},  // 1038.51
+    };
+    for (const Case& c : cases) {
+        std::vector<double> values;
+        for (size_t i = 1; i <= c.n; ++i) values.push_back(static_cast<double>(i));
+        EXPECT_EQ(rcBenchPercentile(values, c.p), c.rank) << "p" << c.p << " of " << c.n;
+    }
+}
+
 TEST(BenchStats, MedianConfidenceIntervalFromOrderStatistics) {
     // Ranks from the binomial table the order-statistics method is usually
     // given with (1-based): n = 10 -> 2 and 9, n = 100 -> 40 and 61.
@@ -61,6 +86,33 @@ TEST(BenchStats, MedianConfidenceIntervalFromOrderStatistics) {
     EXPECT_EQ(stats.medianHighMs, 61.0);
     EXPECT_LE(stats.medianLowMs, stats.medianMs);
     EXPECT_GE(stats.medianHighMs, stats.medianMs);
+}
+
+TEST(BenchStats, MedianConfidenceRanksEitherSideOfTheNormalApproximation) {
+    // j is the 1-based rank of the lower bound (the upper is the j-th
+    // largest). Up to 1000 values: the largest j with P(X < j) <= 2.5 % for
+    // X ~ binomial(n, 1/2), summed in exact fractions. Beyond: the floor of
+    // x = n / 2 - 1.96 * sqrt(n) / 2. The normal x is given for the exact
+    // sizes too, to show the two rules part there.
+    struct Case {
+        size_t n, j;
+    };
+    const Case cases[] = {
+        {8, 1},       // the extremes still cover 95 %
+        {9, 2},
+        {417, 188},   // P(X < 189) is 2.5 % by a hair (0.01 % of it)
+        {999, 469},   // normal x = 468.53 would give 468
+        {1000, 469},  // normal x = 469.01: rounding up would give 470
+        {1001, 469},  // x = 469.49: exact would give 470, rounding up 470
+        {1002, 469},  // x = 469.98: rounding to nearest would give 470
+        {1100, 517},  // x = 517.497
+    };
+    for (const Case& c : cases) {
+        size_t low = 99, high = 99;
+        rcBenchMedianConfidenceRanks(c.n, &low, &high);
+        EXPECT_EQ(low, c.j - 1) << c.n;
+        EXPECT_EQ(high, c.n - c.j) << c.n;
+    }
 }
 
 TEST(BenchStats, NoFramesGiveZeros) {
@@ -110,4 +162,16 @@ TEST(BenchStats, MannWhitneyTellsShiftedSamplesFromOneDistribution) {
     EXPECT_NEAR(rcBenchMannWhitneyP({1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}), 0.00902, 1e-4);
     EXPECT_EQ(rcBenchMannWhitneyP({}, {1.0}), 1.0);
     EXPECT_EQ(rcBenchMannWhitneyP({2.0, 2.0}, {2.0, 2.0}), 1.0);  // all tied
+}
+
+TEST(BenchStats, MannWhitneyCorrectsForTies) {
+    // Frame times on a 1 ms grid: 24 values in three tied groups (9, 9, 6).
+    // U = 51 of 144, tie term 1650, variance 12 * (25 - 1650 / 552), so
+    // z = 21 / 16.252 and p = 0.196308 (scipy 1.10 mannwhitneyu, two-sided,
+    // asymptotic, no continuity correction). Without the tie correction
+    // p would be 0.225346.
+    const std::vector<double> a = {16, 16, 16, 16, 16, 16, 17, 17, 17, 17, 18, 18};
+    const std::vector<double> b = {16, 16, 16, 17, 17, 17, 17, 17, 18, 18, 18, 18};
+    EXPECT_NEAR(rcBenchMannWhitneyP(a, b), 0.196308, 1e-6);
+    EXPECT_NEAR(rcBenchMannWhitneyP(b, a), 0.196308, 1e-6);
 }

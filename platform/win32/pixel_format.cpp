@@ -14,12 +14,16 @@ bool fits(const PixelFormatInfo& format, unsigned mode) {
 }
 
 // Bits of buffers the mode did not ask for: memory and bandwidth for nothing.
+// An auxiliary buffer is a colour buffer of the format's depth; the
+// accumulation buffer's alpha is asked for only with both alpha and
+// accumulation.
 int unaskedBits(const PixelFormatInfo& format, unsigned mode) {
-    int bits = 0;
+    int bits = format.auxBuffers * format.colourBits;
     if (!(mode & TK_DEPTH16)) bits += format.depthBits;
     if (!(mode & TK_ACCUM)) bits += format.accumBits;
     if (!(mode & TK_ALPHA)) bits += format.alphaBits;
     if (!(mode & TK_STENCIL)) bits += format.stencilBits;
+    if (!((mode & TK_ACCUM) && (mode & TK_ALPHA))) bits += format.accumAlphaBits;
     return bits;
 }
 

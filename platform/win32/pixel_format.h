@@ -15,6 +15,8 @@ struct PixelFormatInfo {
     bool generic;      // the system's software renderer rather than the driver's
     int colourBits, alphaBits, depthBits, stencilBits;
     int accumBits;     // red, green and blue accumulation bits together
+    int accumAlphaBits;
+    int auxBuffers;    // auxiliary colour buffers, which the program never asks for
 };
 
 // The best format that has every buffer the display mode (TK_* bits) asks

@@ -152,6 +152,8 @@ PixelFormatInfo describe(HDC dc, int index) {
     info.depthBits = descriptor.cDepthBits;
     info.stencilBits = descriptor.cStencilBits;
     info.accumBits = descriptor.cAccumRedBits + descriptor.cAccumGreenBits + descriptor.cAccumBlueBits;
+    info.accumAlphaBits = descriptor.cAccumAlphaBits;
+    info.auxBuffers = descriptor.cAuxBuffers;
     return info;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/app_context.h"
+#include "app/frame_loop.h"
 #include "app/full_screen.h"
 #include "platform/toolkit.h"
 #include "platform/window_system.h"
@@ -109,6 +110,38 @@ TEST_F(FullScreenWindowTest, FOnAMaximisedWindowChangesNothing) {
     tkGetWindowStyle(&native, &read);
     EXPECT_EQ(read.framed, 1);
     EXPECT_EQ(read.maximised, 1);
+}
+
+TEST_F(FullScreenWindowTest, AnOldSizeReportKeepsTheLetterbox) {
+    // Full-screen mode as it stands once the window has its full size (here
+    // the window's present size), the letterbox laid out; then the toolkit
+    // hands over a report of the size the window had before, late. The
+    // reshape handling reads the window's present size itself, tells the
+    // report is old and leaves the letterbox alone.
+    const int width = start.right - start.left, height = start.bottom - start.top;
+    const FullScreenLayout layout = rcComputeFullScreenLayout(width, height);
+    auto app = std::make_unique<AppContext>();
+    rcResetContext(app.get());
+    FullScreenState* fs = &app->fullScreen;
+    fs->fullScreen = 1;
+    fs->fullScreenRect = start;
+    fs->letterbox = 1;
+    fs->bandHeight = layout.bandHeight;
+    app->state.windowWidth = width;
+    app->state.windowHeight = layout.sceneHeight;
+
+    rcWindowResized(app.get(), width / 2, height / 2);
+    EXPECT_EQ(fs->letterbox, 1);
+    EXPECT_EQ(fs->layoutPending, 0);
+    EXPECT_EQ(app->state.windowWidth, width);  // no normal layout over the window
+    EXPECT_EQ(app->state.windowHeight, layout.sceneHeight);
+
+    // The report of the size the window has: the letterbox is made again at
+    // the next frame.
+    rcWindowResized(app.get(), width, height);
+    EXPECT_EQ(fs->letterbox, 1);
+    EXPECT_EQ(fs->layoutPending, 1);
+    EXPECT_EQ(app->state.windowHeight, layout.sceneHeight);
 }
 
 }  // namespace

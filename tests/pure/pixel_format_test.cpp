@@ -13,9 +13,10 @@ namespace {
 const unsigned programMode = TK_RGB | TK_DOUBLE | TK_ACCUM | TK_DEPTH16;
 
 // A double-buffered 24-bit RGBA window format of the driver with a 24-bit
-// depth buffer and 64 accumulation bits.
+// depth buffer and 64 accumulation bits, without alpha, stencil or
+// auxiliary buffers.
 PixelFormatInfo full(int index) {
-    return PixelFormatInfo{index, true, true, true, true, false, 24, 0, 24, 0, 64};
+    return PixelFormatInfo{index, true, true, true, true, false, 24, 0, 24, 0, 64, 0, 0};
 }
 
 template <typename Change>
@@ -93,4 +94,49 @@ TEST(PixelFormatChoice, PrefersTheDriverThenColourThenFewestUnaskedBits) {
     for (const Case& c : cases)
         EXPECT_EQ(tkChoosePixelFormat(c.formats.data(), static_cast<int>(c.formats.size()), programMode), c.chosen)
             << c.what;
+}
+
+TEST(PixelFormatChoice, TakesTheLeanerOfFormatsThatDifferOnlyInABufferNobodyAskedFor) {
+    // Each pair: a format and the same with one buffer more, which the mode
+    // leaves out. The fuller one is listed first, so the lower number alone
+    // would take it.
+    const unsigned bare = TK_RGB | TK_DOUBLE;
+    struct Case {
+        const char* what;
+        unsigned mode;
+        void (*base)(PixelFormatInfo*);  // the leaner format, made from full()
+        void (*more)(PixelFormatInfo*);  // the buffer it lacks
+    };
+    const auto program = [](PixelFormatInfo*) {};
+    const auto noDepthNorAccum = [](PixelFormatInfo* f) {
+        f->depthBits = 0;
+        f->accumBits = 0;
+    };
+    const auto alphaOnly = [](PixelFormatInfo* f) {
+        f->depthBits = 0;
+        f->accumBits = 0;
+        f->alphaBits = 8;
+    };
+    const Case cases[] = {
+        {"accumulation", bare, noDepthNorAccum, [](PixelFormatInfo* f) { f->accumBits = 64; }},
+        {"depth", bare, noDepthNorAccum, [](PixelFormatInfo* f) { f->depthBits = 24; }},
+        {"alpha", programMode, program, [](PixelFormatInfo* f) { f->alphaBits = 8; }},
+        {"auxiliary buffers", programMode, program, [](PixelFormatInfo* f) { f->auxBuffers = 2; }},
+        {"accumulation alpha without alpha", programMode, program,
+         [](PixelFormatInfo* f) { f->accumAlphaBits = 16; }},
+        {"accumulation alpha without accumulation", bare | TK_ALPHA, alphaOnly,
+         [](PixelFormatInfo* f) { f->accumAlphaBits = 16; }},
+    };
+    for (const Case& c : cases) {
+        PixelFormatInfo pair[2] = {changed(1, c.base), changed(2, c.base)};
+        c.more(&pair[0]);
+        EXPECT_EQ(tkChoosePixelFormat(pair, 2, c.mode), 2) << c.what;
+    }
+    // Asked for, the same buffer is no reason to pass a format over.
+    const PixelFormatInfo withAccumAlpha[] = {changed(1, [](PixelFormatInfo* f) {
+                                                  f->alphaBits = 8;
+                                                  f->accumAlphaBits = 16;
+                                              }),
+                                              changed(2, [](PixelFormatInfo* f) { f->alphaBits = 8; })};
+    EXPECT_EQ(tkChoosePixelFormat(withAccumAlpha, 2, programMode | TK_ALPHA), 1);
 }

@@ -14,7 +14,7 @@ struct FrameStats {
     // The 95 % confidence interval of the median from order statistics: the
     // ranks the binomial distribution of "frames below the true median" puts
     // 2.5 % beyond on either side. Needs no assumption about the shape of
-    // the distribution; with fewer than seven frames it is the whole range.
+    // the distribution; with fewer than nine frames it is the whole range.
     double medianLowMs;
     double medianHighMs;
     int score;        // rcBenchScore(medianMs)
