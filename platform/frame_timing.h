@@ -27,3 +27,9 @@ void tkGpuTimerDelete(GpuTimer* timer);
 
 // Whether the X display named by DISPLAY accepts a connection now.
 bool tkDisplayReachable();
+
+// Keeps one connection to the display open until the process ends, so that
+// an X server that resets whenever its last client leaves (as xvfb-run starts
+// one) does not reset, and refuse connections, between one short-lived
+// window and the next. False when the display cannot be reached.
+bool tkHoldDisplay();

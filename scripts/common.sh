@@ -114,12 +114,15 @@ zarelloop_wait_for() {
 
 # Starts a private Xvfb on display :NUMBER, killed when the calling script
 # exits; sets ZARELLOOP_STARTED_PID to its process id. Status 1 when it does
-# not answer: zarelloop_start_xvfb NUMBER
+# not answer: zarelloop_start_xvfb NUMBER [--reset]
 zarelloop_start_xvfb() {
     local number=$1
     # -noreset: a server that resets whenever its last client leaves refuses
     # connections while it does, which fails whichever test or run comes next.
-    Xvfb ":${number}" -screen 0 1280x1024x24 -nolisten tcp -ac -noreset >/dev/null 2>&1 &
+    # --reset leaves it out, to test a program against such a server.
+    local reset=-noreset
+    [ "${2:-}" = --reset ] && reset=
+    Xvfb ":${number}" -screen 0 1280x1024x24 -nolisten tcp -ac $reset >/dev/null 2>&1 &
     ZARELLOOP_STARTED_PID=$!
     zarelloop_on_exit zarelloop_stop "$ZARELLOOP_STARTED_PID"
     if ! zarelloop_wait_for "$ZARELLOOP_STARTED_PID" env DISPLAY=":${number}" xdotool getdisplaygeometry; then

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fault isolation of zarelloop-bench: a crash, a hang or a GL error put into
 # one phase of one configuration (ZARELLOOP_BENCH_FAULT), and an X server
-# killed under a running benchmark, each lose only the figures they hit. The
+# killed under a running benchmark, each lose only the figures they hit, and
+# a server that resets between clients loses none. The
 # row says what was lost and why, every other figure stays, and the exit
 # status is 3.
 #   fault_test.sh BENCH WORKDIR   (run from the build directory, with DISPLAY set)
@@ -51,6 +52,19 @@ run_case hang-in-timing "default:timing:hang" "--time-limit 8" \
 run_case gl-error-in-picture "default:picture:glerror" "--save-pictures $work/pictures" \
     '^default .*lost: picture: GL_INVALID_ENUM \(0x0500\)$' \
     '^default +[0-9.]+ +[0-9.]+ +[0-9]+ '
+
+# An X server that resets whenever its last client leaves (as xvfb-run
+# starts one): the end of a crashed child must not cost the next one its
+# window, nor be taken for a lost display. Mesa's softpipe crashes in
+# feedback mode, which ends a child in the middle of a round.
+number=$(zarelloop_free_display 180)
+zarelloop_start_xvfb "$number" --reset
+output=$(DISPLAY=":$number" GALLIUM_DRIVER=softpipe "$bench" --only default,flat,nofog,noshadows,wireframe,onboard \
+    --frames 10 --repeat 1 --time-limit 60 2>/dev/null)
+timed=$(grep -cE '^[a-z0-9-]+ +320x200 +9 ' <<<"$output")
+if [ "$timed" -ne 6 ] || grep -Eq 'skipped|display was lost' <<<"$output"; then
+    fail "resetting-server: $timed of 6 configurations timed"$'\n'"$output"
+fi
 
 # The X server goes away under a running benchmark: the figures measured
 # so far stay, the rest are reported lost with the display.

@@ -151,3 +151,11 @@ bool tkDisplayReachable() {
     XCloseDisplay(display);
     return true;
 }
+
+bool tkHoldDisplay() {
+    // Never used and never closed: the process's end closes it. Processes
+    // forked afterwards share it and leave it alone.
+    static Display* held = nullptr;
+    if (held == nullptr) held = XOpenDisplay(nullptr);
+    return held != nullptr;
+}

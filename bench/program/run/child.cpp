@@ -414,17 +414,16 @@ void runTask(const BenchPlan* plan, const BenchWork* work, AppContext* app, cons
 }
 
 // Opens the window, waiting out a display that refuses connections for a
-// moment: an X server that resets when its last client leaves (as xvfb-run
-// starts one) refuses them while it does, and the child that comes after a
-// crashed one would otherwise find no display.
+// moment (an X server resetting) rather than losing the figures at once.
+// Only the first refusal is reported.
 bool openWindow() {
+    if (tkInitWindow("Zarelloop benchmark")) return true;
     const auto giveUp = SteadyClock::now() + std::chrono::seconds(5);
-    for (;;) {
-        while (!tkDisplayReachable() && SteadyClock::now() < giveUp)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (tkInitWindow("Zarelloop benchmark")) return true;
-        if (SteadyClock::now() >= giveUp || tkDisplayReachable()) return false;
+    while (SteadyClock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (tkDisplayReachable()) return tkInitWindow("Zarelloop benchmark");
     }
+    return false;
 }
 
 }  // namespace

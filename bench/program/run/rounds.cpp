@@ -356,6 +356,9 @@ int rcBenchCheckRunnable() {
 
 BenchRecord rcBenchRunRounds(const BenchPlan* plan, const BenchObserver* observer) {
     BenchRecord record = rcBenchEmptyRecord(plan);
+    // Without it, each child's end would be the last client's, and a server
+    // that resets then would refuse the next child's window.
+    tkHoldDisplay();
     for (int round = 1; round <= plan->rounds && !record.displayLost; ++round)
         for (BenchDriverRun& driver : record.drivers)
             for (size_t g = 0; g < plan->groups.size() && !driver.skipped && !record.displayLost; ++g)
