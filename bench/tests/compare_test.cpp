@@ -64,6 +64,10 @@ TEST(BenchCompare, RefusesFilesItCannotCompareWith) {
     older["format"] = 1;
     nlohmann::json badFrame = nlohmann::json::parse(savedLine("default", 320, {2.0}));
     badFrame["frame_ms"] = {1.0, "x"};
+    nlohmann::json noRounds = nlohmann::json::parse(savedLine("default", 320, {2.0}));
+    noRounds.erase("round_median_ms");
+    nlohmann::json badRound = nlohmann::json::parse(savedLine("default", 320, {2.0}));
+    badRound["round_median_ms"] = {nullptr};
     nlohmann::json noName = nlohmann::json::parse(savedLine("default", 320, {2.0}));
     noName.erase("name");
     struct Case {
@@ -76,7 +80,9 @@ TEST(BenchCompare, RefusesFilesItCannotCompareWith) {
         {"[1, 2]", "not a JSON object"},
         {old.dump(), "lacks the frame times"},
         {older.dump(), "lacks the frame times"},
+        {noRounds.dump(), "lacks the frame times"},
         {badFrame.dump(), "not a number"},
+        {badRound.dump(), "round median that is not a number"},
         {noName.dump(), "lacks the configuration's name"},
     };
     for (const Case& c : cases) {
@@ -109,75 +115,28 @@ TEST(BenchCompare, RefusesAnotherConfigurationSet) {
     EXPECT_TRUE(rcBenchSameConfigSet(&run, {{"nofog", 320, 200}, {"default", 320, 200}}, &error)) << error;
 }
 
-TEST(BenchCompare, VerdictNeedsSignificanceAndAChangeBeyondTheNoise) {
+// The unit is the round: thousands of frames cannot make a verdict that
+// the rounds do not support.
+TEST(BenchCompare, TheRoundIsTheUnitNotTheFrame) {
     struct Case {
-        double oldMs, newMs;
-        int count;
+        const char* what;
+        std::vector<double> oldRounds, newRounds;
         int verdict;
     };
     const Case cases[] = {
-        {2.0, 2.4, 300, RC_BENCH_SLOWER},    // 20 % slower
-        {2.0, 1.6, 300, RC_BENCH_FASTER},    // 20 % faster
-        {2.0, 2.02, 300, RC_BENCH_NO_CHANGE},  // 1 %: below the noise floor, however significant
-        {2.0, 2.4, 3, RC_BENCH_NO_CHANGE},   // too few frames to tell
-        {2.0, 2.0, 300, RC_BENCH_NO_CHANGE},
+        {"steady rounds, 10 % slower", {2.0, 2.02, 1.98, 2.0}, {2.2, 2.22, 2.18, 2.2}, RC_BENCH_SLOWER},
+        {"steady rounds, 10 % faster", {2.2, 2.22, 2.18, 2.2}, {2.0, 2.02, 1.98, 2.0}, RC_BENCH_FASTER},
+        {"steady rounds, unchanged", {2.0, 2.01, 1.99, 2.0}, {2.0, 1.99, 2.01, 2.0}, RC_BENCH_SAME},
+        {"rounds that drift as much as the change", {2.0, 2.6, 1.6, 2.2}, {2.2, 2.9, 1.7, 2.5}, RC_BENCH_INCONCLUSIVE},
+        {"one round a side", {2.0}, {2.4}, RC_BENCH_INCONCLUSIVE},
     };
     for (const Case& c : cases) {
-        FrameComparison result = rcBenchCompareFrames(framesAround(c.oldMs, c.count), framesAround(c.newMs, c.count));
-        EXPECT_EQ(result.verdict, c.verdict) << c.oldMs << " -> " << c.newMs << " over " << c.count;
-        EXPECT_NEAR(result.change, (c.newMs - c.oldMs) / c.oldMs, 0.02);
-    }
-    EXPECT_STREQ(rcBenchVerdictWord(RC_BENCH_SLOWER), "slower");
-    EXPECT_STREQ(rcBenchVerdictWord(RC_BENCH_FASTER), "faster");
-    EXPECT_STREQ(rcBenchVerdictWord(RC_BENCH_NO_CHANGE), "no significant change");
-}
-
-TEST(BenchCompare, VerdictAtTheNoiseFloor) {
-    // 300 frames a side, each side spread 2 % about its median, so every
-    // shift here is significant far beyond p < 0.01; only the size of the
-    // change decides.
-    struct Case {
-        double newMs;  // the old median is 2 ms
-        int verdict;
-    };
-    const Case cases[] = {
-        {2.058, RC_BENCH_NO_CHANGE},  // +2.9 %
-        {2.062, RC_BENCH_SLOWER},     // +3.1 %
-        {2.080, RC_BENCH_SLOWER},     // +4 %
-        {1.942, RC_BENCH_NO_CHANGE},  // -2.9 %
-        {1.938, RC_BENCH_FASTER},     // -3.1 %
-        {1.920, RC_BENCH_FASTER},     // -4 %
-    };
-    for (const Case& c : cases) {
-        FrameComparison result = rcBenchCompareFrames(framesAround(2.0, 300), framesAround(c.newMs, 300));
-        EXPECT_LT(result.p, 1e-6) << c.newMs;
-        EXPECT_NEAR(result.change, (c.newMs - 2.0) / 2.0, 1e-12) << c.newMs;
-        EXPECT_EQ(result.verdict, c.verdict) << c.newMs;
-    }
-}
-
-TEST(BenchCompare, VerdictAtTheSignificanceLevel) {
-    // Ten frames a side, the new ones shifted: every change is far beyond the
-    // noise floor, so only p decides. p from scipy 1.10 mannwhitneyu
-    // (two-sided, asymptotic, no continuity correction): a shift of 3.5 gives
-    // U = 21, p = 0.0284; a shift of 4.5 gives U = 15, p = 0.00815.
-    const std::vector<double> old = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
-    struct Case {
-        double shift;
-        double p;
-        int verdict;
-    };
-    const Case cases[] = {
-        {3.5, 0.0284, RC_BENCH_NO_CHANGE},
-        {4.5, 0.00815, RC_BENCH_SLOWER},
-        {-3.5, 0.0284, RC_BENCH_NO_CHANGE},
-        {-4.5, 0.00815, RC_BENCH_FASTER},
-    };
-    for (const Case& c : cases) {
-        std::vector<double> shifted;
-        for (double ms : old) shifted.push_back(ms + c.shift);
-        FrameComparison result = rcBenchCompareFrames(old, shifted);
-        EXPECT_NEAR(result.p, c.p, 1e-4) << c.shift;
-        EXPECT_EQ(result.verdict, c.verdict) << c.shift;
+        SavedConfig old{{"default", 320, 200}, framesAround(c.oldRounds[0], 1200), c.oldRounds};
+        BenchResult result;
+        result.frameMs = framesAround(c.newRounds[0], 1200);
+        result.roundMedianMs = c.newRounds;
+        BenchComparison comparison = rcBenchCompareRuns(&old, &result);
+        EXPECT_EQ(comparison.verdict, c.verdict) << c.what;
+        EXPECT_EQ(comparison.estimate.units, static_cast<int>(c.oldRounds.size())) << c.what;
     }
 }

@@ -120,9 +120,10 @@ TEST(BenchReport, AComparisonCountsWhatIsSlowerThanAllowed) {
     Fixture fixture;
     SavedRun saved;
     for (const char* name : {"default", "flat"})
-        saved.configs.push_back(SavedConfig{{name, 320, 200}, std::vector<double>(400, 2.0)});
+        saved.configs.push_back(SavedConfig{{name, 320, 200}, std::vector<double>(400, 2.0), {2.0, 2.02, 1.98, 2.0}});
     for (BenchResult& r : fixture.record.drivers[0].results) {
         r.frameMs.assign(400, 3.0);
+        r.roundMedianMs = {3.0, 3.03, 2.97, 3.0};
         r.stats = rcBenchFrameStats(r.frameMs);
     }
     for (double allowance : {-1.0, 10.0, 60.0}) {
@@ -132,6 +133,7 @@ TEST(BenchReport, AComparisonCountsWhatIsSlowerThanAllowed) {
         const BenchTable& table = report.sections[3].table;
         ASSERT_EQ(table.rows.size(), 2u);
         EXPECT_EQ(table.rows[0][3], "+50.0%");
+        EXPECT_EQ(table.rows[0][5], "4/4");
         EXPECT_EQ(table.rows[0].back(), "slower");
     }
 }

@@ -146,32 +146,3 @@ TEST(BenchStats, WorstOffMedian) {
     EXPECT_EQ(rcBenchWorstOffMedian({5.0}), 0.0);
     EXPECT_EQ(rcBenchWorstOffMedian({0.0, 0.0}), 0.0);
 }
-
-TEST(BenchStats, MannWhitneyTellsShiftedSamplesFromOneDistribution) {
-    std::vector<double> a, shifted, same;
-    for (int i = 0; i < 200; ++i) {
-        double wobble = (i * 37 % 101) / 100.0;  // spread over 0 .. 1 without a pattern in order
-        a.push_back(2.0 + wobble);
-        shifted.push_back(2.3 + wobble);
-        same.push_back(2.0 + ((i * 53 + 7) % 101) / 100.0);
-    }
-    EXPECT_LT(rcBenchMannWhitneyP(a, shifted), 1e-6);
-    EXPECT_GT(rcBenchMannWhitneyP(a, same), 0.2);
-    // The classic small example: U = 0 for fully separated samples of 5 and 5
-    // gives z = 2.61, p = 0.009 in the normal approximation.
-    EXPECT_NEAR(rcBenchMannWhitneyP({1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}), 0.00902, 1e-4);
-    EXPECT_EQ(rcBenchMannWhitneyP({}, {1.0}), 1.0);
-    EXPECT_EQ(rcBenchMannWhitneyP({2.0, 2.0}, {2.0, 2.0}), 1.0);  // all tied
-}
-
-TEST(BenchStats, MannWhitneyCorrectsForTies) {
-    // Frame times on a 1 ms grid: 24 values in three tied groups (9, 9, 6).
-    // U = 51 of 144, tie term 1650, variance 12 * (25 - 1650 / 552), so
-    // z = 21 / 16.252 and p = 0.196308 (scipy 1.10 mannwhitneyu, two-sided,
-    // asymptotic, no continuity correction). Without the tie correction
-    // p would be 0.225346.
-    const std::vector<double> a = {16, 16, 16, 16, 16, 16, 17, 17, 17, 17, 18, 18};
-    const std::vector<double> b = {16, 16, 16, 17, 17, 17, 17, 17, 18, 18, 18, 18};
-    EXPECT_NEAR(rcBenchMannWhitneyP(a, b), 0.196308, 1e-6);
-    EXPECT_NEAR(rcBenchMannWhitneyP(b, a), 0.196308, 1e-6);
-}

@@ -34,8 +34,8 @@ bool rcBenchParseSavedRun(const std::string& text, const std::string& source, Sa
         }
         if (!row.contains("format") || !row["format"].is_number_integer() ||
             row["format"].get<int>() != RC_BENCH_JSON_FORMAT || !row.contains("frame_ms") ||
-            !row["frame_ms"].is_array()) {
-            *error = where + " lacks the frame times a comparison needs (an older format; run it again with --json)";
+            !row["frame_ms"].is_array() || !row.contains("round_median_ms") || !row["round_median_ms"].is_array()) {
+            *error = where + " lacks the frame times and round medians a comparison needs (an older format; run it again with --json)";
             return false;
         }
         if (!row.contains("name") || !row["name"].is_string() || !row.contains("width") ||
@@ -49,13 +49,20 @@ bool rcBenchParseSavedRun(const std::string& text, const std::string& source, Sa
             driverChosen = true;
         }
         if (driver != run->driver) continue;
-        SavedConfig saved{{row["name"].get<std::string>(), row["width"].get<int>(), row["height"].get<int>()}, {}};
+        SavedConfig saved{{row["name"].get<std::string>(), row["width"].get<int>(), row["height"].get<int>()}, {}, {}};
         for (const Json& ms : row["frame_ms"]) {
             if (!ms.is_number() || !std::isfinite(ms.get<double>())) {
                 *error = where + " has a frame time that is not a number";
                 return false;
             }
             saved.frameMs.push_back(ms.get<double>());
+        }
+        for (const Json& ms : row["round_median_ms"]) {
+            if (!ms.is_number() || !std::isfinite(ms.get<double>())) {
+                *error = where + " has a round median that is not a number";
+                return false;
+            }
+            saved.roundMedianMs.push_back(ms.get<double>());
         }
         run->configs.push_back(std::move(saved));
     }
@@ -108,21 +115,11 @@ bool rcBenchSameConfigSet(const SavedRun* run, const std::vector<PlannedConfig>&
     return true;
 }
 
-FrameComparison rcBenchCompareFrames(const std::vector<double>& oldMs, const std::vector<double>& newMs) {
-    FrameComparison result{rcBenchMedian(oldMs), rcBenchMedian(newMs), 0.0, rcBenchMannWhitneyP(oldMs, newMs), RC_BENCH_NO_CHANGE};
-    if (result.oldMedianMs > 0.0 && std::isfinite(result.newMedianMs))
-        result.change = (result.newMedianMs - result.oldMedianMs) / result.oldMedianMs;
-    if (result.p < RC_BENCH_SIGNIFICANCE && std::fabs(result.change) > RC_BENCH_NOISE_FLOOR)
-        result.verdict = result.change > 0.0 ? RC_BENCH_SLOWER : RC_BENCH_FASTER;
-    return result;
-}
-
-const char* rcBenchVerdictWord(int verdict) {
-    switch (verdict) {
-        case RC_BENCH_FASTER: return "faster";
-        case RC_BENCH_SLOWER: return "slower";
-        default: return "no significant change";
-    }
+BenchComparison rcBenchCompareRuns(const SavedConfig* old, const BenchResult* result) {
+    BenchComparison c{rcBenchMedian(old->frameMs), rcBenchMedian(result->frameMs),
+                      rcBenchUnpairedEstimate(old->roundMedianMs, result->roundMedianMs), RC_BENCH_INCONCLUSIVE};
+    c.verdict = rcBenchVerdict(&c.estimate, RC_BENCH_THRESHOLD);
+    return c;
 }
 
 bool rcBenchLoadSavedRun(const BenchPlan* plan, SavedRun* saved, std::string* error) {

@@ -1,16 +1,15 @@
-// Comparing a run with one saved by --json: per configuration the change of
-// the median frame time and a verdict from the Mann-Whitney U test on the
-// two runs' frame times, with a noise floor below which no change is called.
+// Comparing a run with one saved by --json: per configuration the change
+// from the saved run's rounds to this run's, and its verdict. The unit is the
+// round, not the frame: frames of one process are not independent. Across
+// two sessions the change includes whatever the machine's speed did in
+// between; a paired run (--against) excludes it.
 #pragma once
 
 #include <string>
 #include <vector>
 
-// A change is called only when the test gives p below this...
-constexpr double RC_BENCH_SIGNIFICANCE = 0.01;
-// ...and the medians differ by more than this share (run-to-run noise of a
-// default run on an idle machine stays within it).
-constexpr double RC_BENCH_NOISE_FLOOR = 0.03;
+#include "bench/program/figures/result.h"
+#include "bench/program/figures/verdict.h"
 
 // A configuration the way a run is planned or was saved.
 struct PlannedConfig {
@@ -22,6 +21,7 @@ struct PlannedConfig {
 struct SavedConfig {
     PlannedConfig config;
     std::vector<double> frameMs;
+    std::vector<double> roundMedianMs;  // each round's median frame time
 };
 
 // The saved rows of one driver (the first the file names).
@@ -45,15 +45,13 @@ bool rcBenchSameConfigSet(const SavedRun* run, const std::vector<PlannedConfig>&
 struct BenchPlan;
 bool rcBenchLoadSavedRun(const BenchPlan* plan, SavedRun* saved, std::string* error);
 
-enum BenchVerdict { RC_BENCH_NO_CHANGE = 0, RC_BENCH_FASTER = 1, RC_BENCH_SLOWER = 2 };
-
-struct FrameComparison {
-    double oldMedianMs;
+struct BenchComparison {
+    double oldMedianMs;  // the pooled frames' medians, for the table
     double newMedianMs;
-    double change;  // (new - old) / old: positive is slower
-    double p;       // Mann-Whitney U, two-sided
-    int verdict;    // BenchVerdict
+    // The change of the geometric mean of the round medians, with Welch's
+    // 95 % interval over the rounds.
+    BenchEstimate estimate;
+    int verdict;  // BenchVerdict
 };
 
-FrameComparison rcBenchCompareFrames(const std::vector<double>& oldMs, const std::vector<double>& newMs);
-const char* rcBenchVerdictWord(int verdict);
+BenchComparison rcBenchCompareRuns(const SavedConfig* old, const BenchResult* result);

@@ -94,32 +94,3 @@ double rcBenchWorstOffMedian(const std::vector<double>& values) {
     for (double v : values) worst = std::max(worst, std::fabs(v - median) / median);
     return worst;
 }
-
-double rcBenchMannWhitneyP(const std::vector<double>& a, const std::vector<double>& b) {
-    if (a.empty() || b.empty()) return 1.0;
-    // Rank the pooled sample, giving tied values the mean of their ranks.
-    std::vector<std::pair<double, int>> pooled;
-    pooled.reserve(a.size() + b.size());
-    for (double v : a) pooled.emplace_back(v, 0);
-    for (double v : b) pooled.emplace_back(v, 1);
-    std::sort(pooled.begin(), pooled.end());
-    const double n1 = static_cast<double>(a.size()), n2 = static_cast<double>(b.size());
-    const double n = n1 + n2;
-    double rankSumA = 0.0, tieTerm = 0.0;
-    for (size_t i = 0; i < pooled.size();) {
-        size_t j = i;
-        while (j < pooled.size() && pooled[j].first == pooled[i].first) ++j;
-        double meanRank = (static_cast<double>(i + 1) + static_cast<double>(j)) / 2.0;
-        double tied = static_cast<double>(j - i);
-        tieTerm += tied * tied * tied - tied;
-        for (size_t t = i; t < j; ++t)
-            if (pooled[t].second == 0) rankSumA += meanRank;
-        i = j;
-    }
-    double u = rankSumA - n1 * (n1 + 1.0) / 2.0;
-    double mean = n1 * n2 / 2.0;
-    double variance = n1 * n2 / 12.0 * ((n + 1.0) - tieTerm / (n * (n - 1.0)));
-    if (!(variance > 0.0)) return 1.0;  // every value the same
-    double z = std::fabs(u - mean) / std::sqrt(variance);
-    return std::erfc(z / std::sqrt(2.0));
-}

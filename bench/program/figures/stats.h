@@ -50,9 +50,3 @@ double rcBenchGeometricMean(const std::vector<double>& values);
 // of that median: 0.05 when the furthest lies 5 % off. 0 for fewer than two
 // values or a median that is not positive.
 double rcBenchWorstOffMedian(const std::vector<double>& values);
-
-// Two samples of frame times compared with the Mann-Whitney U test (two-sided,
-// the normal approximation with the correction for ties): the probability of
-// a difference at least this large between the two when they come from one
-// distribution. 1 when either sample is empty.
-double rcBenchMannWhitneyP(const std::vector<double>& a, const std::vector<double>& b);

@@ -148,12 +148,17 @@ BenchSection comparisonSection(const BenchPlan* plan, const BenchRecord* record,
                                int* slower) {
     const BenchDriverRun& driver = record->drivers.front();
     BenchSection section;
-    section.before.push_back(format("compared with the saved run (Mann-Whitney U test on the frame times, two-sided: "
-                                    "a change is called when p < %.2f and the medians differ by more than %.0f%%)",
-                                    RC_BENCH_SIGNIFICANCE, 100.0 * RC_BENCH_NOISE_FLOOR));
+    section.before.push_back(format(
+        "compared with the saved run: the change of the geometric mean of the round medians, with its 95%% "
+        "confidence\ninterval from Welch's t over the rounds; slower or faster when the interval lies beyond zero "
+        "and the change\nbeyond %.0f%%, same when the interval lies within %.0f%%, otherwise inconclusive",
+        100.0 * RC_BENCH_THRESHOLD, 100.0 * RC_BENCH_THRESHOLD));
+    section.before.push_back(
+        "across two sessions the change includes whatever the machine's speed did in between; --against runs both "
+        "sides\nin one session, in pairs, and leaves that out");
     BenchTable& table = section.table;
-    table.columns = {name(), right("old ms", 10), right("new ms", 10), right("change", 8), right("p", 10),
-                     BenchColumn{"verdict", 0, true, 2}};
+    table.columns = {name(),           right("old ms", 10), right("new ms", 10), right("change", 8),
+                     right("95% CI", 17), right("rounds", 7), BenchColumn{"verdict", 0, true, 2}};
     const double allowance = plan->options.failOnSlower;
     for (size_t i = 0; i < plan->configs.size(); ++i) {
         const BenchResult& result = driver.results[i];
@@ -161,15 +166,18 @@ BenchSection comparisonSection(const BenchPlan* plan, const BenchRecord* record,
         for (const SavedConfig& config : saved->configs)
             if (config.config.name == result.name) old = &config;
         if (old == nullptr) continue;
-        if (!rcBenchTimed(&result) || old->frameMs.empty()) {
-            table.rows.push_back({result.name, "-", "-", "-", "-", "no timings"});
+        if (!rcBenchTimed(&result) || old->roundMedianMs.empty()) {
+            table.rows.push_back({result.name, "-", "-", "-", "-", "-", "no timings"});
             continue;
         }
-        FrameComparison c = rcBenchCompareFrames(old->frameMs, result.frameMs);
+        const BenchComparison c = rcBenchCompareRuns(old, &result);
+        const BenchEstimate& e = c.estimate;
         table.rows.push_back({result.name, format("%.3f", c.oldMedianMs), format("%.3f", c.newMedianMs),
-                              format("%+.1f%%", 100.0 * c.change), format("%.2g", c.p),
+                              format("%+.1f%%", 100.0 * e.change),
+                              e.interval ? format("%+.1f%% %+.1f%%", 100.0 * e.low, 100.0 * e.high) : "-",
+                              format("%zu/%zu", old->roundMedianMs.size(), result.roundMedianMs.size()),
                               rcBenchVerdictWord(c.verdict)});
-        if (allowance >= 0.0 && c.verdict == RC_BENCH_SLOWER && 100.0 * c.change > allowance) ++*slower;
+        if (allowance >= 0.0 && c.verdict == RC_BENCH_SLOWER && 100.0 * e.change > allowance) ++*slower;
     }
     return section;
 }
