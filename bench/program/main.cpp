@@ -19,9 +19,12 @@
 
 #include "base/version.h"
 #include "bench/program/figures/compare.h"
+#include "bench/program/outputs/json_lines.h"
 #include "bench/program/outputs/report.h"
 #include "bench/program/outputs/run_outputs.h"
 #include "bench/program/outputs/terminal.h"
+#include "bench/program/run/child.h"
+#include "bench/program/run/pairs.h"
 #include "bench/program/run/rounds.h"
 #include "bench/program/setup/configs.h"
 #include "bench/program/setup/errors.h"
@@ -50,6 +53,31 @@ int exitStatus(const BenchTally* tally, int written) {
     return tally->slower > 0 ? 4 : 0;
 }
 
+// A paired run in place of the rounds.
+int runPaired(const BenchPlan* plan) {
+    std::vector<BenchPairedResult> results;
+    const int refused = rcBenchRunPairs(plan, &results);
+    if (refused != RC_BENCH_GO_AHEAD) return refused;
+    const BenchReport report = rcBenchMakePairedReport(plan, &results);
+    rcBenchShowReport(&report);
+    std::string error;
+    int written = 0;
+    if (!plan->options.jsonFile.empty() &&
+        !rcBenchWritePairedJsonLines(plan->options.jsonFile, plan->baseline, &results, &error))
+        written = rcBenchError(1, error);
+    std::fflush(stdout);
+    return exitStatus(&report.tally, written);
+}
+
+// One side of a paired run, started by the benchmark that drives it.
+int runPairSide(const BenchOptions* options) {
+    const BenchConfig* config = rcBenchFindConfig(options->pairSide.c_str());
+    if (config == nullptr) return rcBenchUsageError("unknown configuration '" + options->pairSide + "'");
+    int width = 0, height = 0;
+    rcBenchWindowSize(config, options->width, options->height, &width, &height);
+    return rcBenchRunPairSide(config, width, height, 3, 4);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,12 +97,14 @@ int main(int argc, char** argv) {
         rcBenchPrintConfigs();
         return 0;
     }
+    if (!options.pairSide.empty()) return runPairSide(&options);
 
     BenchPlan plan;
     SavedRun saved;
     const int refused = prepare(&options, &plan, &saved);
     if (refused != RC_BENCH_GO_AHEAD) return refused;
 
+    if (!plan.baseline.empty()) return runPaired(&plan);
     rcBenchShowRunStart(&plan);
     const BenchObserver observer = rcBenchTerminalObserver();
     const BenchRecord record = rcBenchRunRounds(&plan, &observer);

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "bench/program/run/pairs.h"
+
 namespace {
 
 // A number for JSON rounded to a few decimals (JSON has no NaN: null).
@@ -80,6 +82,37 @@ bool rcBenchWriteJsonLines(const std::string& path, const BenchRecord* record, s
     for (const BenchDriverRun& driver : record->drivers)
         for (const BenchResult& result : driver.results)
             if (!driver.skipped || rcBenchTimed(&result)) json << rcBenchJsonLine(&result) << '\n';
+    json.close();
+    if (json) return true;
+    *error = "cannot write " + path;
+    return false;
+}
+
+bool rcBenchWritePairedJsonLines(const std::string& path, const std::string& baseline,
+                                 const std::vector<BenchPairedResult>* results, std::string* error) {
+    using Json = nlohmann::ordered_json;
+    std::ofstream json(path, std::ios::out | std::ios::trunc);
+    for (const BenchPairedResult& r : *results) {
+        Json line;
+        line["name"] = r.name;
+        line["paired_with"] = baseline;
+        line["renderer"] = r.renderer;
+        line["measure"] = r.softwareRenderer ? "cpu" : "wall";
+        line["verdict"] = r.pictureDiffers ? "not compared" : rcBenchVerdictWord(r.verdict);
+        line["change"] = r.estimate.units > 0 ? rounded(r.estimate.change, 5) : Json(nullptr);
+        line["ci_low"] = r.estimate.interval ? rounded(r.estimate.low, 5) : Json(nullptr);
+        line["ci_high"] = r.estimate.interval ? rounded(r.estimate.high, 5) : Json(nullptr);
+        line["ci_method"] = "Student's t over the pairs";
+        line["pairs"] = r.estimate.units;
+        line["picture_differs"] = r.pictureDiffers;
+        Json cpu = Json::array(), wall = Json::array();
+        for (double v : r.cpuLogRatios) cpu.push_back(rounded(v, 6));
+        for (double v : r.wallLogRatios) wall.push_back(rounded(v, 6));
+        line["pair_cpu_log_ratios"] = cpu;
+        line["pair_wall_log_ratios"] = wall;
+        line["dropped_pairs"] = r.dropped;
+        json << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+    }
     json.close();
     if (json) return true;
     *error = "cannot write " + path;

@@ -6,6 +6,7 @@
 
 #include "base/rgb_image.h"
 #include "bench/program/figures/stats.h"
+#include "bench/program/run/pairs.h"
 
 namespace {
 
@@ -222,5 +223,50 @@ BenchReport rcBenchMakeReport(const BenchPlan* plan, const BenchRecord* record, 
     if (saved != nullptr) report.sections.push_back(comparisonSection(plan, record, saved, &report.tally.slower));
     report.tally.lost = rcBenchAnyLost(plan, record);
     report.sections.push_back(notes(plan, &report.tally, validated));
+    return report;
+}
+
+BenchReport rcBenchMakePairedReport(const BenchPlan* plan, const std::vector<BenchPairedResult>* results) {
+    BenchReport report;
+    BenchSection section;
+    std::string baseline = plan->baseline;
+    for (const std::string& setting : plan->options.againstEnv) baseline += " " + setting;
+    section.before.push_back("paired with " + baseline + " in one session: this program against the baseline");
+    section.before.push_back(format("each pair is two fresh processes, one a side, that warm up for %d frames and "
+                                    "then draw %d segments of %d frames",
+                                    RC_BENCH_PAIR_WARMUP_FRAMES, RC_BENCH_PAIR_ROUNDS, RC_BENCH_PAIR_SEGMENT_FRAMES));
+    section.before.push_back("in turn, in balanced order; a pair's figure is the median of its segments' log-ratios, "
+                             "the change the mean over");
+    section.before.push_back(format("the pairs with Student's t 95%% interval; slower or faster when the interval lies "
+                                    "beyond zero and the change beyond %.0f%%,",
+                                    100.0 * RC_BENCH_THRESHOLD));
+    section.before.push_back(format("same when it lies within %.0f%%, otherwise inconclusive (more pairs could "
+                                    "decide); the measure is the CPU time",
+                                    100.0 * RC_BENCH_THRESHOLD));
+    section.before.push_back("per frame where the renderer is software (its whole cost), wall-clock time otherwise");
+    BenchTable& table = section.table;
+    table.columns = {name(),           right("measure", 7), right("change", 8), right("95% CI", 17),
+                     right("pairs", 5), right("dropped", 7), BenchColumn{"verdict", 0, true, 2},
+                     BenchColumn{"remark", 0, true, 2, true}};
+    const double allowance = plan->options.failOnSlower;
+    for (const BenchPairedResult& r : *results) {
+        const BenchEstimate& e = r.estimate;
+        std::string remark;
+        for (const std::string& why : r.dropped) remark += (remark.empty() ? "dropped: " : "; ") + why;
+        std::string verdict = rcBenchVerdictWord(r.verdict);
+        if (r.pictureDiffers) {
+            verdict = "not compared";
+            remark = "the two sides draw different pictures" + (remark.empty() ? "" : "; " + remark);
+        }
+        table.rows.push_back({r.name, r.softwareRenderer ? "cpu" : "wall",
+                              e.units > 0 ? format("%+.1f%%", 100.0 * e.change) : "-",
+                              e.interval ? format("%+.1f%% %+.1f%%", 100.0 * e.low, 100.0 * e.high) : "-",
+                              std::to_string(e.units), std::to_string(r.dropped.size()), verdict, remark});
+        if (!r.pictureDiffers && allowance >= 0.0 && r.verdict == RC_BENCH_SLOWER && 100.0 * e.change > allowance)
+            ++report.tally.slower;
+        if (r.pictureDiffers) ++report.tally.failed;
+        if (e.units < 2) report.tally.lost = true;
+    }
+    report.sections.push_back(section);
     return report;
 }

@@ -47,6 +47,14 @@ struct BenchReport {
     BenchTally tally;
 };
 
+struct BenchPairedResult;
+
+// The report of a paired run (rcBenchRunPairs): per configuration the change
+// of this program against the baseline, its interval, the pairs and the
+// verdict; a slower verdict past --fail-on-slower counts, and a
+// configuration with fewer than two pairs counts as lost.
+BenchReport rcBenchMakePairedReport(const BenchPlan* plan, const std::vector<BenchPairedResult>* results);
+
 // The report of a finished run (rcBenchRunRounds); saved is the run compared
 // with (nullptr: none), a configuration slower than it by more than the
 // plan's --fail-on-slower counting as slower.

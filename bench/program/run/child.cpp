@@ -426,6 +426,24 @@ bool openWindow() {
     return false;
 }
 
+// The scene in the window just opened, as the program builds it at
+// start-up; null when the track cannot be read. Large (the feedback buffer
+// alone is half a megabyte): on the heap.
+std::unique_ptr<AppContext> buildScene(int width, int height) {
+    std::unique_ptr<AppContext> app(new AppContext);
+    rcResetContext(app.get());
+    app->state.windowWidth = width;
+    app->state.windowHeight = height;
+    if (!rcInitTrack(&app->state)) return nullptr;
+    rcReadDebugEnvironment();
+    rcInit(app.get());
+    rcReshape(app.get(), width, height);
+    glFinish();
+    tkProcessEvents();
+    takeGlError();
+    return app;
+}
+
 }  // namespace
 
 int rcBenchRunWork(const BenchPlan* plan, const BenchWork* work, int fd) {
@@ -453,18 +471,8 @@ int rcBenchRunWork(const BenchPlan* plan, const BenchWork* work, int fd) {
 
     rcClearWindow();
     tkProcessEvents();
-    // Large (the feedback buffer alone is half a megabyte): on the heap.
-    std::unique_ptr<AppContext> app(new AppContext);
-    rcResetContext(app.get());
-    app->state.windowWidth = work->width;
-    app->state.windowHeight = work->height;
-    if (!rcInitTrack(&app->state)) return 1;
-    rcReadDebugEnvironment();
-    rcInit(app.get());
-    rcReshape(app.get(), work->width, work->height);
-    glFinish();
-    tkProcessEvents();
-    takeGlError();
+    std::unique_ptr<AppContext> app = buildScene(work->width, work->height);
+    if (!app) return 1;
     window.windowInitMs = msBetween(initStart, SteadyClock::now());
     rcBenchWriteMessage(fd, RC_MSG_WINDOW, -1, 0, &window, sizeof window);
     const CoasterState base = app->state;
@@ -475,6 +483,49 @@ int rcBenchRunWork(const BenchPlan* plan, const BenchWork* work, int fd) {
     }
 
     tkGpuTimerDelete(&gpuTimer);
+    app->state = base;
+    rcDeleteScene(app.get());
+    return 0;
+}
+
+int rcBenchRunPairSide(const BenchConfig* config, int width, int height, int in, int out) {
+    rcBenchWriteMessage(out, RC_MSG_HELLO, -1, RC_BENCH_PAIR_PROTOCOL, nullptr, 0);
+    tkInitDisplayMode(TK_RGB | TK_DOUBLE | TK_ACCUM | TK_DEPTH16);
+    tkInitPosition(0, 0, width, height);
+    if (!openWindow()) return 1;
+    SwapInterval swap = tkSetSwapInterval(0);
+    std::unique_ptr<AppContext> app = buildScene(width, height);
+    if (!app) return 1;
+    const CoasterState base = app->state;
+    SteppingClock rideClock{0, RC_BENCH_STEP_MS};
+    startConfig(app.get(), &base, config, &rideClock);
+    WindowMessage window{};
+    rcBenchCopyText(window.renderer, sizeof window.renderer, glString(GL_RENDERER).c_str());
+    rcBenchCopyText(window.version, sizeof window.version, glString(GL_VERSION).c_str());
+    rcBenchCopyText(window.swapControl, sizeof window.swapControl, swap.extension);
+    window.swapInterval = swap.interval;
+    window.driverRunning = 1;
+    rcBenchWriteMessage(out, RC_MSG_WINDOW, -1, 0, &window, sizeof window);
+
+    BenchMessage command;
+    while (rcBenchReadMessage(in, &command)) {
+        if (command.header.kind == RC_CMD_SEGMENT) {
+            SteadyClock::time_point start = SteadyClock::now();
+            const double cpuStart = processCpuMs();
+            injectFault(config->name, RC_PHASE_TIMING);
+            for (int frame = 0; frame < command.header.value; ++frame) rcFrame(app.get());
+            glFinish();
+            SegmentMessage segment{msBetween(start, SteadyClock::now()), processCpuMs() - cpuStart};
+            rcBenchWriteMessage(out, RC_MSG_SEGMENT_DONE, -1, 0, &segment, sizeof segment);
+        } else if (command.header.kind == RC_CMD_PICTURE) {
+            const CoasterState now = app->state;
+            RgbImage picture = redrawPicture(app.get(), &now, app->cache.nearHalf);
+            app->state = now;
+            rcBenchWriteMessage(out, RC_MSG_PIXELS, -1, picture.width, picture.pixels.data(), picture.pixels.size());
+        } else {
+            break;
+        }
+    }
     app->state = base;
     rcDeleteScene(app.get());
     return 0;

@@ -109,3 +109,18 @@ bool rcBenchDecodeLost(const BenchMessage* message, std::string* why) {
     *why = std::string(payload.begin(), std::find(payload.begin(), payload.end(), '\0'));
     return true;
 }
+
+bool rcBenchDecodeSegment(const BenchMessage* message, SegmentMessage* segment) {
+    return decodeFixed(message, RC_MSG_SEGMENT_DONE, segment);
+}
+
+bool rcBenchDecodePixels(const BenchMessage* message, RgbImage* picture) {
+    const int width = message->header.value;
+    if (message->header.kind != RC_MSG_PIXELS || width <= 0) return false;
+    const size_t row = static_cast<size_t>(width) * 3;
+    if (message->payload.empty() || message->payload.size() % row != 0) return false;
+    picture->width = width;
+    picture->height = static_cast<int>(message->payload.size() / row);
+    picture->pixels.assign(message->payload.begin(), message->payload.end());
+    return true;
+}

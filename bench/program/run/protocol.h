@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/rgb_image.h"
 #include "bench/program/figures/result.h"
 
 enum BenchMessageKind : int32_t {
@@ -19,6 +20,24 @@ enum BenchMessageKind : int32_t {
     RC_MSG_OWN = 6,      // payload double: the own work per frame in ms
     RC_MSG_LOST = 7,     // a phase gave no figure; value: BenchPhase; payload: the reason, text
     RC_MSG_DONE = 8,     // the configuration's work in this process is over
+    // A side of a paired run (run/pairs.h) and the benchmark that drives it:
+    RC_MSG_HELLO = 20,         // side: value = the pair protocol it speaks, first of all; then
+                               // RC_MSG_WINDOW once its scene is built
+    RC_MSG_SEGMENT_DONE = 22,  // side: payload SegmentMessage
+    RC_MSG_PIXELS = 23,        // side: value = width, payload the RGB picture, top row first
+    RC_CMD_SEGMENT = 30,       // benchmark: draw value frames
+    RC_CMD_PICTURE = 31,       // benchmark: draw the present frame again and send it
+    RC_CMD_QUIT = 32,
+};
+
+// The version of the paired run's protocol: both programs of a paired run
+// must speak the same.
+enum { RC_BENCH_PAIR_PROTOCOL = 1 };
+
+// The times of one segment of frames on one side of a pair.
+struct SegmentMessage {
+    double wallMs;  // the whole segment
+    double cpuMs;   // the process's CPU time over it, every thread
 };
 
 struct BenchMessageHeader {
@@ -83,5 +102,8 @@ bool rcBenchDecodeFrames(const BenchMessage* message, FramesMessage* head, std::
 bool rcBenchDecodePicture(const BenchMessage* message, PictureMessage* picture);
 bool rcBenchDecodeLoad(const BenchMessage* message, LoadMessage* load);
 bool rcBenchDecodeOwn(const BenchMessage* message, double* ownMs);
+bool rcBenchDecodeSegment(const BenchMessage* message, SegmentMessage* segment);
+// A picture of value pixels a row; false unless the payload holds whole rows.
+bool rcBenchDecodePixels(const BenchMessage* message, RgbImage* picture);
 // A lost figure's reason: the payload up to its first zero.
 bool rcBenchDecodeLost(const BenchMessage* message, std::string* why);

@@ -41,8 +41,8 @@ bool wholeNumber(const std::string& text, const char* option, int limit, int* va
 // The options whose values are read as text and checked afterwards, so that
 // every refusal says what the option needs.
 struct OptionTexts {
-    std::vector<std::string> only, drivers;
-    std::string frames, repeat, timeLimit, size, slower;
+    std::vector<std::string> only, drivers, againstEnv;
+    std::string frames, repeat, timeLimit, size, slower, pairs, maxPairs;
 };
 
 // CLI11 finds the options, in either form, and refuses a missing value or a
@@ -67,6 +67,11 @@ void defineOptions(CLI::App* app, BenchOptions* options, OptionTexts* texts) {
     app->add_option("--report", options->reportDir)->type_name("DIR")->multi_option_policy(last);
     app->add_option("--history", options->historyFile)->type_name("FILE")->multi_option_policy(last);
     app->add_option("--fail-on-slower", texts->slower)->type_name("PERCENT")->multi_option_policy(last);
+    app->add_option("--against", options->against)->type_name("PROGRAM")->multi_option_policy(last);
+    app->add_option("--against-env", texts->againstEnv)->type_name("NAME=VALUE")->allow_extra_args(false);
+    app->add_option("--pairs", texts->pairs)->type_name("N")->multi_option_policy(last);
+    app->add_option("--max-pairs", texts->maxPairs)->type_name("N")->multi_option_policy(last);
+    app->add_option("--pair-side", options->pairSide)->type_name("NAME")->multi_option_policy(last);
 }
 
 bool findOptions(CLI::App* app, int argc, const char* const* argv, std::string* error) {
@@ -94,6 +99,15 @@ bool readCounts(const CLI::App* app, const OptionTexts* texts, BenchOptions* opt
         if (!wholeNumber(texts->repeat, "--repeat", RC_BENCH_MAX_REPEAT, &options->repeat, error)) return false;
         options->repeatGiven = true;
     }
+    if (app->count("--pairs") > 0 && !wholeNumber(texts->pairs, "--pairs", RC_BENCH_MAX_PAIRS, &options->pairs, error))
+        return false;
+    if (app->count("--max-pairs") > 0 &&
+        !wholeNumber(texts->maxPairs, "--max-pairs", RC_BENCH_MAX_PAIRS, &options->maxPairs, error))
+        return false;
+    if (options->pairs < 2 || options->maxPairs < options->pairs) {
+        *error = "--pairs needs 2 or more, and --max-pairs at least as many";
+        return false;
+    }
     if (app->count("--time-limit") > 0 &&
         !wholeNumber(texts->timeLimit, "--time-limit", 86400, &options->timeLimitS, error))
         return false;
@@ -118,12 +132,20 @@ bool readNames(const CLI::App* app, const OptionTexts* texts, BenchOptions* opti
         {"--json", &options->jsonFile, "a file name"},   {"--save-pictures", &options->pictureDir, "a folder"},
         {"--report", &options->reportDir, "a folder"},   {"--history", &options->historyFile, "a file name"},
         {"--compare", &options->compareFile, "a file name"},
+        {"--against", &options->against, "a program"},
     };
     for (const auto& name : names) {
         if (app->count(name.option) > 0 && name.value->empty()) {
             *error = std::string(name.option) + " needs " + name.what;
             return false;
         }
+    }
+    for (const std::string& setting : texts->againstEnv) {
+        if (setting.find('=') == std::string::npos || setting.front() == '=') {
+            *error = "--against-env needs NAME=VALUE";
+            return false;
+        }
+        options->againstEnv.push_back(setting);
     }
     for (const std::string& driver : texts->drivers) {
         if (driver.empty()) {
@@ -146,8 +168,8 @@ bool readAllowance(const CLI::App* app, const OptionTexts* texts, BenchOptions* 
         *error = "--fail-on-slower needs a percentage from 0 to 1000";
         return false;
     }
-    if (options->compareFile.empty()) {
-        *error = "--fail-on-slower needs --compare OLD.json";
+    if (options->compareFile.empty() && options->against.empty() && options->againstEnv.empty()) {
+        *error = "--fail-on-slower needs --compare OLD.json or --against";
         return false;
     }
     options->failOnSlower = percent;
@@ -230,8 +252,18 @@ std::string rcBenchUsage(const char* program) {
            ")\n"
            "  --json FILE          also write one JSON object per configuration, one a line\n"
            "  --compare OLD.json   compare every configuration with a run saved by --json\n"
-           "  --fail-on-slower P   exit status 4 when a configuration is slower than in\n"
-           "                       OLD.json by more than P percent\n"
+           "  --against PROGRAM    run paired against another build's zarelloop-bench (or\n"
+           "                       this one): both sides in one session, in pairs of fresh\n"
+           "                       processes drawing in turn, for a verdict the machine's\n"
+           "                       drift cannot sway\n"
+           "  --against-env NAME=VALUE  the baseline's environment (repeatable); alone, the\n"
+           "                       baseline is this program\n"
+           "  --pairs N, --max-pairs N  pairs of processes to start with (default " +
+           std::to_string(RC_BENCH_DEFAULT_PAIRS) + ") and to add\n"
+           "                       up to while the verdict is inconclusive (default " +
+           std::to_string(RC_BENCH_DEFAULT_MAX_PAIRS) + ")\n"
+           "  --fail-on-slower P   exit status 4 when a configuration is found slower than\n"
+           "                       OLD.json or the baseline by more than P percent\n"
            "  --validate           compare each configuration's last frame with its reference\n"
            "                       picture; exit status 1 if any differs\n"
            "  --report DIR         write the results page DIR/index.html: the tables, every\n"

@@ -16,6 +16,11 @@ enum {
     RC_BENCH_MAX_REPEAT = 1000,
     // How long one configuration may take in one round before it counts as hung.
     RC_BENCH_DEFAULT_TIME_LIMIT_S = 300,
+    // A paired run starts with this many pairs of processes a configuration
+    // and adds pairs while the verdict is inconclusive, up to the most.
+    RC_BENCH_DEFAULT_PAIRS = 4,
+    RC_BENCH_DEFAULT_MAX_PAIRS = 8,
+    RC_BENCH_MAX_PAIRS = 100,
 };
 
 // The command line as given: the one record of what was asked for. What a
@@ -43,6 +48,15 @@ struct BenchOptions {
     std::string reportDir;    // empty: no results page
     std::string historyFile;  // empty: no history
     double failOnSlower = -1.0;  // percent; negative: not asked for
+    // A paired run: the baseline program (empty with only --against-env: this
+    // one), the baseline's environment, and the pairs of processes.
+    std::string against;
+    std::vector<std::string> againstEnv;  // NAME=VALUE each
+    int pairs = RC_BENCH_DEFAULT_PAIRS;
+    int maxPairs = RC_BENCH_DEFAULT_MAX_PAIRS;
+    // The process is one side of a paired run, for this configuration
+    // (an option the benchmark gives the processes it starts).
+    std::string pairSide;
 };
 
 // Reads argv[1 ...]. Options take their value as the next argument or after

@@ -111,6 +111,11 @@ int rcBenchMakePlan(const BenchOptions* options, BenchPlan* plan) {
         plan->pictureFrame = plan->frames;
 
     rcBenchGroupBySize(plan, options->configs, options->width, options->height);
+    if (!options->against.empty() || !options->againstEnv.empty()) {
+        plan->baseline = options->against.empty() ? rcExecutablePath() : options->against;
+        if (access(plan->baseline.c_str(), X_OK) != 0)
+            return rcBenchError(2, "cannot run the baseline " + plan->baseline);
+    }
     plan->drivers = options->drivers;
     if (plan->drivers.empty()) plan->drivers.push_back("");
     return RC_BENCH_GO_AHEAD;

@@ -42,6 +42,9 @@ struct BenchPlan {
     std::vector<const BenchConfig*> configs;  // in the order they run
     std::vector<BenchGroup> groups;
     std::vector<std::string> drivers;  // in the order given; one empty name: the system's own choice
+    // A paired run: the program of the other side (this one with only
+    // --against-env); empty for a run of rounds.
+    std::string baseline;
 };
 
 // Plans the run the options ask for: the drivers exist, the frames, rounds

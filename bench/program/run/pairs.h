@@ -1,0 +1,47 @@
+// A paired run (--against): this program and a baseline measured in one
+// session, so that whatever the machine's speed does falls on both. For each
+// configuration, pairs of fresh processes, one of each side: both build the
+// scene and warm up, then draw segments of frames in turn, one side at a
+// time, in balanced order (A B B A ...), and each pair gives one number per
+// measure, the median of its segments' log-ratios. The pairs are the units of
+// the verdict. A pair in which a side crashes or hangs is dropped whole.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "bench/program/figures/verdict.h"
+#include "bench/program/setup/plan.h"
+
+enum {
+    RC_BENCH_PAIR_WARMUP_FRAMES = 30,
+    RC_BENCH_PAIR_SEGMENT_FRAMES = 10,
+    RC_BENCH_PAIR_ROUNDS = 20,  // segments each side draws in a pair
+};
+
+// What the pairs of one configuration gave.
+struct BenchPairedResult {
+    std::string name;
+    std::string renderer;
+    bool softwareRenderer = false;  // CPU time is then the renderer's whole cost
+    std::vector<double> cpuLogRatios;   // one per pair kept: log(this / baseline)
+    std::vector<double> wallLogRatios;
+    std::vector<std::string> dropped;   // why each dropped pair was dropped
+    bool pictureDiffers = false;        // the baseline draws another picture
+    BenchEstimate estimate;             // of the measure the verdict rests on
+    int verdict = RC_BENCH_INCONCLUSIVE;
+};
+
+// Whether this program's side draws first in a round of a pair: the first
+// pair starts with this program, every other pair with the baseline, and
+// within a pair the order turns round every round (A B, B A, A B ...).
+bool rcBenchThisSideFirst(int pair, int round);
+
+// The verdict of the pairs kept: on CPU time with a software renderer, on
+// wall time otherwise.
+void rcBenchPairedVerdict(BenchPairedResult* result);
+
+// Runs the pairs of every planned configuration. Returns RC_BENCH_GO_AHEAD,
+// or the exit status to end with (the message printed) when the baseline does
+// not speak this program's pair protocol.
+int rcBenchRunPairs(const BenchPlan* plan, std::vector<BenchPairedResult>* results);
