@@ -115,7 +115,7 @@ page=$(uri page)
     --report "$output/page" --junit "$output/junit.xml" >"$output/run.txt" 2>&1
 status=$?
 [ "$status" = 0 ] || fail "the run of rig-b: status $status: $(cat "$output/run.txt")"
-grep -q 'class="machines' "$output/page/index.html" || fail "the page has no table of the machines' latest runs"
+grep -q 'sortable machines' "$output/page/index.html" || fail "the page has no table of the machines' latest runs"
 "$check" --browser "$browser" --page "$output/page/index.html" --profile "$output/browser" \
     --screenshot "$output/page.png" --pictures 6 --plots 6 || fail "the page of two machines in the browser"
 

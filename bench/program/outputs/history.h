@@ -61,11 +61,11 @@ struct HistoryRun {
 struct HistoryPoint {
     int64_t runId = 0;
     std::string time;
-    std::string machine;  // empty for a run recorded before runs named their machine
     std::string driver;
     std::string configuration;
     double medianMs = 0.0;
     int score = 0;
+    std::string machine;  // empty for a run recorded before runs named their machine
 };
 
 struct HistoryOptions {

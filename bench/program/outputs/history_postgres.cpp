@@ -127,7 +127,8 @@ HistoryError readVersion(PGconn* conn, const std::string& location, int* version
                          std::string* message) {
     Result result;
     if (!run(conn,
-             "SELECT (SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema()),"
+             "SELECT (SELECT count(*) FROM pg_class JOIN pg_namespace ON pg_namespace.oid = relnamespace"
+             " WHERE nspname = current_schema() AND relkind IN ('r', 'p', 'v', 'm', 'f')),"
              " to_regclass('zarelloop_schema') IS NOT NULL",
              &result))
         return failFrom(conn, location, message);
