@@ -90,6 +90,8 @@ int writePage(const BenchPlan* plan, const BenchRecord* record, const BenchRepor
     for (const BenchDriverRun& driver : record->drivers)
         if (!driver.renderer.empty()) firsts.push_back(&driver.results.front());
     page.header = rcBenchPageHeader(firsts, facts->time, facts->commandLine);
+    if (!plan->options.historyFile.empty())
+        page.header.push_back(PageField{"history machine", machineName(&plan->options)});
     page.sections = report->sections;
     for (size_t i = 0; i < plan->configs.size(); ++i) {
         PageConfig config{plan->configs[i]->name, "", {}};
