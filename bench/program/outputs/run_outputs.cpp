@@ -74,10 +74,13 @@ int addToHistory(const BenchPlan* plan, const BenchRecord* record, const BenchRu
     HistoryError appended = rcBenchAppendHistory(file, &options, &run, &id, &error);
     if (appended == RC_HISTORY_LOST || appended == RC_HISTORY_UNREACHABLE)
         return rcBenchError(RC_BENCH_HISTORY_LOST, error + "; the run was not written to the history");
-    if (appended != RC_HISTORY_OK ||
-        (!plan->options.reportDir.empty() && rcBenchReadHistory(file, &options, history, &error) != RC_HISTORY_OK))
-        return rcBenchError(2, error);
+    if (appended != RC_HISTORY_OK) return rcBenchError(2, error);
     std::printf("run %lld added to the history %s\n", static_cast<long long>(id), shown.c_str());
+    if (plan->options.reportDir.empty()) return 0;
+    HistoryError read = rcBenchReadHistory(file, &options, history, &error);
+    if (read == RC_HISTORY_LOST || read == RC_HISTORY_UNREACHABLE)
+        return rcBenchError(RC_BENCH_HISTORY_LOST, error + "; the page shows no history");
+    if (read != RC_HISTORY_OK) return rcBenchError(2, error);
     return 0;
 }
 
