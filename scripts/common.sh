@@ -36,6 +36,8 @@ libgl1-mesa-dri libglx-mesa0 libx11-dev libpng-dev googletest libgtest-dev libbe
 libsqlite3-dev nlohmann-json3-dev chromium"
 # The benchmark's option parsing.
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES libcli11-dev"
+# The shared history on a PostgreSQL server: the client library, and the server the tests run privately.
+ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES libpq-dev postgresql"
 # Packaging: the Debian package's Depends, the desktop entry and manual page checks.
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES dpkg-dev file desktop-file-utils groff-base"
 # The window tests' second run, under a window manager.

@@ -25,6 +25,11 @@ expect(0 "^Usage: zarelloop-bench" --help)
 expect(0 "^zarelloop-bench [0-9a-z.]+\n$" --version)
 expect(0 "default .*wireframe .*carriages20 .*default-1280x720 " --list)
 expect(1 "there is no X display \\(DISPLAY is not set\\)" --only default)
+# A JUnit report that cannot be written is found before the run.
+expect(1 "^zarelloop-bench: cannot write the JUnit report [^\n]*no-folder/report.xml: No such file or directory\n$"
+  --only default --junit "${WORK}/no-folder/report.xml")
+expect(1 "cannot write the JUnit report [^\n]*: it is a folder" --only default --junit "${WORK}")
+expect(2 "--machine: 1 required NAME missing.*Usage:" --machine=)
 
 # Bad input: one line, nothing else, status 2; the JSON file is not touched.
 function(expect_input_error pattern)

@@ -97,10 +97,16 @@
     function historyPlot(element, which) {
         var runs = data.history.runs;
         var x = runs.map(function (run) { return run.id; });
-        var columns = [x], list = [];
-        data.history[which].forEach(function (line, k) {
+        // One colour per figure (a configuration, or the score, on a driver)
+        // and one dash per machine, so a machine's lines read as one family.
+        var columns = [x], list = [], figures = [], machines = [];
+        var dashes = [undefined, [6, 3], [2, 3], [10, 3, 2, 3]];
+        data.history[which].forEach(function (line) {
+            if (figures.indexOf(line.figure) < 0) figures.push(line.figure);
+            if (machines.indexOf(line.machine) < 0) machines.push(line.machine);
             columns.push(line.values);
-            list.push(series(line.label, colours[k % colours.length], undefined, true));
+            list.push(series(line.label, colours[figures.indexOf(line.figure) % colours.length],
+                             dashes[machines.indexOf(line.machine) % dashes.length], true));
         });
         var times = {};
         runs.forEach(function (run) { times[run.id] = run.time; });

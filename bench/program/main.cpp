@@ -48,6 +48,7 @@ int prepare(const BenchOptions* options, BenchPlan* plan, SavedRun* saved) {
 // A failed validation outranks a lost figure, which outranks a slower one.
 int exitStatus(const BenchTally* tally, int written) {
     if (written == 2) return 2;
+    if (written == RC_BENCH_HISTORY_LOST) return RC_BENCH_HISTORY_LOST;
     if (written != 0 || tally->failed > 0) return 1;
     if (tally->lost) return 3;
     return tally->slower > 0 ? 4 : 0;

@@ -301,7 +301,7 @@ TEST_F(BenchHistory, AHistoryThatCannotTakeARunKeepsWhatItHad) {
              execute(t->path, "PRAGMA user_version = 7");
              return std::function<void()>();
          },
-         RC_HISTORY_NEWER, "has schema version 7, newer than this program's 1", true},
+         RC_HISTORY_NEWER, "has schema version 7, newer than this program's 2", true},
         {"a folder that does not exist",
          [](BenchHistory* t) {
              t->path = (t->dir / "missing" / "history.db").string();
@@ -345,3 +345,64 @@ TEST_F(BenchHistory, AHistoryThatCannotTakeARunKeepsWhatItHad) {
 }
 
 }  // namespace
+
+namespace {
+
+// The schema of version 1, whose runs named no machine.
+const char* const kVersionOneSql =
+    "CREATE TABLE runs (id INTEGER PRIMARY KEY AUTOINCREMENT, time TEXT NOT NULL, command_line TEXT NOT NULL);"
+    "CREATE TABLE results (run_id INTEGER NOT NULL REFERENCES runs(id), time TEXT NOT NULL, renderer TEXT NOT NULL,"
+    " gl_version TEXT NOT NULL, driver TEXT NOT NULL, configuration TEXT NOT NULL, width INTEGER NOT NULL,"
+    " height INTEGER NOT NULL, frames INTEGER NOT NULL, median_ms REAL NOT NULL, p95_ms REAL, p99_ms REAL,"
+    " worst_ms REAL NOT NULL, median_low_ms REAL, median_high_ms REAL, cpu_ms REAL, gpu_ms REAL, fps REAL NOT NULL,"
+    " score INTEGER NOT NULL, validation TEXT, PRIMARY KEY (run_id, driver, configuration));"
+    "INSERT INTO runs (time, command_line) VALUES ('2025-12-01T10:00:00Z', 'zarelloop-bench');"
+    "INSERT INTO results VALUES (1, '2025-12-01T10:00:00Z', 'llvmpipe', '4.5', 'llvmpipe', 'default', 320, 200,"
+    " 300, 3.0, NULL, NULL, 9.0, NULL, NULL, NULL, NULL, 333.3, 3333, NULL);"
+    "PRAGMA user_version = 1;";
+
+}  // namespace
+
+TEST_F(BenchHistory, AVersionOneHistoryIsUpgradedInPlaceAndKeepsItsRuns) {
+    execute(path, kVersionOneSql);
+    HistoryRun next = run("2026-01-01T10:00:00Z", 2.0);
+    next.machine = "rig-a";
+    append(next);
+
+    std::vector<HistoryPoint> points;
+    std::string message;
+    ASSERT_EQ(rcBenchReadHistory(path, &options, &points, &message), RC_HISTORY_OK) << message;
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_EQ(points[0].machine, "");  // recorded before runs named their machine
+    EXPECT_DOUBLE_EQ(points[0].medianMs, 3.0);
+    EXPECT_EQ(points[1].machine, "rig-a");
+    EXPECT_EQ(points[2].machine, "rig-a");
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(stmt, 0), RC_HISTORY_SCHEMA_VERSION);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+TEST(BenchHistoryLocation, AServerIsToldFromAFileAndItsPasswordIsNeverShown) {
+    const struct {
+        const char* location;
+        bool server;
+        const char* shown;
+    } cases[] = {
+        {"history.db", false, "history.db"},
+        {"postgres.db", false, "postgres.db"},
+        {"postgresql://lab@db.example/bench", true, "postgresql://lab@db.example/bench"},
+        {"postgres://lab:s3cret@db.example:5432/bench", true, "postgres://lab@db.example:5432/bench"},
+        {"postgresql:///bench?host=/run/pg", true, "postgresql:///bench?host=/run/pg"},
+        {"postgresql://db.example:5432/bench", true, "postgresql://db.example:5432/bench"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rcBenchHistoryIsServer(c.location), c.server) << c.location;
+        EXPECT_EQ(rcBenchHistoryShownLocation(c.location), c.shown) << c.location;
+    }
+}

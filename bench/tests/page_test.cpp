@@ -82,7 +82,7 @@ TEST(BenchPage, ThePageNeedsNoNetwork) {
     }
     ResultsPage page = samplePage();
     page.withHistory = true;
-    page.history = {{1, "2026-01-01T10:00:00Z", "llvmpipe", "default", 2.0, 5000}};
+    page.history = {{1, "2026-01-01T10:00:00Z", "llvmpipe", "default", 2.0, 5000, ""}};
     std::string html = rcBenchResultsPageHtml(&page);
     for (const char* outside : {"src=\"http", "href=\"http", "src=\"//", "href=\"//", "@import", "@font-face",
                                 "url(http", "url(//"})
@@ -118,9 +118,9 @@ TEST(BenchPage, EveryConfigurationGetsItsPicturesPlotsAndFigures) {
 TEST(BenchPage, HistoryTrendsFollowTheRunsPerDriver) {
     // Run 3 lacks "wireframe"; run 5 ran softpipe beside llvmpipe.
     const std::vector<HistoryPoint> points = {
-        {3, "t3", "llvmpipe", "default", 2.0, 5000},   {3, "t3", "llvmpipe", "antialias", 20.0, 500},
-        {5, "t5", "llvmpipe", "default", 2.5, 4000},   {5, "t5", "llvmpipe", "wireframe", 1.0, 10000},
-        {5, "t5", "softpipe", "default", 10.0, 1000},
+        {3, "t3", "llvmpipe", "default", 2.0, 5000, ""},   {3, "t3", "llvmpipe", "antialias", 20.0, 500, ""},
+        {5, "t5", "llvmpipe", "default", 2.5, 4000, ""},   {5, "t5", "llvmpipe", "wireframe", 1.0, 10000, ""},
+        {5, "t5", "softpipe", "default", 10.0, 1000, ""},
     };
     HistoryTrends trends = rcBenchHistoryTrends(&points);
     EXPECT_EQ(trends.runIds, (std::vector<long long>{3, 5}));
@@ -145,6 +145,51 @@ TEST(BenchPage, HistoryTrendsFollowTheRunsPerDriver) {
     trends = rcBenchHistoryTrends(&one);
     EXPECT_EQ(trends.scores[0].label, "score");
     EXPECT_EQ(trends.medians[0].label, "default");
+}
+
+TEST(BenchPage, HistoryOfAFleetShowsEachMachineAndItsLatestRun) {
+    // rig-a ran twice, rig-b once between; rig-b's run lacks "wireframe".
+    const std::vector<HistoryPoint> points = {
+        {1, "t1", "llvmpipe", "default", 2.0, 5000, "rig-a"}, {1, "t1", "llvmpipe", "wireframe", 1.0, 10000, "rig-a"},
+        {2, "t2", "llvmpipe", "default", 4.0, 2500, "rig-b"}, {3, "t3", "llvmpipe", "default", 2.5, 4000, "rig-a"},
+        {3, "t3", "llvmpipe", "wireframe", 1.5, 6000, "rig-a"},
+    };
+    HistoryTrends trends = rcBenchHistoryTrends(&points);
+    ASSERT_EQ(trends.medians.size(), 3u);
+    EXPECT_EQ(trends.medians[0].label, "default, rig-a");
+    EXPECT_EQ(trends.medians[0].figure, "default");
+    EXPECT_EQ(trends.medians[0].machine, "rig-a");
+    EXPECT_DOUBLE_EQ(trends.medians[0].values[0], 2.0);
+    EXPECT_TRUE(std::isnan(trends.medians[0].values[1]));
+    EXPECT_DOUBLE_EQ(trends.medians[0].values[2], 2.5);
+    EXPECT_EQ(trends.medians[2].label, "default, rig-b");
+    ASSERT_EQ(trends.scores.size(), 2u);
+    EXPECT_EQ(trends.scores[1].label, "score, rig-b");
+    EXPECT_DOUBLE_EQ(trends.scores[1].values[1], 2500.0);
+
+    HistoryLatest latest = rcBenchLatestByMachine(&points);
+    ASSERT_EQ(latest.machines.size(), 2u);
+    EXPECT_EQ(latest.machines[0].machine, "rig-a");
+    EXPECT_EQ(latest.machines[0].runId, 3);
+    EXPECT_EQ(latest.machines[1].time, "t2");
+    ASSERT_EQ(latest.rows.size(), 2u);
+    EXPECT_EQ(latest.rows[0].medianMs, (std::vector<double>{2.5, 4.0}));
+    EXPECT_EQ(latest.rows[1].configuration, "wireframe");
+    EXPECT_DOUBLE_EQ(latest.rows[1].medianMs[0], 1.5);  // the latest run's, not the first's
+    EXPECT_TRUE(std::isnan(latest.rows[1].medianMs[1]));
+
+    ResultsPage page = samplePage();
+    page.withHistory = true;
+    page.history = points;
+    std::string html = rcBenchResultsPageHtml(&page);
+    EXPECT_NE(html.find("<table class=\"results sortable machines\">"), std::string::npos);
+    EXPECT_NE(html.find("<th>rig-b ms</th>"), std::string::npos);
+    EXPECT_NE(html.find("rig-a: run 3 at t3"), std::string::npos);
+    EXPECT_EQ(pageData(html)["history"]["medians"][2]["machine"], "rig-b");
+
+    // One machine: the labels stay as they were.
+    const std::vector<HistoryPoint> one = {points[0], points[3]};
+    EXPECT_EQ(rcBenchHistoryTrends(&one).medians[0].label, "default");
 }
 
 TEST(BenchPage, TheCommandLineReadsBackInAShell) {

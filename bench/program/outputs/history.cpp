@@ -1,5 +1,7 @@
 #include "bench/program/outputs/history.h"
 
+#include "bench/program/outputs/history_postgres.h"
+
 #include <sqlite3.h>
 
 #include <cstring>
@@ -10,7 +12,8 @@ const char* const kSchemaSql =
     "CREATE TABLE runs ("
     " id INTEGER PRIMARY KEY AUTOINCREMENT,"
     " time TEXT NOT NULL,"
-    " command_line TEXT NOT NULL);"
+    " command_line TEXT NOT NULL,"
+    " machine TEXT NOT NULL DEFAULT '');"
     "CREATE TABLE results ("
     " run_id INTEGER NOT NULL REFERENCES runs(id),"
     " time TEXT NOT NULL,"
@@ -134,6 +137,13 @@ HistoryError checkSchema(sqlite3* db, const std::string& path, std::string* mess
         if (code != SQLITE_OK) return failFrom(db, code, path, message);
         return RC_HISTORY_OK;
     }
+    if (version == 1) {
+        // Runs of version 1 named no machine; they keep an empty name. The
+        // upgrade is part of the caller's transaction, so it is whole or absent.
+        code = sqlite3_exec(db, "ALTER TABLE runs ADD COLUMN machine TEXT NOT NULL DEFAULT '';"
+                                "PRAGMA user_version = 2", nullptr, nullptr, nullptr);
+        if (code != SQLITE_OK) return failFrom(db, code, path, message);
+    }
     // A damaged page may sit where this run's rows would not reach it; a
     // quick check reads them all before anything is added.
     Statement check;
@@ -220,27 +230,26 @@ int insertRows(sqlite3* db, int64_t runId, const HistoryRun* run) {
     return code;
 }
 
-}  // namespace
-
-HistoryError rcBenchCheckHistory(const std::string& path, const HistoryOptions* options, std::string* message) {
+HistoryError sqliteCheck(const std::string& path, const HistoryOptions* options, std::string* message) {
     Connection connection;
     HistoryError error = begin(path, options, &connection, message);
     if (error != RC_HISTORY_OK) return error;
     return commit(&connection, path, message);
 }
 
-HistoryError rcBenchAppendHistory(const std::string& path, const HistoryOptions* options, const HistoryRun* run,
-                             int64_t* runId, std::string* message) {
+HistoryError sqliteAppend(const std::string& path, const HistoryOptions* options, const HistoryRun* run,
+                          int64_t* runId, std::string* message) {
     Connection connection;
     HistoryError error = begin(path, options, &connection, message);
     if (error != RC_HISTORY_OK) return error;
     sqlite3* db = connection.db;
     Statement insertRun;
-    int code = sqlite3_prepare_v2(db, "INSERT INTO runs (time, command_line) VALUES (?, ?)", -1, &insertRun.stmt,
+    int code = sqlite3_prepare_v2(db, "INSERT INTO runs (time, command_line, machine) VALUES (?, ?, ?)", -1, &insertRun.stmt,
                                   nullptr);
     if (code == SQLITE_OK) {
         bindText(insertRun.stmt, 1, run->time);
         bindText(insertRun.stmt, 2, run->commandLine);
+        bindText(insertRun.stmt, 3, run->machine);
         code = sqlite3_step(insertRun.stmt);
         if (code == SQLITE_DONE) code = SQLITE_OK;
     }
@@ -256,8 +265,8 @@ HistoryError rcBenchAppendHistory(const std::string& path, const HistoryOptions*
     return commit(&connection, path, message);
 }
 
-HistoryError rcBenchReadHistory(const std::string& path, const HistoryOptions* options,
-                           std::vector<HistoryPoint>* points, std::string* message) {
+HistoryError sqliteRead(const std::string& path, const HistoryOptions* options, std::vector<HistoryPoint>* points,
+                        std::string* message) {
     points->clear();
     Connection connection;
     HistoryError error = begin(path, options, &connection, message);
@@ -265,8 +274,9 @@ HistoryError rcBenchReadHistory(const std::string& path, const HistoryOptions* o
     sqlite3* db = connection.db;
     Statement select;
     int code = sqlite3_prepare_v2(db,
-                                  "SELECT run_id, time, driver, configuration, median_ms, score FROM results"
-                                  " ORDER BY run_id, rowid",
+                                  "SELECT results.run_id, results.time, runs.machine, driver, configuration, median_ms,"
+                                  " score FROM results JOIN runs ON runs.id = results.run_id"
+                                  " ORDER BY results.run_id, results.rowid",
                                   -1, &select.stmt, nullptr);
     while (code == SQLITE_OK || code == SQLITE_ROW) {
         code = sqlite3_step(select.stmt);
@@ -274,10 +284,11 @@ HistoryError rcBenchReadHistory(const std::string& path, const HistoryOptions* o
         HistoryPoint point;
         point.runId = sqlite3_column_int64(select.stmt, 0);
         point.time = reinterpret_cast<const char*>(sqlite3_column_text(select.stmt, 1));
-        point.driver = reinterpret_cast<const char*>(sqlite3_column_text(select.stmt, 2));
-        point.configuration = reinterpret_cast<const char*>(sqlite3_column_text(select.stmt, 3));
-        point.medianMs = sqlite3_column_double(select.stmt, 4);
-        point.score = sqlite3_column_int(select.stmt, 5);
+        point.machine = reinterpret_cast<const char*>(sqlite3_column_text(select.stmt, 2));
+        point.driver = reinterpret_cast<const char*>(sqlite3_column_text(select.stmt, 3));
+        point.configuration = reinterpret_cast<const char*>(sqlite3_column_text(select.stmt, 4));
+        point.medianMs = sqlite3_column_double(select.stmt, 5);
+        point.score = sqlite3_column_int(select.stmt, 6);
         points->push_back(point);
     }
     if (code != SQLITE_DONE) {
@@ -286,4 +297,39 @@ HistoryError rcBenchReadHistory(const std::string& path, const HistoryOptions* o
         return error;
     }
     return commit(&connection, path, message);
+}
+
+}  // namespace
+
+bool rcBenchHistoryIsServer(const std::string& location) {
+    return location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0;
+}
+
+std::string rcBenchHistoryShownLocation(const std::string& location) {
+    if (!rcBenchHistoryIsServer(location)) return location;
+    // scheme://user:password@host/...: the password goes, the rest stays.
+    size_t start = location.find("://") + 3;
+    size_t at = location.find('@', start);
+    size_t slash = location.find('/', start);
+    if (at == std::string::npos || (slash != std::string::npos && slash < at)) return location;
+    size_t colon = location.find(':', start);
+    if (colon == std::string::npos || colon > at) return location;
+    return location.substr(0, colon) + location.substr(at);
+}
+
+HistoryError rcBenchCheckHistory(const std::string& location, const HistoryOptions* options, std::string* message) {
+    if (rcBenchHistoryIsServer(location)) return rcBenchPostgresCheckHistory(location, options, message);
+    return sqliteCheck(location, options, message);
+}
+
+HistoryError rcBenchAppendHistory(const std::string& location, const HistoryOptions* options, const HistoryRun* run,
+                                  int64_t* runId, std::string* message) {
+    if (rcBenchHistoryIsServer(location)) return rcBenchPostgresAppendHistory(location, options, run, runId, message);
+    return sqliteAppend(location, options, run, runId, message);
+}
+
+HistoryError rcBenchReadHistory(const std::string& location, const HistoryOptions* options,
+                                std::vector<HistoryPoint>* points, std::string* message) {
+    if (rcBenchHistoryIsServer(location)) return rcBenchPostgresReadHistory(location, options, points, message);
+    return sqliteRead(location, options, points, message);
 }

@@ -1,11 +1,14 @@
-// The run history: an SQLite database that every run with --history FILE
-// adds its figures to, one row per configuration (and driver) and run, so
-// the results page can show how the score and each configuration's median
-// moved over the recorded runs.
+// The run history: a database that every run with --history adds its
+// figures to, one row per configuration (and driver) and run, so the results
+// page can show how the score and each configuration's median moved over the
+// recorded runs, machine by machine. The location is an SQLite file for one
+// machine, or a PostgreSQL server (a postgresql:// or postgres:// connection
+// URI) that the machines of a fleet share (history_postgres.h).
 //
-// The database carries its schema version (SQLite's user_version). A run is
-// written in one transaction: a run either appears whole or not at all, and
-// a failure never touches what earlier runs wrote.
+// The database carries its schema version (SQLite's user_version; a table of
+// its own on the server). A run is written in one transaction: a run either
+// appears whole or not at all, and a failure never touches what earlier runs
+// wrote. A version-1 history (runs without a machine) is upgraded in place.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +17,7 @@
 #include <vector>
 
 // The schema this program reads and writes.
-enum { RC_HISTORY_SCHEMA_VERSION = 1 };
+enum { RC_HISTORY_SCHEMA_VERSION = 2 };
 
 enum HistoryError {
     RC_HISTORY_OK = 0,
@@ -23,6 +26,8 @@ enum HistoryError {
     RC_HISTORY_NEWER,       // written by a newer program with a schema this one does not know
     RC_HISTORY_UNWRITABLE,  // the path cannot be created or written
     RC_HISTORY_FAILED,      // any other failure of the database
+    RC_HISTORY_UNREACHABLE, // the server cannot be reached or refused the login
+    RC_HISTORY_LOST,        // the connection to the server broke during the call
 };
 
 // One configuration's figures in one run. A figure that was not measured
@@ -48,6 +53,7 @@ struct HistoryRow {
 struct HistoryRun {
     std::string time;         // ISO 8601, UTC
     std::string commandLine;
+    std::string machine;      // the host name, or the name given to --machine
     std::vector<HistoryRow> rows;
 };
 
@@ -59,6 +65,7 @@ struct HistoryPoint {
     std::string configuration;
     double medianMs = 0.0;
     int score = 0;
+    std::string machine;  // empty for a run recorded before runs named their machine
 };
 
 struct HistoryOptions {
@@ -66,6 +73,12 @@ struct HistoryOptions {
     // holds the database only for the moment its rows are written.
     int busyTimeoutMs = 5000;
 };
+
+// Whether the location names a PostgreSQL server rather than an SQLite file.
+bool rcBenchHistoryIsServer(const std::string& location);
+
+// The location as messages show it: a server's password left out.
+std::string rcBenchHistoryShownLocation(const std::string& location);
 
 // Opens or creates the history and checks it can take this run: writable,
 // not locked, intact, and of a schema this program knows. Creates the schema

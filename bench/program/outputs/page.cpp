@@ -1,6 +1,7 @@
 #include "bench/program/outputs/page.h"
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -26,7 +27,11 @@ json numbers(const std::vector<double>& values) {
 
 json lines(const std::vector<HistoryLine>& list) {
     json out = json::array();
-    for (const HistoryLine& line : list) out.push_back({{"label", line.label}, {"values", numbers(line.values)}});
+    for (const HistoryLine& line : list)
+        out.push_back({{"label", line.label},
+                       {"figure", line.figure},
+                       {"machine", line.machine},
+                       {"values", numbers(line.values)}});
     return out;
 }
 
@@ -130,8 +135,43 @@ std::string configSection(const PageConfig& config, size_t index, bool severalDr
     return out;
 }
 
-std::string scoreLabel(const std::string& driver, bool severalDrivers) {
-    return severalDrivers ? "score, " + driver : "score";
+// "figure", "figure, driver", "figure, driver, machine" as the history needs.
+std::string lineLabel(const std::string& figure, const std::string& driver, bool severalDrivers) {
+    return severalDrivers ? figure + ", " + driver : figure;
+}
+
+std::string number(double value, const char* pattern) {
+    if (!std::isfinite(value)) return "-";
+    char text[48];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+
+// The latest run of every machine side by side, as a table the reader sorts.
+std::string latestHtml(const std::vector<HistoryPoint>& points) {
+    HistoryLatest latest = rcBenchLatestByMachine(&points);
+    bool severalDrivers = false;
+    for (const LatestRow& row : latest.rows) severalDrivers = severalDrivers || row.driver != latest.rows[0].driver;
+    std::string out = "<h3>The latest run of every machine</h3>\n";
+    for (const LatestMachine& m : latest.machines)
+        out += "<p>" + rcBenchHtmlEscape(rcBenchMachineLabel(m.machine) + ": run " + std::to_string(m.runId) + " at " +
+                                         m.time) + "</p>\n";
+    out += "<div class=\"table\"><table class=\"results sortable machines\">\n<thead><tr><th class=\"text\">"
+           "configuration</th>";
+    if (severalDrivers) out += "<th class=\"text\">driver</th>";
+    for (const LatestMachine& m : latest.machines)
+        out += "<th>" + rcBenchHtmlEscape(rcBenchMachineLabel(m.machine)) + " ms</th>";
+    for (const LatestMachine& m : latest.machines)
+        out += "<th>" + rcBenchHtmlEscape(rcBenchMachineLabel(m.machine)) + " score</th>";
+    out += "</tr></thead>\n<tbody>\n";
+    for (const LatestRow& row : latest.rows) {
+        out += "<tr><td class=\"text\">" + rcBenchHtmlEscape(row.configuration) + "</td>";
+        if (severalDrivers) out += "<td class=\"text\">" + rcBenchHtmlEscape(row.driver) + "</td>";
+        for (double ms : row.medianMs) out += "<td>" + number(ms, "%.3f") + "</td>";
+        for (int score : row.scores) out += "<td>" + (score > 0 ? std::to_string(score) : std::string("-")) + "</td>";
+        out += "</tr>\n";
+    }
+    return out + "</tbody>\n</table></div>\n";
 }
 
 }  // namespace
@@ -156,7 +196,9 @@ HistoryTrends rcBenchHistoryTrends(const std::vector<HistoryPoint>* points) {
     HistoryTrends trends;
     std::map<long long, size_t> column;  // run id -> position
     std::vector<std::string> drivers;
+    std::map<std::string, bool> machines;
     for (const HistoryPoint& p : *points) {
+        machines[p.machine] = true;
         if (column.count(p.runId) == 0) {
             column[p.runId] = trends.runIds.size();
             trends.runIds.push_back(p.runId);
@@ -167,38 +209,78 @@ HistoryTrends rcBenchHistoryTrends(const std::vector<HistoryPoint>* points) {
         if (!known) drivers.push_back(p.driver);
     }
     const bool severalDrivers = drivers.size() > 1;
+    const bool severalMachines = machines.size() > 1;
     const size_t runs = trends.runIds.size();
     const double none = std::nan("");
+    // A line's place in its list, made on first sight.
+    auto lineOf = [&](std::vector<HistoryLine>* list, std::map<std::string, size_t>* places, const std::string& figure,
+                      const std::string& machine) -> HistoryLine& {
+        std::string label = severalMachines ? figure + ", " + rcBenchMachineLabel(machine) : figure;
+        if (places->count(label) == 0) {
+            (*places)[label] = list->size();
+            list->push_back(HistoryLine{label, figure, machine, std::vector<double>(runs, none)});
+        }
+        return (*list)[(*places)[label]];
+    };
 
-    // The score of a run and driver: the geometric mean of its rows' scores.
-    std::map<std::string, std::pair<std::vector<double>, std::vector<int>>> logSums;  // driver -> sum, count per run
-    std::map<std::string, size_t> medianLine;
+    // The score of a run, machine and driver: the geometric mean of its rows' scores.
+    std::map<std::string, size_t> scoreLine, medianLine;
+    std::vector<std::vector<double>> logSums;
+    std::vector<std::vector<int>> counts;
     for (const HistoryPoint& p : *points) {
         size_t at = column[p.runId];
-        auto& sums = logSums[p.driver];
-        if (sums.first.empty()) {
-            sums.first.assign(runs, 0.0);
-            sums.second.assign(runs, 0);
+        HistoryLine& score = lineOf(&trends.scores, &scoreLine, lineLabel("score", p.driver, severalDrivers), p.machine);
+        size_t k = scoreLine[score.label];
+        if (logSums.size() <= k) {
+            logSums.resize(k + 1, std::vector<double>(runs, 0.0));
+            counts.resize(k + 1, std::vector<int>(runs, 0));
         }
         if (p.score > 0) {
-            sums.first[at] += std::log(static_cast<double>(p.score));
-            ++sums.second[at];
+            logSums[k][at] += std::log(static_cast<double>(p.score));
+            ++counts[k][at];
         }
-        std::string label = severalDrivers ? p.configuration + ", " + p.driver : p.configuration;
-        if (medianLine.count(label) == 0) {
-            medianLine[label] = trends.medians.size();
-            trends.medians.push_back(HistoryLine{label, std::vector<double>(runs, none)});
-        }
-        trends.medians[medianLine[label]].values[at] = p.medianMs;
+        lineOf(&trends.medians, &medianLine, lineLabel(p.configuration, p.driver, severalDrivers), p.machine)
+            .values[at] = p.medianMs;
     }
-    for (const std::string& driver : drivers) {
-        const auto& sums = logSums[driver];
-        HistoryLine line{scoreLabel(driver, severalDrivers), std::vector<double>(runs, none)};
+    for (size_t k = 0; k < trends.scores.size(); ++k)
         for (size_t i = 0; i < runs; ++i)
-            if (sums.second[i] > 0) line.values[i] = std::round(std::exp(sums.first[i] / sums.second[i]));
-        trends.scores.push_back(line);
-    }
+            if (counts[k][i] > 0) trends.scores[k].values[i] = std::round(std::exp(logSums[k][i] / counts[k][i]));
     return trends;
+}
+
+std::string rcBenchMachineLabel(const std::string& machine) { return machine.empty() ? "unnamed" : machine; }
+
+HistoryLatest rcBenchLatestByMachine(const std::vector<HistoryPoint>* points) {
+    HistoryLatest latest;
+    std::map<std::string, LatestMachine> byName;
+    for (const HistoryPoint& p : *points) {
+        LatestMachine& m = byName[p.machine];
+        m.machine = p.machine;
+        if (p.runId >= m.runId) {
+            m.runId = p.runId;
+            m.time = p.time;
+        }
+    }
+    std::map<std::string, size_t> column;
+    for (const auto& entry : byName) {
+        column[entry.first] = latest.machines.size();
+        latest.machines.push_back(entry.second);
+    }
+    const size_t n = latest.machines.size();
+    std::map<std::pair<std::string, std::string>, size_t> rowOf;
+    for (const HistoryPoint& p : *points) {
+        auto key = std::make_pair(p.configuration, p.driver);
+        if (rowOf.count(key) == 0) {
+            rowOf[key] = latest.rows.size();
+            latest.rows.push_back(LatestRow{p.configuration, p.driver, std::vector<double>(n, std::nan("")),
+                                            std::vector<int>(n, 0)});
+        }
+        size_t at = column[p.machine];
+        if (p.runId != latest.machines[at].runId) continue;
+        latest.rows[rowOf[key]].medianMs[at] = p.medianMs;
+        latest.rows[rowOf[key]].scores[at] = p.score;
+    }
+    return latest;
 }
 
 std::string rcBenchResultsPageHtml(const ResultsPage* page) {
@@ -229,6 +311,7 @@ std::string rcBenchResultsPageHtml(const ResultsPage* page) {
         } else {
             html += "<div class=\"plots\">\n<div data-plot=\"history-score\"></div>\n"
                     "<div data-plot=\"history-median\"></div>\n</div>\n";
+            html += latestHtml(page->history);
         }
     }
 

@@ -58,11 +58,14 @@ std::string rcBenchResultsPageHtml(const ResultsPage* page);
 // Text made safe between tags and inside quoted attributes.
 std::string rcBenchHtmlEscape(const std::string& text);
 
-// The history's score per run and driver (the geometric mean of the rows'
-// scores, as the run printed it) and each configuration's median, as lines
-// over the recorded runs.
+// The history's score per run, machine and driver (the geometric mean of the
+// rows' scores, as the run printed it) and each configuration's median per
+// machine and driver, as lines over the recorded runs. A machine or a driver
+// is named in the labels only where the history holds several.
 struct HistoryLine {
-    std::string label;             // "default" or "default, softpipe"; "score" or "score, softpipe"
+    std::string label;             // "default", "default, softpipe", "default, softpipe, rig-a"; "score, rig-a"
+    std::string figure;            // the label without the machine: lines of one figure share a colour
+    std::string machine;           // lines of one machine share a dash
     std::vector<double> values;    // one per run of runIds; NaN where the run has none
 };
 struct HistoryTrends {
@@ -72,6 +75,29 @@ struct HistoryTrends {
     std::vector<HistoryLine> medians;
 };
 HistoryTrends rcBenchHistoryTrends(const std::vector<HistoryPoint>* points);
+
+// The latest run of every machine side by side: per configuration and
+// driver, each machine's median in its latest run.
+struct LatestMachine {
+    std::string machine;  // as recorded; empty for runs that named none
+    long long runId = 0;
+    std::string time;
+};
+struct LatestRow {
+    std::string configuration;
+    std::string driver;
+    std::vector<double> medianMs;  // one per machine; NaN where its latest run has none
+    std::vector<int> scores;       // one per machine; 0 where none
+};
+struct HistoryLatest {
+    std::vector<LatestMachine> machines;  // by name
+    std::vector<LatestRow> rows;          // in the order the history first holds them
+};
+HistoryLatest rcBenchLatestByMachine(const std::vector<HistoryPoint>* points);
+
+// How a machine is named on the page: runs of a history from before runs
+// named their machine have none.
+std::string rcBenchMachineLabel(const std::string& machine);
 
 // The files of the chart library and of the page, built into the program.
 extern const unsigned char rcBenchPageUplotJs[];

@@ -8,8 +8,11 @@
 #include <system_error>
 #include <vector>
 
+#include <unistd.h>
+
 #include "bench/program/outputs/history.h"
 #include "bench/program/outputs/json_lines.h"
+#include "bench/program/outputs/junit.h"
 #include "bench/program/outputs/page.h"
 #include "bench/program/outputs/page_content.h"
 #include "bench/program/setup/errors.h"
@@ -46,34 +49,52 @@ HistoryRow historyRow(const BenchResult* result) {
     return row;
 }
 
+// The machine the history records the run for: --machine, or the host name.
+std::string machineName(const BenchOptions* options) {
+    if (!options->machine.empty()) return options->machine;
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) != 0 || host[0] == '\0') return "unknown";
+    return host;
+}
+
 // Adds the run to the history and, for the page, reads every recorded row
-// back. Returns 2 when the history cannot take the run, else 0.
+// back. Returns 2 when the history cannot take the run, RC_BENCH_HISTORY_LOST
+// when the server was lost on the way, else 0.
 int addToHistory(const BenchPlan* plan, const BenchRecord* record, const BenchRunFacts* facts,
                  std::vector<HistoryPoint>* history) {
     const std::string& file = plan->options.historyFile;
+    const std::string shown = rcBenchHistoryShownLocation(file);
     HistoryOptions options;
-    HistoryRun run{facts->time, facts->commandLine, {}};
+    HistoryRun run{facts->time, facts->commandLine, machineName(&plan->options), {}};
     for (const BenchDriverRun& driver : record->drivers)
         for (const BenchResult& result : driver.results)
             if (rcBenchTimed(&result)) run.rows.push_back(historyRow(&result));
     int64_t id = 0;
     std::string error;
-    if (rcBenchAppendHistory(file, &options, &run, &id, &error) != RC_HISTORY_OK ||
-        (!plan->options.reportDir.empty() && rcBenchReadHistory(file, &options, history, &error) != RC_HISTORY_OK))
-        return rcBenchError(2, error);
-    std::printf("run %lld added to the history %s\n", static_cast<long long>(id), file.c_str());
+    HistoryError appended = rcBenchAppendHistory(file, &options, &run, &id, &error);
+    if (appended == RC_HISTORY_LOST || appended == RC_HISTORY_UNREACHABLE)
+        return rcBenchError(RC_BENCH_HISTORY_LOST, error + "; the run was not written to the history");
+    if (appended != RC_HISTORY_OK) return rcBenchError(2, error);
+    std::printf("run %lld added to the history %s\n", static_cast<long long>(id), shown.c_str());
+    if (plan->options.reportDir.empty()) return 0;
+    HistoryError read = rcBenchReadHistory(file, &options, history, &error);
+    if (read == RC_HISTORY_LOST || read == RC_HISTORY_UNREACHABLE)
+        return rcBenchError(RC_BENCH_HISTORY_LOST, error + "; the page shows no history");
+    if (read != RC_HISTORY_OK) return rcBenchError(2, error);
     return 0;
 }
 
 // The results page of the run. Returns 1 when it cannot be written, else 0.
 int writePage(const BenchPlan* plan, const BenchRecord* record, const BenchReport* report, const SavedRun* saved,
-              const BenchRunFacts* facts, const std::vector<HistoryPoint>* history) {
+              const BenchRunFacts* facts, const std::vector<HistoryPoint>* history, bool historyShown) {
     const std::string& dir = plan->options.reportDir;
     ResultsPage page;
     std::vector<const BenchResult*> firsts;
     for (const BenchDriverRun& driver : record->drivers)
         if (!driver.renderer.empty()) firsts.push_back(&driver.results.front());
     page.header = rcBenchPageHeader(firsts, facts->time, facts->commandLine);
+    if (!plan->options.historyFile.empty())
+        page.header.push_back(PageField{"history machine", machineName(&plan->options)});
     page.sections = report->sections;
     for (size_t i = 0; i < plan->configs.size(); ++i) {
         PageConfig config{plan->configs[i]->name, "", {}};
@@ -89,7 +110,7 @@ int writePage(const BenchPlan* plan, const BenchRecord* record, const BenchRepor
         }
         page.configs.push_back(config);
     }
-    page.withHistory = !plan->options.historyFile.empty();
+    page.withHistory = historyShown;
     page.history = *history;
     std::string error;
     if (!rcBenchWriteResultsPage(dir, &page, &error)) return rcBenchError(1, error);
@@ -107,6 +128,7 @@ int rcBenchPrepareOutputs(const BenchPlan* plan) {
         if (rcBenchCheckHistory(options.historyFile, &historyOptions, &error) != RC_HISTORY_OK)
             return rcBenchError(2, error);
     }
+    if (!options.junitFile.empty() && !rcBenchCheckJunitFile(options.junitFile, &error)) return rcBenchError(1, error);
     if (!options.reportDir.empty() && !rcBenchPrepareReportDir(options.reportDir, &error))
         return rcBenchError(1, error);
     if (!options.pictureDir.empty()) {
@@ -131,8 +153,22 @@ int rcBenchWriteOutputs(const BenchPlan* plan, const BenchRecord* record, const 
     }
     if (!options.jsonFile.empty() && !rcBenchWriteJsonLines(options.jsonFile, record, &error))
         status = rcBenchError(1, error);
+    if (!options.junitFile.empty() && !rcBenchWriteJunit(options.junitFile, plan, record, saved, &error))
+        status = rcBenchError(1, error);
+    else if (!options.junitFile.empty())
+        std::printf("JUnit report written to %s\n", options.junitFile.c_str());
     std::vector<HistoryPoint> history;
-    if (!options.historyFile.empty() && addToHistory(plan, record, facts, &history) != 0) return 2;
-    if (!options.reportDir.empty() && writePage(plan, record, report, saved, facts, &history) != 0) return 1;
+    bool historyShown = !options.historyFile.empty();
+    if (historyShown) {
+        int added = addToHistory(plan, record, facts, &history);
+        if (added == 2) return 2;
+        // The server went away: the page still shows this run's figures.
+        if (added == RC_BENCH_HISTORY_LOST) {
+            status = RC_BENCH_HISTORY_LOST;
+            historyShown = false;
+        }
+    }
+    if (!options.reportDir.empty() && writePage(plan, record, report, saved, facts, &history, historyShown) != 0)
+        return 1;
     return status;
 }

@@ -15,7 +15,15 @@
 // results page and of the saved pictures. Returns RC_BENCH_GO_AHEAD, or the
 // exit status to end with (the message is printed): 2 for a history that
 // cannot take the run, 1 for a folder that cannot be made.
+// With a history server, also that it answers, takes the login and holds a
+// benchmark history of a schema this program knows (or none yet); with
+// --junit, that the report's file can be written.
 int rcBenchPrepareOutputs(const BenchPlan* plan);
+
+// The exit status of a run whose figures were measured and written to the
+// terminal, the JSON and the page, but whose connection to the history
+// server was lost: the history does not hold the run.
+enum { RC_BENCH_HISTORY_LOST = 5 };
 
 // The run's facts for the history and the page: when it started and how.
 struct BenchRunFacts {
@@ -25,6 +33,8 @@ struct BenchRunFacts {
 
 // Writes what the options ask for; saved is the run compared with (nullptr:
 // none). Returns 2 when the history cannot take the run (the page is not
-// written then), 1 when a file could not be written, else 0.
+// written then), RC_BENCH_HISTORY_LOST when the connection to the history
+// server was lost (the page is written without the history), 1 when a file
+// could not be written, else 0.
 int rcBenchWriteOutputs(const BenchPlan* plan, const BenchRecord* record, const BenchReport* report,
                         const SavedRun* saved, const BenchRunFacts* facts);

@@ -66,6 +66,8 @@ void defineOptions(CLI::App* app, BenchOptions* options, OptionTexts* texts) {
     app->add_option("--compare", options->compareFile)->type_name("FILE")->multi_option_policy(last);
     app->add_option("--report", options->reportDir)->type_name("DIR")->multi_option_policy(last);
     app->add_option("--history", options->historyFile)->type_name("FILE")->multi_option_policy(last);
+    app->add_option("--machine", options->machine)->type_name("NAME")->multi_option_policy(last);
+    app->add_option("--junit", options->junitFile)->type_name("FILE")->multi_option_policy(last);
     app->add_option("--fail-on-slower", texts->slower)->type_name("PERCENT")->multi_option_policy(last);
     app->add_option("--against", options->against)->type_name("PROGRAM")->multi_option_policy(last);
     app->add_option("--against-env", texts->againstEnv)->type_name("NAME=VALUE")->allow_extra_args(false);
@@ -131,8 +133,8 @@ bool readNames(const CLI::App* app, const OptionTexts* texts, BenchOptions* opti
     } names[] = {
         {"--json", &options->jsonFile, "a file name"},   {"--save-pictures", &options->pictureDir, "a folder"},
         {"--report", &options->reportDir, "a folder"},   {"--history", &options->historyFile, "a file name"},
-        {"--compare", &options->compareFile, "a file name"},
-        {"--against", &options->against, "a program"},
+        {"--compare", &options->compareFile, "a file name"},   {"--machine", &options->machine, "a name"},
+        {"--junit", &options->junitFile, "a file name"},       {"--against", &options->against, "a program"},
     };
     for (const auto& name : names) {
         if (app->count(name.option) > 0 && name.value->empty()) {
@@ -270,6 +272,14 @@ std::string rcBenchUsage(const char* program) {
            "                       configuration's picture, frame-time and distribution plots,\n"
            "                       and with --history the trends over the recorded runs\n"
            "  --history FILE       add the run to an SQLite history (made when missing)\n"
+           "  --history postgresql://...\n"
+           "                       add the run to a history on a PostgreSQL server that\n"
+           "                       many machines share (a libpq connection URI)\n"
+           "  --machine NAME       the machine the history records the run for (default:\n"
+           "                       the host name)\n"
+           "  --junit FILE         write a JUnit XML report: one test case per configuration\n"
+           "                       and driver, failed for a failed validation, a lost\n"
+           "                       figure or slower than --fail-on-slower allows\n"
            "  --save-pictures DIR  write each configuration's last frame as DIR/NAME.png\n"
            "                       (this is how the reference pictures are made)\n"
            "  --help               show this text\n"
@@ -277,7 +287,9 @@ std::string rcBenchUsage(const char* program) {
            "\n"
            "Exit status: 0 all well, 1 a picture failed its validation (or the run could not\n"
            "start), 2 bad arguments or input, 3 a figure was lost (a crash, a hang, a GL\n"
-           "error or a lost display), 4 slower than --fail-on-slower allows.\n"
+           "error or a lost display), 4 slower than --fail-on-slower allows, 5 the connection\n"
+           "to the history server was lost after measuring: the figures are written\n"
+           "everywhere else, and the message says what the history lacks.\n"
            "Needs an X display with OpenGL (scripts/bench starts a virtual one). It reads the\n"
            "texture pictures from the working directory, else from the data directory\n"
            "installed with it (../share/zarelloop from the program's folder); run a program\n"

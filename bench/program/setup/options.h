@@ -46,7 +46,9 @@ struct BenchOptions {
     std::string pictureDir;   // empty: no pictures saved
     std::string compareFile;  // empty: no comparison
     std::string reportDir;    // empty: no results page
-    std::string historyFile;  // empty: no history
+    std::string historyFile;  // empty: no history; a file, or a postgresql:// URI
+    std::string machine;      // the name runs in the history carry; empty: the host name
+    std::string junitFile;    // empty: no JUnit report
     double failOnSlower = -1.0;  // percent; negative: not asked for
     // A paired run: the baseline program (empty with only --against-env: this
     // one), the baseline's environment, and the pairs of processes.

@@ -1,0 +1,159 @@
+#!/bin/bash
+# The run history on a private PostgreSQL server, end to end. The test makes
+# its own server (Debian's binaries, initdb into a scratch folder, a Unix
+# socket in that folder and no TCP port), and stops it at the end. Root may
+# not run the server, so under root it runs as the postgres user.
+#
+# history_server_test.sh BENCH WRITER PAGE_CHECK BROWSER OUTPUT
+# Exit status 77 (skipped) where no server binaries are installed.
+set -u
+bench=$1 writer=$2 check=$3 browser=$4 output=$5
+
+pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+if [ -z "$pg_bin" ] || [ ! -x "$pg_bin/initdb" ]; then
+    echo "no PostgreSQL server binaries under /usr/lib/postgresql: skipped"
+    exit 77
+fi
+as_server=()
+if [ "$(id -u)" = 0 ]; then
+    id postgres >/dev/null 2>&1 || { echo "no postgres user to run the server as: skipped"; exit 77; }
+    as_server=(runuser -u postgres --)
+fi
+
+rm -rf "$output"
+mkdir -p "$output"
+# The server's folder: short (a socket path has a length limit) and its own.
+scratch=$(mktemp -d /tmp/zarelloop-history.XXXXXX)
+chmod 755 "$scratch"
+[ ${#as_server[@]} -gt 0 ] && chown postgres: "$scratch"
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+stop_server() {
+    "${as_server[@]}" "$pg_bin/pg_ctl" stop -D "$scratch/data" -m immediate >/dev/null 2>&1
+    rm -rf "$scratch"
+}
+trap stop_server EXIT
+
+"${as_server[@]}" "$pg_bin/initdb" -D "$scratch/data" -U zarelloop --auth=trust --no-sync -E UTF8 \
+    >"$output/initdb.log" 2>&1 || { cat "$output/initdb.log"; exit 1; }
+# A role that must give a password, for the authentication case.
+{
+    echo "local all secret scram-sha-256"
+    echo "local all all trust"
+} >"$scratch/data/pg_hba.conf"
+"${as_server[@]}" "$pg_bin/pg_ctl" start -D "$scratch/data" -w -t 30 -l "$scratch/server.log" \
+    -o "-c listen_addresses='' -k $scratch -c fsync=off -c max_connections=30" >/dev/null ||
+    { cat "$scratch/server.log"; exit 1; }
+
+psql() { "$pg_bin/psql" -X -q -v ON_ERROR_STOP=1 -h "$scratch" -U zarelloop "$@"; }
+uri() { echo "postgresql://${2:-zarelloop}@/$1?host=$scratch"; }
+for db in fleet page other newer; do psql -d postgres -c "CREATE DATABASE $db" || exit 1; done
+psql -d postgres -c "CREATE ROLE secret LOGIN PASSWORD 'right'" || exit 1
+psql -d other -c "CREATE TABLE invoices (id integer)" || exit 1
+psql -d newer -c "CREATE TABLE zarelloop_schema (version integer); INSERT INTO zarelloop_schema VALUES (99)" || exit 1
+
+# Each connection error: one line on stderr and status 2, before any frame
+# (no display is needed to get there).
+errors=(
+    "cannot connect|postgresql://zarelloop@/fleet?host=$scratch/none"
+    "no such database|$(uri missing)"
+    "authentication|postgresql://secret:wrong@/fleet?host=$scratch"
+    "newer schema|$(uri newer)"
+    "foreign database|$(uri other)"
+)
+for case in "${errors[@]}"; do
+    what=${case%%|*} location=${case#*|}
+    DISPLAY= "$bench" --only default --history "$location" >"$output/out.txt" 2>"$output/err.txt"
+    status=$?
+    lines=$(wc -l <"$output/err.txt")
+    [ "$status" = 2 ] || fail "$what: status $status, not 2: $(cat "$output/err.txt")"
+    [ "$lines" = 1 ] || fail "$what: $lines lines on stderr, not 1: $(cat "$output/err.txt")"
+    grep -q wrong "$output/err.txt" && fail "$what: the message shows the password"
+    echo "$what: $(cat "$output/err.txt")"
+done
+
+# Four writers at once into a database none of them has seen: ten runs,
+# every row there and none torn.
+fleet=$(uri fleet)
+pids=()
+runs=(3 3 2 2)
+for w in 0 1 2 3; do
+    "$writer" --history "$fleet" --machine "rig-$w" --runs "${runs[$w]}" --rows 4 >"$output/writer-$w.txt" 2>&1 &
+    pids+=($!)
+done
+for w in 0 1 2 3; do
+    wait "${pids[$w]}" || fail "writer $w: $(cat "$output/writer-$w.txt")"
+    cat "$output/writer-$w.txt"
+done
+counts=$("$writer" --history "$fleet" --read --rows 4)
+echo "four writers at once: $counts"
+[ "$counts" = "runs 10 rows 40 machines 4 torn 0" ] || fail "four writers: $counts"
+
+# A run broken off after its first row, by a failing statement and by the
+# server ending the connection: no row of it remains.
+for fault in error disconnect; do
+    ZARELLOOP_HISTORY_FAULT=$fault "$writer" --history "$fleet" --machine broken --runs 1 --rows 4 \
+        >"$output/fault.txt" 2>&1 && fail "a run broken off by '$fault' was reported written"
+    counts=$("$writer" --history "$fleet" --read --rows 4)
+    [ "$counts" = "runs 10 rows 40 machines 4 torn 0" ] || fail "after '$fault': $counts"
+    echo "broken off by $fault: $(cat "$output/fault.txt")"
+done
+
+# How long one write takes, on the server and in SQLite.
+"$writer" --history "$fleet" --machine timing --runs 20 --rows 4
+"$writer" --history "$output/timing.db" --machine timing --runs 20 --rows 4
+
+# The page of two machines: made-up runs of rig-a, then a measured run of
+# rig-b with the page and the JUnit report.
+page=$(uri page)
+"$writer" --history "$page" --machine rig-a --runs 3 --rows 2 >/dev/null || fail "the runs of rig-a"
+"$bench" --validate --only default,wireframe --repeat 1 --machine rig-b --history "$page" \
+    --report "$output/page" --junit "$output/junit.xml" >"$output/run.txt" 2>&1
+status=$?
+[ "$status" = 0 ] || fail "the run of rig-b: status $status: $(cat "$output/run.txt")"
+grep -q 'sortable machines' "$output/page/index.html" || fail "the page has no table of the machines' latest runs"
+"$check" --browser "$browser" --page "$output/page/index.html" --profile "$output/browser" \
+    --screenshot "$output/page.png" --pictures 6 --plots 6 || fail "the page of two machines in the browser"
+
+# The JUnit report as CI systems read it: testsuites, a testsuite with
+# tests and failures counts, a testcase per configuration with its figures.
+python3 - "$output/junit.xml" <<'PY' || fail "the JUnit report"
+import sys, xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+assert root.tag == "testsuites", root.tag
+suites = root.findall("testsuite")
+assert len(suites) == 1, len(suites)
+cases = suites[0].findall("testcase")
+assert [c.get("name") for c in cases] == ["default", "wireframe"], [c.get("name") for c in cases]
+assert suites[0].get("tests") == "2" and suites[0].get("failures") == "0", suites[0].attrib
+for c in cases:
+    assert c.get("classname"), c.attrib
+    assert c.find("failure") is None, c.get("name")
+    assert "median" in c.find("system-out").text, c.get("name")
+print("JUnit report: %d cases" % len(cases))
+PY
+
+# A connection lost after measuring: the figures still in the terminal, the
+# JSON and the page, the history without the run, status 5.
+before=$("$writer" --history "$page" --read --rows 2)
+ZARELLOOP_HISTORY_FAULT=disconnect "$bench" --only default,wireframe --repeat 1 --frames 20 --machine rig-b \
+    --history "$page" --report "$output/lost" --json "$output/lost.json" >"$output/lost.txt" 2>&1
+status=$?
+[ "$status" = 5 ] || fail "a lost connection: status $status, not 5: $(cat "$output/lost.txt")"
+grep -q "not written to the history" "$output/lost.txt" || fail "a lost connection is not told"
+grep -q "^default" "$output/lost.txt" || fail "a lost connection: the terminal lost the figures"
+[ "$(wc -l <"$output/lost.json")" = 2 ] || fail "a lost connection: the JSON lost the figures"
+[ -f "$output/lost/index.html" ] || fail "a lost connection: no page"
+after=$("$writer" --history "$page" --read --rows 2)
+[ "$before" = "$after" ] || fail "a lost connection left rows: $before, then $after"
+grep "history" "$output/lost.txt"
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures failed"
+    exit 1
+fi
+echo "the history server test passed"

@@ -1,0 +1,107 @@
+// bench-history-writer: writes made-up runs into a benchmark history through
+// the history functions the benchmark uses, and reads a history back, so
+// that a test can have many writers at once without measuring frames.
+//
+// bench-history-writer --history LOCATION --machine NAME --runs N [--rows K]
+//   appends N runs of K rows (configurations c0 .. cK-1; K defaults to 3)
+//   and prints how long a write took;
+// bench-history-writer --history LOCATION --read --rows K
+//   prints the runs, rows and machines it holds, and fails unless every
+//   run has exactly K rows.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+
+#include "bench/program/outputs/history.h"
+
+namespace {
+
+HistoryRun madeUpRun(const std::string& machine, int index, int rows) {
+    HistoryRun run;
+    char time[32];
+    std::snprintf(time, sizeof time, "2026-01-01T%02d:%02d:00Z", index / 60 % 24, index % 60);
+    run.time = time;
+    run.commandLine = "bench-history-writer";
+    run.machine = machine;
+    for (int k = 0; k < rows; ++k) {
+        HistoryRow row;
+        row.renderer = "llvmpipe (made up)";
+        row.glVersion = "4.5";
+        row.driver = "llvmpipe";
+        row.configuration = k == 0 ? "default" : "c" + std::to_string(k);
+        row.width = 320;
+        row.height = 200;
+        row.frames = 100;
+        row.medianMs = 2.0 + 0.1 * index + 0.5 * k;
+        row.worstMs = 3 * row.medianMs;
+        row.p95Ms = 1.5 * row.medianMs;
+        row.fps = 1000.0 / row.medianMs;
+        row.score = static_cast<int>(10000.0 / row.medianMs);
+        run.rows.push_back(row);
+    }
+    return run;
+}
+
+int readBack(const std::string& location, int rows) {
+    HistoryOptions options;
+    std::vector<HistoryPoint> points;
+    std::string message;
+    if (rcBenchReadHistory(location, &options, &points, &message) != RC_HISTORY_OK) {
+        std::fprintf(stderr, "bench-history-writer: %s\n", message.c_str());
+        return 1;
+    }
+    std::map<int64_t, int> perRun;
+    std::set<std::string> machines;
+    for (const HistoryPoint& p : points) {
+        ++perRun[p.runId];
+        machines.insert(p.machine);
+    }
+    int torn = 0;
+    for (const auto& run : perRun) torn += run.second != rows;
+    std::printf("runs %zu rows %zu machines %zu torn %d\n", perRun.size(), points.size(), machines.size(), torn);
+    return torn == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string location, machine = "writer";
+    int runs = 1, rows = 3;
+    bool read = false;
+    for (int i = 1; i < argc; ++i) {
+        const bool more = i + 1 < argc;
+        if (std::strcmp(argv[i], "--history") == 0 && more) location = argv[++i];
+        else if (std::strcmp(argv[i], "--machine") == 0 && more) machine = argv[++i];
+        else if (std::strcmp(argv[i], "--runs") == 0 && more) runs = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--rows") == 0 && more) rows = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--read") == 0) read = true;
+        else {
+            std::fprintf(stderr, "usage: bench-history-writer --history LOCATION (--machine NAME --runs N | --read)"
+                                 " [--rows K]\n");
+            return 2;
+        }
+    }
+    if (location.empty() || rows < 1) return 2;
+    if (read) return readBack(location, rows);
+
+    HistoryOptions options;
+    double totalMs = 0.0;
+    for (int i = 0; i < runs; ++i) {
+        HistoryRun run = madeUpRun(machine, i, rows);
+        int64_t id = 0;
+        std::string message;
+        auto start = std::chrono::steady_clock::now();
+        HistoryError error = rcBenchAppendHistory(location, &options, &run, &id, &message);
+        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (error != RC_HISTORY_OK) {
+            std::fprintf(stderr, "bench-history-writer: %s\n", message.c_str());
+            return 1;
+        }
+    }
+    std::printf("%s: %d runs written, %.2f ms a write\n", machine.c_str(), runs, totalMs / runs);
+    return 0;
+}

@@ -1,0 +1,302 @@
+#include "bench/program/outputs/history_postgres.h"
+
+#include <libpq-fe.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+const char* const kSchemaSql =
+    "CREATE TABLE zarelloop_schema (version INTEGER NOT NULL);"
+    "CREATE TABLE runs ("
+    " id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
+    " time TEXT NOT NULL,"
+    " command_line TEXT NOT NULL,"
+    " machine TEXT NOT NULL DEFAULT '');"
+    "CREATE TABLE results ("
+    " run_id BIGINT NOT NULL REFERENCES runs(id),"
+    " time TEXT NOT NULL,"
+    " renderer TEXT NOT NULL,"
+    " gl_version TEXT NOT NULL,"
+    " driver TEXT NOT NULL,"
+    " configuration TEXT NOT NULL,"
+    " width INTEGER NOT NULL,"
+    " height INTEGER NOT NULL,"
+    " frames INTEGER NOT NULL,"
+    " median_ms DOUBLE PRECISION NOT NULL,"
+    " p95_ms DOUBLE PRECISION,"
+    " p99_ms DOUBLE PRECISION,"
+    " worst_ms DOUBLE PRECISION NOT NULL,"
+    " median_low_ms DOUBLE PRECISION,"
+    " median_high_ms DOUBLE PRECISION,"
+    " cpu_ms DOUBLE PRECISION,"
+    " gpu_ms DOUBLE PRECISION,"
+    " fps DOUBLE PRECISION NOT NULL,"
+    " score INTEGER NOT NULL,"
+    " validation TEXT,"
+    " PRIMARY KEY (run_id, driver, configuration));";
+
+// Writers that find no schema take this transaction lock before making it,
+// so that two first runs at once do not both create the tables.
+const char* const kSchemaLock = "SELECT pg_advisory_xact_lock(7436102501)";
+
+// One open connection, closed on every way out.
+struct Connection {
+    PGconn* conn = nullptr;
+    ~Connection() {
+        if (conn != nullptr) PQfinish(conn);
+    }
+};
+
+// One result, cleared on every way out.
+struct Result {
+    PGresult* res = nullptr;
+    ~Result() { PQclear(res); }
+    void reset(PGresult* next) {
+        PQclear(res);
+        res = next;
+    }
+};
+
+// libpq's messages come in lines; ours are one.
+std::string oneLine(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n') {
+            out += text[i];
+            continue;
+        }
+        while (i + 1 < text.size() && (text[i + 1] == ' ' || text[i + 1] == '\t')) ++i;
+        out += "; ";
+    }
+    return out;
+}
+
+HistoryError fail(HistoryError error, const std::string& location, const std::string& detail,
+                  std::string* message) {
+    const std::string shown = rcBenchHistoryShownLocation(location);
+    switch (error) {
+        case RC_HISTORY_UNREACHABLE:
+            *message = "cannot connect to the history " + shown + ": " + oneLine(detail);
+            break;
+        case RC_HISTORY_LOST:
+            *message = "lost the connection to the history " + shown + ": " + oneLine(detail);
+            break;
+        case RC_HISTORY_CORRUPT:
+            *message = "the history " + shown + " is not a benchmark history (" + detail + "); give another database";
+            break;
+        default: *message = "the history " + shown + " failed: " + oneLine(detail); break;
+    }
+    return error;
+}
+
+// The failure of the last command: a broken connection is told apart from
+// a statement the server refused.
+HistoryError failFrom(PGconn* conn, const std::string& location, std::string* message) {
+    HistoryError error = PQstatus(conn) == CONNECTION_BAD ? RC_HISTORY_LOST : RC_HISTORY_FAILED;
+    return fail(error, location, PQerrorMessage(conn), message);
+}
+
+HistoryError open(const std::string& location, Connection* connection, std::string* message) {
+    // A server that does not answer must not hold a run for long; the URI
+    // may set its own connect_timeout, which then wins.
+    const char* keys[] = {"connect_timeout", "application_name", "dbname", nullptr};
+    const char* values[] = {"10", "zarelloop-bench", location.c_str(), nullptr};
+    connection->conn = PQconnectdbParams(keys, values, 1);
+    if (connection->conn == nullptr) return fail(RC_HISTORY_UNREACHABLE, location, "out of memory", message);
+    if (PQstatus(connection->conn) != CONNECTION_OK)
+        return fail(RC_HISTORY_UNREACHABLE, location, PQerrorMessage(connection->conn), message);
+    // Notices (such as "table exists") are not the user's business.
+    PQsetNoticeProcessor(connection->conn, [](void*, const char*) {}, nullptr);
+    return RC_HISTORY_OK;
+}
+
+bool run(PGconn* conn, const char* sql, Result* result) {
+    result->reset(PQexec(conn, sql));
+    ExecStatusType status = PQresultStatus(result->res);
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+// Inside a transaction: the schema is there and of our version; an empty
+// database gets it. *version is 0 when there is no schema table.
+HistoryError readVersion(PGconn* conn, const std::string& location, int* version, long* tables,
+                         std::string* message) {
+    Result result;
+    if (!run(conn,
+             "SELECT (SELECT count(*) FROM pg_class JOIN pg_namespace ON pg_namespace.oid = relnamespace"
+             " WHERE nspname = current_schema() AND relkind IN ('r', 'p', 'v', 'm', 'f')),"
+             " to_regclass('zarelloop_schema') IS NOT NULL",
+             &result))
+        return failFrom(conn, location, message);
+    *tables = std::atol(PQgetvalue(result.res, 0, 0));
+    *version = 0;
+    if (std::strcmp(PQgetvalue(result.res, 0, 1), "t") != 0) return RC_HISTORY_OK;
+    if (!run(conn, "SELECT max(version) FROM zarelloop_schema", &result)) return failFrom(conn, location, message);
+    *version = PQgetisnull(result.res, 0, 0) ? -1 : std::atoi(PQgetvalue(result.res, 0, 0));
+    return RC_HISTORY_OK;
+}
+
+HistoryError checkSchema(PGconn* conn, const std::string& location, std::string* message) {
+    int version = 0;
+    long tables = 0;
+    HistoryError error = readVersion(conn, location, &version, &tables, message);
+    if (error != RC_HISTORY_OK) return error;
+    if (version == 0) {
+        Result result;
+        if (!run(conn, kSchemaLock, &result)) return failFrom(conn, location, message);
+        // Another writer may have made the schema while this one waited.
+        error = readVersion(conn, location, &version, &tables, message);
+        if (error != RC_HISTORY_OK) return error;
+        if (version == 0) {
+            // Someone else's database: leave it alone.
+            if (tables != 0) return fail(RC_HISTORY_CORRUPT, location, "it holds other tables", message);
+            std::string sql = std::string(kSchemaSql) + "INSERT INTO zarelloop_schema VALUES (" +
+                              std::to_string(RC_HISTORY_SCHEMA_VERSION) + ")";
+            if (!run(conn, sql.c_str(), &result)) return failFrom(conn, location, message);
+            return RC_HISTORY_OK;
+        }
+    }
+    if (version < 0) return fail(RC_HISTORY_CORRUPT, location, "its schema table holds no version", message);
+    if (version > RC_HISTORY_SCHEMA_VERSION) {
+        *message = "the history " + rcBenchHistoryShownLocation(location) + " has schema version " +
+                   std::to_string(version) + ", newer than this program's " +
+                   std::to_string(RC_HISTORY_SCHEMA_VERSION) + "; use a newer zarelloop-bench or another database";
+        return RC_HISTORY_NEWER;
+    }
+    Result result;
+    if (!run(conn, "SELECT to_regclass('runs') IS NOT NULL AND to_regclass('results') IS NOT NULL", &result))
+        return failFrom(conn, location, message);
+    if (std::strcmp(PQgetvalue(result.res, 0, 0), "t") != 0)
+        return fail(RC_HISTORY_CORRUPT, location, "its tables runs and results are missing", message);
+    if (version == 1) {
+        if (!run(conn, kSchemaLock, &result) ||
+            !run(conn,
+                 "ALTER TABLE runs ADD COLUMN IF NOT EXISTS machine TEXT NOT NULL DEFAULT '';"
+                 "UPDATE zarelloop_schema SET version = 2",
+                 &result))
+            return failFrom(conn, location, message);
+    }
+    return RC_HISTORY_OK;
+}
+
+// Connects and begins a transaction on a checked schema.
+HistoryError begin(const std::string& location, Connection* connection, std::string* message) {
+    HistoryError error = open(location, connection, message);
+    if (error != RC_HISTORY_OK) return error;
+    Result result;
+    if (!run(connection->conn, "BEGIN", &result)) return failFrom(connection->conn, location, message);
+    return checkSchema(connection->conn, location, message);
+}
+
+HistoryError commit(PGconn* conn, const std::string& location, std::string* message) {
+    Result result;
+    if (!run(conn, "COMMIT", &result)) return failFrom(conn, location, message);
+    return RC_HISTORY_OK;
+}
+
+std::string number(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+// One row's values as the texts of a parameterised insert; empty optional
+// figures and an empty validation go in as NULL.
+HistoryError insertRow(PGconn* conn, int64_t runId, const HistoryRun* run, const HistoryRow* row,
+                       const std::string& location, std::string* message) {
+    std::string texts[20] = {std::to_string(runId), run->time, row->renderer, row->glVersion, row->driver,
+                             row->configuration, std::to_string(row->width), std::to_string(row->height),
+                             std::to_string(row->frames), number(row->medianMs), "", "", number(row->worstMs),
+                             "", "", "", "", number(row->fps), std::to_string(row->score), row->validation};
+    const std::optional<double>* optionals[] = {&row->p95Ms,       &row->p99Ms, nullptr,     &row->medianLowMs,
+                                                &row->medianHighMs, &row->cpuMs, &row->gpuMs};
+    const char* values[20];
+    for (int i = 0; i < 20; ++i) values[i] = texts[i].c_str();
+    for (int k = 0; k < 7; ++k) {
+        if (optionals[k] == nullptr) continue;
+        if (*optionals[k])
+            texts[10 + k] = number(**optionals[k]);
+        values[10 + k] = *optionals[k] ? texts[10 + k].c_str() : nullptr;
+    }
+    if (row->validation.empty()) values[19] = nullptr;
+    Result result;
+    result.reset(PQexecParams(conn,
+                              "INSERT INTO results (run_id, time, renderer, gl_version, driver, configuration,"
+                              " width, height, frames, median_ms, p95_ms, p99_ms, worst_ms, median_low_ms,"
+                              " median_high_ms, cpu_ms, gpu_ms, fps, score, validation) VALUES ($1,$2,$3,$4,$5,$6,"
+                              "$7,$8,$9,$10,$11,$12,$13,$14,$15,$16,$17,$18,$19,$20)",
+                              20, nullptr, values, nullptr, nullptr, 0));
+    if (PQresultStatus(result.res) != PGRES_COMMAND_OK) return failFrom(conn, location, message);
+    return RC_HISTORY_OK;
+}
+
+// The fault a test asked for after the first row, as a statement.
+const char* injectedFault() {
+    const char* fault = std::getenv("ZARELLOOP_HISTORY_FAULT");
+    if (fault == nullptr) return nullptr;
+    if (std::strcmp(fault, "error") == 0) return "SELECT 1 / 0";
+    if (std::strcmp(fault, "disconnect") == 0) return "SELECT pg_terminate_backend(pg_backend_pid())";
+    return nullptr;
+}
+
+}  // namespace
+
+HistoryError rcBenchPostgresCheckHistory(const std::string& location, const HistoryOptions*, std::string* message) {
+    Connection connection;
+    HistoryError error = begin(location, &connection, message);
+    if (error != RC_HISTORY_OK) return error;
+    return commit(connection.conn, location, message);
+}
+
+HistoryError rcBenchPostgresAppendHistory(const std::string& location, const HistoryOptions*,
+                                          const HistoryRun* run, int64_t* runId, std::string* message) {
+    Connection connection;
+    HistoryError error = begin(location, &connection, message);
+    if (error != RC_HISTORY_OK) return error;
+    PGconn* conn = connection.conn;
+    const char* values[] = {run->time.c_str(), run->commandLine.c_str(), run->machine.c_str()};
+    Result result;
+    result.reset(PQexecParams(conn, "INSERT INTO runs (time, command_line, machine) VALUES ($1, $2, $3) RETURNING id",
+                              3, nullptr, values, nullptr, nullptr, 0));
+    if (PQresultStatus(result.res) != PGRES_TUPLES_OK) return failFrom(conn, location, message);
+    *runId = std::atoll(PQgetvalue(result.res, 0, 0));
+    const char* fault = injectedFault();
+    for (size_t i = 0; i < run->rows.size(); ++i) {
+        error = insertRow(conn, *runId, run, &run->rows[i], location, message);
+        if (error != RC_HISTORY_OK) return error;
+        if (i == 0 && fault != nullptr && !::run(conn, fault, &result)) return failFrom(conn, location, message);
+    }
+    // Leaving without COMMIT ends the connection, and the server drops the
+    // unfinished transaction: no row of a broken-off run remains.
+    return commit(conn, location, message);
+}
+
+HistoryError rcBenchPostgresReadHistory(const std::string& location, const HistoryOptions*,
+                                        std::vector<HistoryPoint>* points, std::string* message) {
+    points->clear();
+    Connection connection;
+    HistoryError error = begin(location, &connection, message);
+    if (error != RC_HISTORY_OK) return error;
+    Result result;
+    if (!run(connection.conn,
+             "SELECT results.run_id, results.time, runs.machine, driver, configuration, median_ms, score"
+             " FROM results JOIN runs ON runs.id = results.run_id ORDER BY results.run_id, results.ctid",
+             &result))
+        return failFrom(connection.conn, location, message);
+    for (int i = 0; i < PQntuples(result.res); ++i) {
+        HistoryPoint point;
+        point.runId = std::atoll(PQgetvalue(result.res, i, 0));
+        point.time = PQgetvalue(result.res, i, 1);
+        point.machine = PQgetvalue(result.res, i, 2);
+        point.driver = PQgetvalue(result.res, i, 3);
+        point.configuration = PQgetvalue(result.res, i, 4);
+        point.medianMs = std::atof(PQgetvalue(result.res, i, 5));
+        point.score = std::atoi(PQgetvalue(result.res, i, 6));
+        points->push_back(point);
+    }
+    return commit(connection.conn, location, message);
+}

@@ -1,0 +1,164 @@
+#include "bench/program/outputs/junit.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "bench/program/figures/result.h"
+
+namespace {
+
+// Text made safe inside elements and quoted attributes; control characters
+// other than tab and line breaks are not allowed in XML 1.0 at all.
+std::string xmlEscape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t' && c != '\r')
+                    out += '?';
+                else
+                    out += c;
+        }
+    }
+    return out;
+}
+
+std::string format(const char* pattern, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+
+struct Case {
+    std::string name;
+    std::vector<std::string> failures;  // why it failed; empty: passed
+    std::string kind;                   // the first failure's kind: validation, lost or slower
+    std::string output;                 // the figures
+};
+
+Case testCase(const BenchPlan* plan, const BenchResult* result, const SavedRun* saved, bool first) {
+    Case c;
+    c.name = result->name;
+    if (rcBenchTimed(result)) {
+        const FrameStats& s = result->stats;
+        c.output = "size " + std::to_string(result->width) + "x" + std::to_string(result->height) + ", " +
+                   std::to_string(result->frameMs.size()) + " frames in " + std::to_string(result->rounds) +
+                   " rounds\nmedian " + format("%.3f ms", s.medianMs) + "\np95 " + format("%.3f ms", s.p95Ms) +
+                   "\nworst " + format("%.3f ms", s.worstMs) + "\nfps " + format("%.1f", s.fps) + "\nscore " +
+                   std::to_string(s.score) + "\ncpu " + format("%.3f ms per frame", result->cpuMs) + "\n";
+    } else {
+        c.output = "no frame times arrived\n";
+    }
+    if (!result->renderer.empty()) c.output += "renderer " + result->renderer + "\n";
+    if (result->validation != RC_BENCH_NOT_VALIDATED) {
+        const std::string verdict = rcBenchValidationText(result);
+        c.output += "picture " + verdict + "\n";
+        if (result->validation == RC_BENCH_FAIL) {
+            c.failures.push_back("picture: " + verdict);
+            c.kind = "validation";
+        }
+    }
+    const std::string lost = rcBenchLostText(result);
+    if (!lost.empty() || !rcBenchTimed(result)) {
+        c.failures.push_back(!lost.empty() ? lost : "lost: no frame times arrived");
+        if (c.kind.empty()) c.kind = "lost";
+    }
+    // The comparison, as the report makes it, is of the first driver only.
+    if (saved != nullptr && first && rcBenchTimed(result)) {
+        for (const SavedConfig& old : saved->configs) {
+            if (old.config.name != result->name || old.roundMedianMs.empty()) continue;
+            const BenchComparison cmp = rcBenchCompareRuns(&old, result);
+            std::string text = format("%+.1f%%", 100.0 * cmp.estimate.change) + " against the saved run" +
+                               (cmp.estimate.interval ? " (95% CI " + format("%+.1f%%", 100.0 * cmp.estimate.low) +
+                                                            " to " + format("%+.1f%%", 100.0 * cmp.estimate.high) + ")"
+                                                      : std::string()) +
+                               ": " + rcBenchVerdictWord(cmp.verdict);
+            c.output += "compared " + text + "\n";
+            const double allowance = plan->options.failOnSlower;
+            if (allowance >= 0.0 && cmp.verdict == RC_BENCH_SLOWER && 100.0 * cmp.estimate.change > allowance) {
+                c.failures.push_back("slower by " + text.substr(0, text.find(' ')) + ", more than --fail-on-slower " +
+                                     format("%g%%", allowance) + " allows");
+                if (c.kind.empty()) c.kind = "slower";
+            }
+        }
+    }
+    return c;
+}
+
+}  // namespace
+
+bool rcBenchCheckJunitFile(const std::string& file, std::string* error) {
+    namespace fs = std::filesystem;
+    fs::path path(file);
+    fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    std::error_code code;
+    if (fs::is_directory(path, code)) {
+        *error = "cannot write the JUnit report " + file + ": it is a folder";
+        return false;
+    }
+    const bool exists = fs::exists(path, code);
+    const char* target = exists ? file.c_str() : folder.c_str();
+    if (access(target, W_OK) != 0) {
+        *error = "cannot write the JUnit report " + file + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+std::string rcBenchJunitXml(const BenchPlan* plan, const BenchRecord* record, const SavedRun* saved) {
+    std::string suites;
+    int allTests = 0, allFailures = 0;
+    for (const BenchDriverRun& driver : record->drivers) {
+        std::string suiteName = "zarelloop-bench";
+        const std::string driverName = driver.name.empty() ? "" : driver.name;
+        if (!driverName.empty()) suiteName += "." + driverName;
+        std::string cases;
+        int failures = 0;
+        for (const BenchResult& result : driver.results) {
+            Case c = testCase(plan, &result, saved, &driver == &record->drivers.front());
+            if (driver.skipped) {
+                c.failures.insert(c.failures.begin(), "driver " + driverName + " " + driver.skipReason);
+                c.kind = "lost";
+            }
+            cases += "    <testcase classname=\"" + xmlEscape(suiteName) + "\" name=\"" + xmlEscape(c.name) + "\">\n";
+            if (!c.failures.empty()) {
+                ++failures;
+                std::string all;
+                for (const std::string& f : c.failures) all += (all.empty() ? "" : "; ") + f;
+                cases += "      <failure message=\"" + xmlEscape(all) + "\" type=\"" + c.kind + "\">" + xmlEscape(all) + "</failure>\n";
+            }
+            cases += "      <system-out>" + xmlEscape(c.output) + "</system-out>\n    </testcase>\n";
+        }
+        const int tests = static_cast<int>(driver.results.size());
+        allTests += tests;
+        allFailures += failures;
+        suites += "  <testsuite name=\"" + xmlEscape(suiteName) + "\" tests=\"" + std::to_string(tests) +
+                  "\" failures=\"" + std::to_string(failures) + "\" errors=\"0\" skipped=\"0\">\n" + cases +
+                  "  </testsuite>\n";
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"zarelloop-bench\" tests=\"" +
+           std::to_string(allTests) + "\" failures=\"" + std::to_string(allFailures) + "\" errors=\"0\">\n" + suites +
+           "</testsuites>\n";
+}
+
+bool rcBenchWriteJunit(const std::string& file, const BenchPlan* plan, const BenchRecord* record,
+                       const SavedRun* saved, std::string* error) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << rcBenchJunitXml(plan, record, saved);
+    out.close();
+    if (!out) {
+        *error = "cannot write the JUnit report " + file + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bench/program/figures/stats.h"
+#include "bench/program/outputs/junit.h"
+
+namespace {
+
+size_t count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// The text of the first element named tag after position from.
+std::string element(const std::string& xml, const std::string& tag, size_t from = 0) {
+    size_t start = xml.find("<" + tag, from);
+    if (start == std::string::npos) return "";
+    size_t end = xml.find("</" + tag + ">", start);
+    return xml.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// Four configurations on one driver, each measured: default fails its
+// picture, flat loses a figure, wireframe is far slower than the saved run,
+// the fourth passes.
+struct Fixture {
+    BenchPlan plan;
+    BenchRecord record;
+    SavedRun saved;
+
+    Fixture() {
+        plan.rounds = 1;
+        plan.frames = 40;
+        plan.options.failOnSlower = 10.0;
+        plan.drivers = {""};
+        rcBenchGroupBySize(&plan, {rcBenchFindConfig("default"), rcBenchFindConfig("flat"),
+                                   rcBenchFindConfig("wireframe"), rcBenchFindConfig("antialias")}, 320, 200);
+        record = rcBenchEmptyRecord(&plan);
+        BenchDriverRun& driver = record.drivers[0];
+        driver.started = true;
+        for (BenchResult& r : driver.results) {
+            r.rounds = 1;
+            r.renderer = "llvmpipe <LLVM & co>";
+            for (int i = 0; i < 40; ++i) r.frameMs.push_back(3.0 + 0.01 * i);
+            r.roundMedianMs = {3.19, 3.2, 3.2, 3.21};  // the comparison's units
+            r.stats = rcBenchFrameStats(r.frameMs);
+            saved.configs.push_back(SavedConfig{{r.name, 320, 200}, r.frameMs, r.roundMedianMs});
+        }
+        driver.results[0].validation = RC_BENCH_FAIL;
+        driver.results[0].worstDifference = 200;
+        driver.results[0].overShare = 0.25;
+        driver.results[1].lost.push_back({"load figures", "driver crashed, SIGSEGV"});
+        for (double& ms : saved.configs[2].frameMs) ms /= 2;  // the saved run was twice as fast
+        for (double& ms : saved.configs[2].roundMedianMs) ms /= 2;
+    }
+};
+
+}  // namespace
+
+TEST(BenchJunit, EachConfigurationIsACaseFailedForItsOwnReason) {
+    Fixture f;
+    const std::string xml = rcBenchJunitXml(&f.plan, &f.record, &f.saved);
+    ASSERT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites ", 0), 0u) << xml;
+    EXPECT_NE(xml.find("<testsuites name=\"zarelloop-bench\" tests=\"4\" failures=\"3\""), std::string::npos) << xml;
+    EXPECT_EQ(count(xml, "<testsuite "), 1u);
+    EXPECT_NE(xml.find("tests=\"4\" failures=\"3\" errors=\"0\" skipped=\"0\">"), std::string::npos);
+    EXPECT_EQ(count(xml, "<testcase "), 4u);
+    EXPECT_EQ(count(xml, "</testcase>"), 4u);
+    EXPECT_EQ(count(xml, "<system-out>"), 4u);
+
+    const struct {
+        const char* name;
+        const char* failure;  // the failure's type; empty: passed
+        const char* says;
+    } cases[] = {
+        {"default", "validation", "picture: FAIL"},
+        {"flat", "lost", "lost: load figures: driver crashed, SIGSEGV"},
+        {"wireframe", "slower", "more than --fail-on-slower 10% allows"},
+        {"antialias", "", "compared +0.0% against the saved run"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t at = xml.find("name=\"" + std::string(c.name) + "\"");
+        ASSERT_NE(at, std::string::npos);
+        const std::string testcase = element(xml, "testcase", xml.rfind("<testcase", at));
+        if (*c.failure == '\0') {
+            EXPECT_EQ(testcase.find("<failure"), std::string::npos) << testcase;
+        } else {
+            EXPECT_NE(testcase.find("type=\"" + std::string(c.failure) + "\""), std::string::npos) << testcase;
+        }
+        EXPECT_NE(testcase.find(c.says), std::string::npos) << testcase;
+        EXPECT_NE(element(testcase, "system-out").find("median 3.195 ms"), std::string::npos) << testcase;
+    }
+    // Text from the GL is escaped, never taken for markup.
+    EXPECT_NE(xml.find("renderer llvmpipe &lt;LLVM &amp; co&gt;"), std::string::npos);
+    EXPECT_EQ(xml.find("<LLVM"), std::string::npos);
+}
+
+TEST(BenchJunit, ADriverThatNeverStartedFailsEveryCaseAsLost) {
+    Fixture f;
+    f.plan.drivers = {"llvmpipe", "nosuch"};
+    f.record = rcBenchEmptyRecord(&f.plan);
+    f.record.drivers[1].skipped = true;
+    f.record.drivers[1].skipReason = "did not start";
+    const std::string xml = rcBenchJunitXml(&f.plan, &f.record, nullptr);
+    EXPECT_EQ(count(xml, "<testsuite "), 2u);
+    EXPECT_NE(xml.find("<testsuite name=\"zarelloop-bench.nosuch\" tests=\"4\" failures=\"4\""), std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("classname=\"zarelloop-bench.llvmpipe\""), std::string::npos);
+    EXPECT_NE(xml.find("driver nosuch did not start"), std::string::npos);
+}
