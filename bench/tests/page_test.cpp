@@ -115,16 +115,41 @@ TEST(BenchPage, EveryConfigurationGetsItsPicturesPlotsAndFigures) {
     EXPECT_EQ(first["gpuMedianMs"], 0.25);
 }
 
+// The page leads with the answer: the scores, the other answer lines and the
+// verdicts come before the run's header and the tables.
+TEST(BenchPage, TheAnswerComesFirst) {
+    ResultsPage page = samplePage();
+    page.scores = {"score 3333"};
+    page.answer = {"against the saved run: 1 slower"};
+    BenchTable verdicts;
+    verdicts.columns = {BenchColumn{"configuration", 18, true, 0}, BenchColumn{"verdict", 0, true, 2}};
+    verdicts.rows = {{"default", "slower"}};
+    page.verdicts = {BenchSection{{"compared with the saved run"}, verdicts, {}}};
+    const std::string html = rcBenchResultsPageHtml(&page);
+    const size_t score = html.find("<p class=\"score\">score 3333</p>");
+    const size_t verdict = html.find("<td class=\"text\">slower</td>");
+    ASSERT_NE(score, std::string::npos);
+    ASSERT_NE(verdict, std::string::npos);
+    EXPECT_LT(score, html.find("<p>against the saved run: 1 slower</p>"));
+    EXPECT_LT(verdict, html.find("<table class=\"header\">"));
+    EXPECT_LT(html.find("<table class=\"header\">"), html.find("<h2>Results</h2>"));
+}
+
 TEST(BenchPage, HistoryTrendsFollowTheRunsPerDriver) {
     // Run 3 lacks "wireframe"; run 5 ran softpipe beside llvmpipe.
+    // Run 3 pooled 58 frames (one row lost some), run 5 4800.
     const std::vector<HistoryPoint> points = {
-        {3, "t3", "llvmpipe", "default", 2.0, 5000},   {3, "t3", "llvmpipe", "antialias", 20.0, 500},
-        {5, "t5", "llvmpipe", "default", 2.5, 4000},   {5, "t5", "llvmpipe", "wireframe", 1.0, 10000},
-        {5, "t5", "softpipe", "default", 10.0, 1000},
+        {3, "t3", "llvmpipe", "default", 2.0, 5000, 58, "bench --validate"},
+        {3, "t3", "llvmpipe", "antialias", 20.0, 500, 40, "bench --validate"},
+        {5, "t5", "llvmpipe", "default", 2.5, 4000, 4800, "bench"},
+        {5, "t5", "llvmpipe", "wireframe", 1.0, 10000, 4800, "bench"},
+        {5, "t5", "softpipe", "default", 10.0, 1000, 4800, "bench"},
     };
     HistoryTrends trends = rcBenchHistoryTrends(&points);
     EXPECT_EQ(trends.runIds, (std::vector<long long>{3, 5}));
     EXPECT_EQ(trends.times, (std::vector<std::string>{"t3", "t5"}));
+    EXPECT_EQ(trends.frames, (std::vector<int>{58, 4800}));
+    EXPECT_EQ(trends.commandLines, (std::vector<std::string>{"bench --validate", "bench"}));
     ASSERT_EQ(trends.scores.size(), 2u);
     EXPECT_EQ(trends.scores[0].label, "score, llvmpipe");
     EXPECT_DOUBLE_EQ(trends.scores[0].values[0], std::round(std::sqrt(5000.0 * 500.0)));

@@ -265,8 +265,9 @@ HistoryError rcBenchReadHistory(const std::string& path, const HistoryOptions* o
     sqlite3* db = connection.db;
     Statement select;
     int code = sqlite3_prepare_v2(db,
-                                  "SELECT run_id, time, driver, configuration, median_ms, score FROM results"
-                                  " ORDER BY run_id, rowid",
+                                  "SELECT results.run_id, results.time, driver, configuration, median_ms, score,"
+                                  " frames, runs.command_line FROM results JOIN runs ON runs.id = results.run_id"
+                                  " ORDER BY results.run_id, results.rowid",
                                   -1, &select.stmt, nullptr);
     while (code == SQLITE_OK || code == SQLITE_ROW) {
         code = sqlite3_step(select.stmt);
@@ -278,6 +279,8 @@ HistoryError rcBenchReadHistory(const std::string& path, const HistoryOptions* o
         point.configuration = reinterpret_cast<const char*>(sqlite3_column_text(select.stmt, 3));
         point.medianMs = sqlite3_column_double(select.stmt, 4);
         point.score = sqlite3_column_int(select.stmt, 5);
+        point.frames = sqlite3_column_int(select.stmt, 6);
+        point.commandLine = reinterpret_cast<const char*>(sqlite3_column_text(select.stmt, 7));
         points->push_back(point);
     }
     if (code != SQLITE_DONE) {

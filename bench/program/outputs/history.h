@@ -59,6 +59,8 @@ struct HistoryPoint {
     std::string configuration;
     double medianMs = 0.0;
     int score = 0;
+    int frames = 0;           // the frame times pooled for the row (frames x rounds)
+    std::string commandLine;  // the run's, as a shell would take it back
 };
 
 struct HistoryOptions {

@@ -11,10 +11,11 @@
 #include "bench/program/outputs/report.h"
 #include "bench/program/setup/plan.h"
 
-// Checks that the history can take the run and makes the folders of the
-// results page and of the saved pictures. Returns RC_BENCH_GO_AHEAD, or the
-// exit status to end with (the message is printed): 2 for a history that
-// cannot take the run, 1 for a folder that cannot be made.
+// Checks that the history can take the run and that the JSON file can be
+// written, and makes the folders of the results page and of the saved
+// pictures. Returns RC_BENCH_GO_AHEAD, or the exit status to end with (the
+// message is printed): 2 for a history that cannot take the run, 1 for a
+// file that cannot be written or a folder that cannot be made.
 int rcBenchPrepareOutputs(const BenchPlan* plan);
 
 // The run's facts for the history and the page: when it started and how.
