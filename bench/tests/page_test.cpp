@@ -135,6 +135,27 @@ TEST(BenchPage, TheAnswerComesFirst) {
     EXPECT_LT(html.find("<table class=\"header\">"), html.find("<h2>Results</h2>"));
 }
 
+// A run of another frame count than the latest (a short validation run
+// beside long runs) is marked in the list of runs, and the plots get each
+// run's date, frame count and command line.
+TEST(BenchPage, TheHistoryMarksRunsOfAnotherFrameCount) {
+    ResultsPage page = samplePage();
+    page.withHistory = true;
+    page.history = {{3, "2026-01-01T10:00:00Z", "llvmpipe", "default", 2.0, 5000, 58, "bench --validate"},
+                    {4, "2026-01-02T10:00:00Z", "llvmpipe", "default", 2.5, 4000, 1200, "bench"},
+                    {5, "2026-01-03T10:00:00Z", "llvmpipe", "default", 2.4, 4100, 1200, "bench"}};
+    const std::string html = rcBenchResultsPageHtml(&page);
+    EXPECT_NE(html.find("The recorded runs: 3 (1 with another frame count than the latest, 1200"), std::string::npos);
+    EXPECT_EQ(count(html, "<tr class=\"other\">"), 1u);
+    EXPECT_NE(html.find("<tr class=\"other\"><td>3</td>"), std::string::npos);
+    EXPECT_LT(html.find("<td>5</td>"), html.find("<td>4</td>"));  // newest first
+    const nlohmann::json runs = pageData(html)["history"]["runs"];
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0]["frames"], 58);
+    EXPECT_EQ(runs[0]["time"], "2026-01-01T10:00:00Z");
+    EXPECT_EQ(runs[0]["command"], "bench --validate");
+}
+
 TEST(BenchPage, HistoryTrendsFollowTheRunsPerDriver) {
     // Run 3 lacks "wireframe"; run 5 ran softpipe beside llvmpipe.
     // Run 3 pooled 58 frames (one row lost some), run 5 4800.

@@ -75,16 +75,18 @@ std::string paragraphs(const std::vector<std::string>& lines) {
     return out;
 }
 
-// A table the reader can sort by any column (the page's script does that).
-std::string tableHtml(const BenchTable& table) {
+// A table the reader can sort by any column (the page's script does that);
+// the rows marked (when given) get the class "other".
+std::string tableHtml(const BenchTable& table, const std::vector<bool>* marked = nullptr) {
     if (table.columns.empty()) return "";
     std::string out = "<div class=\"table\"><table class=\"results sortable\">\n<thead><tr>";
     for (const BenchColumn& column : table.columns)
         out += std::string("<th") + (column.left ? " class=\"text\"" : "") + ">" +
                rcBenchHtmlEscape(column.heading) + "</th>";
     out += "</tr></thead>\n<tbody>\n";
-    for (const std::vector<std::string>& row : table.rows) {
-        out += "<tr>";
+    for (size_t r = 0; r < table.rows.size(); ++r) {
+        const std::vector<std::string>& row = table.rows[r];
+        out += marked != nullptr && r < marked->size() && (*marked)[r] ? "<tr class=\"other\">" : "<tr>";
         for (size_t i = 0; i < table.columns.size(); ++i) {
             const std::string cell = i < row.size() ? row[i] : "";
             out += std::string("<td") + (table.columns[i].left ? " class=\"text\"" : "") + ">" +
@@ -163,14 +165,7 @@ std::string historyRunsHtml(const HistoryTrends& trends) {
     }
     size_t others = 0;
     for (bool o : other) others += o ? 1 : 0;
-    std::string rows = tableHtml(table);
-    // Mark the rows of other frame counts for the style.
-    size_t at = rows.find("<tbody>");
-    for (bool o : other) {
-        at = rows.find("<tr>", at);
-        if (o) rows.replace(at, 4, "<tr class=\"other\">");
-        at += 4;
-    }
+    const std::string rows = tableHtml(table, &other);
     return "<details class=\"runs\"><summary>The recorded runs: " + std::to_string(runs) + " (" +
            std::to_string(others) + " with another frame count than the latest, " + std::to_string(usual) +
            " frame times a configuration, drawn hollow)</summary>\n" + rows + "</details>\n";
