@@ -207,10 +207,12 @@ std::string scoreLine(const BenchDriverRun* driver, bool severalDrivers) {
 std::string verdictLine(const BenchTable* table) {
     std::vector<std::pair<std::string, int>> counts;
     for (const std::vector<std::string>& row : table->rows) {
-        bool found = false;
-        for (auto& count : counts)
-            if (count.first == row.back()) found = ++count.second > 0;
-        if (!found) counts.push_back({row.back(), 1});
+        auto count = counts.begin();
+        while (count != counts.end() && count->first != row.back()) ++count;
+        if (count == counts.end())
+            counts.push_back({row.back(), 1});
+        else
+            ++count->second;
     }
     std::string line;
     for (const auto& count : counts) line += (line.empty() ? "" : ", ") + std::to_string(count.second) + " " + count.first;
