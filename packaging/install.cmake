@@ -3,7 +3,8 @@
 #   share/zarelloop/          the six pictures; reference/ the benchmark's references
 #   share/applications/, share/icons/hicolor/128x128/apps/   desktop entry and icon
 #   share/man/man1/           the manual pages, compressed
-#   share/doc/zarelloop/      the README
+#   share/doc/zarelloop/      the README and the copyright file (Debian's format:
+#                             the project's terms and uPlot's MIT licence)
 # The programs look for their data in ../share/zarelloop from their own folder.
 set(ZARELLOOP_DATA_DESTINATION ${CMAKE_INSTALL_DATADIR}/zarelloop)
 # Installing and packaging take what the build made and build nothing
@@ -48,7 +49,8 @@ if(TARGET icon)
 endif()
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/zarelloop.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${ZARELLOOP_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zarelloop)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_CURRENT_LIST_DIR}/copyright
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zarelloop)
 include(${CMAKE_CURRENT_LIST_DIR}/cpack.cmake)
 
 # The package, unpacked into a scratch root and run from elsewhere.

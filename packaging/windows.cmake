@@ -1,11 +1,13 @@
 # The Windows build is one folder, as Windows programs are handed round: the
 # program beside its six pictures (it reads them from the folder it is
-# started in) and the README. `cpack -G ZIP` in the build directory zips it.
+# started in), a read-me for Windows users and the copyright file with the
+# licences. `cpack -G ZIP` in the build directory zips it.
 install(TARGETS zarelloop RUNTIME DESTINATION .)
 if(TARGET textures)
   install(FILES ${TEXTURE_OUTPUTS} DESTINATION .)
 endif()
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION .)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/README-windows.txt DESTINATION . RENAME README.txt)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION . RENAME copyright.txt)
 
 include(${CMAKE_CURRENT_LIST_DIR}/package_identity.cmake)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "roller-coaster ride demonstration for OpenGL")

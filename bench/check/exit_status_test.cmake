@@ -1,5 +1,5 @@
 # The benchmark's answers that need no display: usage errors give status 2
-# with the usage text, bad input (an unknown driver, a comparison file that
+# with one line and a pointer to --help (not the usage text), bad input (an unknown driver, a comparison file that
 # cannot be compared with) status 2 with one line, --help, --version and
 # --list status 0, and a missing display status 1 with a message saying so.
 # cmake -DBENCH=... -DWORK=DIR -P exit_status_test.cmake
@@ -13,8 +13,22 @@ function(expect status pattern)
   endif()
 endfunction()
 
-expect(2 "unknown argument '--frobnicate'.*Usage:" --frobnicate)
-expect(2 "--frames needs a whole number.*Usage:" --frames 0)
+# A usage error: the message, a pointer to --help, nothing more.
+function(expect_usage_error pattern)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY "${BENCH}" ${ARGN}
+    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(pointer "Try 'zarelloop-bench --help' for more information.\n")
+  if(NOT result EQUAL 2)
+    message(SEND_ERROR "zarelloop-bench ${ARGN}: status ${result}, expected 2\n${out}${err}")
+  elseif(NOT "${err}" MATCHES "^zarelloop-bench: ${pattern}[^\n]*\n${pointer}$" OR NOT "${out}" STREQUAL "")
+    message(SEND_ERROR "zarelloop-bench ${ARGN}: expected '${pattern}' and the pointer to --help\n${out}${err}")
+  endif()
+endfunction()
+
+expect_usage_error("unknown option '--frobnicate'" --frobnicate)
+expect_usage_error("--frames needs a whole number" --frames 0)
+expect_usage_error("--frames needs a value" --frames)
+expect_usage_error("--list takes no value" --list=yes)
 expect(2 "--size needs WIDTHxHEIGHT" --size 640)
 expect(2 "unknown configuration 'nosuch'" --only nosuch)
 expect(2 "--validate runs the [0-9]+ frames" --validate --frames 7)
@@ -30,6 +44,16 @@ expect(1 "^zarelloop-bench: cannot write the JUnit report [^\n]*no-folder/report
   --only default --junit "${WORK}/no-folder/report.xml")
 expect(1 "cannot write the JUnit report [^\n]*: it is a folder" --only default --junit "${WORK}")
 expect(2 "--machine: 1 required NAME missing.*Usage:" --machine=)
+
+# An output that cannot be written is found before the first frame (here,
+# before the missing display), and the check leaves no file behind.
+expect(1 "cannot write ${WORK}/no-such-folder/out.json" --json "${WORK}/no-such-folder/out.json")
+expect(1 "cannot write ${WORK}: it is a folder" --json "${WORK}")
+file(REMOVE "${WORK}/fresh.json")
+expect(1 "there is no X display" --json "${WORK}/fresh.json")
+if(EXISTS "${WORK}/fresh.json")
+  message(SEND_ERROR "checking --json left ${WORK}/fresh.json behind")
+endif()
 
 # Bad input: one line, nothing else, status 2; the JSON file is not touched.
 function(expect_input_error pattern)
@@ -50,7 +74,7 @@ file(WRITE "${WORK}/malformed.json" "{\"name\":\"default\",\n")
 file(WRITE "${WORK}/old-format.json" "{\"name\":\"default\",\"width\":320,\"height\":200,\"median_ms\":2.0}\n")
 file(WRITE "${WORK}/other-set.json"
   "{\"name\":\"default\",\"width\":320,\"height\":200,${frames}}\n{\"name\":\"flat\",\"width\":320,\"height\":200,${frames}}\n")
-expect_input_error("unknown driver 'nosuchdriver'" --driver nosuchdriver)
+expect_input_error("unknown driver 'nosuchdriver' \\(installed here: [^)]*llvmpipe" --driver nosuchdriver)
 expect_input_error("cannot read .*missing.json" --compare "${WORK}/missing.json")
 expect_input_error("is not a JSON object" --compare "${WORK}/malformed.json")
 expect_input_error("lacks the frame times" --compare "${WORK}/old-format.json")

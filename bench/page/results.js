@@ -93,26 +93,53 @@
         chart(element, config.name + ": distribution of the times", "percentile", "ms", columns, list);
     }
 
-    // The recorded runs, one x position each, in the order they were made.
+    // The recorded runs over their dates. A run that pooled another number
+    // of frame times than the latest one (a short validation run beside long
+    // ones, another --frames or --repeat) is not comparable with it: its
+    // points are drawn hollow in a series of their own, named for it, and
+    // the hover text gives every run's frame count and command line.
     function historyPlot(element, which) {
         var runs = data.history.runs;
-        var x = runs.map(function (run) { return run.id; });
+        var usual = runs.length ? runs[runs.length - 1].frames : 0;
+        var x = runs.map(function (run) { return Date.parse(run.time) / 1000; });
         // One colour per figure (a configuration, or the score, on a driver)
-        // and one dash per machine, so a machine's lines read as one family.
+        // and one dash per machine, so a machine's lines read as one family;
+        // runs of another frame count than the latest drawn hollow.
         var columns = [x], list = [], figures = [], machines = [];
         var dashes = [undefined, [6, 3], [2, 3], [10, 3, 2, 3]];
         data.history[which].forEach(function (line) {
             if (figures.indexOf(line.figure) < 0) figures.push(line.figure);
             if (machines.indexOf(line.machine) < 0) machines.push(line.machine);
-            columns.push(line.values);
-            list.push(series(line.label, colours[figures.indexOf(line.figure) % colours.length],
-                             dashes[machines.indexOf(line.machine) % dashes.length], true));
+            var colour = colours[figures.indexOf(line.figure) % colours.length];
+            var dash = dashes[machines.indexOf(line.machine) % dashes.length];
+            var other = line.values.map(function (v, i) { return runs[i].frames === usual ? null : v; });
+            columns.push(line.values.map(function (v, i) { return runs[i].frames === usual ? v : null; }));
+            list.push(series(line.label, colour, dash, true));
+            if (other.some(function (v) { return v != null; })) {
+                columns.push(other);
+                var hollow = series(line.label + " (other frame counts)", colour, [2, 4], true);
+                hollow.points.fill = "#fff";
+                list.push(hollow);
+            }
         });
-        var times = {};
-        runs.forEach(function (run) { times[run.id] = run.time; });
-        chart(element, which === "scores" ? "score over the recorded runs" : "median frame time over the recorded runs",
-              "run", which === "scores" ? "score" : "median ms", columns, list,
-              function (u, v) { return v == null ? "-" : "run " + v + " (" + times[v] + ")"; });
+        var width = Math.max(320, Math.min(560, element.parentElement.clientWidth - 20));
+        var xSeries = {
+            label: "run",
+            value: function (u, v, s, i) {
+                if (i == null || !runs[i]) return "-";
+                var run = runs[i];
+                return "run " + run.id + ", " + run.time + ", " + run.frames + " frames" +
+                       (run.frames === usual ? "" : " (not as the latest run)") + ": " + run.command;
+            }
+        };
+        new uPlot({
+            title: which === "scores" ? "score over the recorded runs" : "median frame time over the recorded runs",
+            width: width, height: 260,
+            scales: { x: { time: true } },
+            axes: [{ label: "date of the run (UTC)" }, { label: which === "scores" ? "score" : "median ms" }],
+            series: [xSeries].concat(list),
+            tzDate: function (ts) { return uPlot.tzDate(new Date(ts * 1000), "Etc/UTC"); }
+        }, columns, element);
     }
 
     // The leading number of a cell ("2.809", "32.3%", "320x200"), or NaN

@@ -45,10 +45,13 @@ int prepare(const BenchOptions* options, BenchPlan* plan, SavedRun* saved) {
     return status;
 }
 
-// A failed validation outranks a lost figure, which outranks a slower one.
+// A run in which no driver could start measured nothing: status 6 of its own.
+// Otherwise a failed validation outranks a lost figure, which outranks a
+// slower one.
 int exitStatus(const BenchTally* tally, int written) {
     if (written == 2) return 2;
     if (written == RC_BENCH_HISTORY_LOST) return RC_BENCH_HISTORY_LOST;
+    if (tally->noDriver) return 6;
     if (written != 0 || tally->failed > 0) return 1;
     if (tally->lost) return 3;
     return tally->slower > 0 ? 4 : 0;

@@ -113,6 +113,8 @@ TEST_F(BenchHistory, RunsComeBackInOrderWithTheirOwnIds) {
     EXPECT_EQ(points[0].configuration, "default");
     EXPECT_EQ(points[0].driver, "llvmpipe");
     EXPECT_EQ(points[0].score, 5000);
+    EXPECT_EQ(points[0].frames, 300);  // the page marks runs of other frame counts
+    EXPECT_EQ(points[0].commandLine, "zarelloop-bench --history h.db");
     EXPECT_EQ(points[1].configuration, "wireframe");
     EXPECT_DOUBLE_EQ(points[1].medianMs, 1.0);
     EXPECT_EQ(points[3].runId, second);

@@ -71,46 +71,61 @@ TEST(BenchOptions, OnlyKeepsTableOrderAndEachNameOnce) {
     EXPECT_EQ(names(options), (std::vector<std::string>{"default", "nofog", "onboard"}));
 }
 
-TEST(BenchOptions, RefusesBadArgumentsWithAReason) {
-    const std::vector<std::vector<const char*>> cases = {
-        {"--frobnicate"},
-        {"stray"},
-        {"--frames"},
-        {"--frames", "0"},
-        {"--frames", "-5"},
-        {"--frames", "12x"},
-        {"--frames", "99999999999999999999"},
-        {"--size", "640"},
-        {"--size", "0x200"},
-        {"--size", "640x"},
-        {"--size", "x200"},
-        {"--size", "640x400x2"},
-        {"--size", "100000x200"},
-        {"--only", "nosuch"},
-        {"--only", "default,,nofog"},
-        {"--only", ""},
-        {"--json"},
-        {"--json="},
-        {"--save-pictures", ""},
-        {"--list=yes"},
-        {"--repeat", "0"},
-        {"--repeat"},
-        {"--time-limit", "1.5"},
-        {"--driver"},
-        {"--compare"},
-        {"--fail-on-slower", "5"},  // without --compare
-        {"--compare", "old.json", "--fail-on-slower", "-1"},
-        {"--compare", "old.json", "--fail-on-slower", "5%"},
-        {"--compare", "old.json", "--fail-on-slower", "nan"},
-        {"--report"},
-        {"--report="},
-        {"--history", ""},
+// Every refusal is one of the program's own messages, never the option
+// library's ("--frames: 1 required N missing").
+TEST(BenchOptions, RefusesBadArgumentsInItsOwnWords) {
+    const struct {
+        std::vector<const char*> words;
+        const char* message;
+    } cases[] = {
+        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"--frobnicate=3"}, "unknown option '--frobnicate'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"stray"}, "unexpected argument 'stray'"},
+        {{"--frames"}, "--frames needs a value (--frames N)"},
+        {{"--frames", "0"}, "--frames needs a whole number from 1 to"},
+        {{"--frames", "-5"}, "--frames needs a whole number from 1 to"},
+        {{"--frames", "12x"}, "--frames needs a whole number from 1 to"},
+        {{"--frames", "99999999999999999999"}, "--frames needs a whole number from 1 to"},
+        {{"--size", "640"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "0x200"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "640x"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "x200"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "640x400x2"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "100000x200"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size"}, "--size needs a value (--size WxH)"},
+        {{"--only", "nosuch"}, "unknown configuration 'nosuch'"},
+        {{"--only", "default,,nofog"}, "--only needs configuration names"},
+        {{"--only", ""}, "--only needs configuration names"},
+        {{"--only"}, "--only needs a value (--only NAMES)"},
+        {{"--json"}, "--json needs a value (--json FILE)"},
+        {{"--json="}, "--json needs a value (--json FILE)"},
+        {{"--history", ""}, "--history needs a file name"},
+        {{"--save-pictures", ""}, "--save-pictures needs a folder"},
+        {{"--list=yes"}, "--list takes no value"},
+        {{"--validate=1"}, "--validate takes no value"},
+        {{"--help=no"}, "--help takes no value"},
+        {{"--repeat", "0"}, "--repeat needs a whole number"},
+        {{"--repeat"}, "--repeat needs a value"},
+        {{"--time-limit", "1.5"}, "--time-limit needs a whole number"},
+        {{"--driver"}, "--driver needs a value (--driver NAME)"},
+        {{"--compare"}, "--compare needs a value"},
+        {{"--fail-on-slower", "5"}, "--fail-on-slower needs --compare"},
+        {{"--compare", "old.json", "--fail-on-slower", "-1"}, "--fail-on-slower needs a percentage"},
+        {{"--compare", "old.json", "--fail-on-slower", "5%"}, "--fail-on-slower needs a percentage"},
+        {{"--compare", "old.json", "--fail-on-slower", "nan"}, "--fail-on-slower needs a percentage"},
+        {{"--report"}, "--report needs a value (--report DIR)"},
+        {{"--report="}, "--report needs a value (--report DIR)"},
+        {{"--report", ""}, "--report needs a folder"},
     };
-    for (const auto& words : cases) {
+    for (const auto& c : cases) {
         BenchOptions options;
         std::string error;
-        EXPECT_FALSE(parse(words, &options, &error)) << words[0] << (words.size() > 1 ? words[1] : "");
-        EXPECT_FALSE(error.empty());
+        std::string words;
+        for (const char* word : c.words) words += std::string(word) + " ";
+        EXPECT_FALSE(parse(c.words, &options, &error)) << words;
+        EXPECT_NE(error.find(c.message), std::string::npos) << words << "gave: " << error;
+        EXPECT_EQ(error.find("required"), std::string::npos) << words << "gave: " << error;
     }
 }
 

@@ -82,7 +82,7 @@ TEST(BenchPage, ThePageNeedsNoNetwork) {
     }
     ResultsPage page = samplePage();
     page.withHistory = true;
-    page.history = {{1, "2026-01-01T10:00:00Z", "llvmpipe", "default", 2.0, 5000, ""}};
+    page.history = {{1, "2026-01-01T10:00:00Z", "llvmpipe", "default", 2.0, 5000, "", 1200, "bench"}};
     std::string html = rcBenchResultsPageHtml(&page);
     for (const char* outside : {"src=\"http", "href=\"http", "src=\"//", "href=\"//", "@import", "@font-face",
                                 "url(http", "url(//"})
@@ -115,16 +115,62 @@ TEST(BenchPage, EveryConfigurationGetsItsPicturesPlotsAndFigures) {
     EXPECT_EQ(first["gpuMedianMs"], 0.25);
 }
 
+// The page leads with the answer: the scores, the other answer lines and the
+// verdicts come before the run's header and the tables.
+TEST(BenchPage, TheAnswerComesFirst) {
+    ResultsPage page = samplePage();
+    page.scores = {"score 3333"};
+    page.answer = {"against the saved run: 1 slower"};
+    BenchTable verdicts;
+    verdicts.columns = {BenchColumn{"configuration", 18, true, 0}, BenchColumn{"verdict", 0, true, 2}};
+    verdicts.rows = {{"default", "slower"}};
+    page.verdicts = {BenchSection{{"compared with the saved run"}, verdicts, {}}};
+    const std::string html = rcBenchResultsPageHtml(&page);
+    const size_t score = html.find("<p class=\"score\">score 3333</p>");
+    const size_t verdict = html.find("<td class=\"text\">slower</td>");
+    ASSERT_NE(score, std::string::npos);
+    ASSERT_NE(verdict, std::string::npos);
+    EXPECT_LT(score, html.find("<p>against the saved run: 1 slower</p>"));
+    EXPECT_LT(verdict, html.find("<table class=\"header\">"));
+    EXPECT_LT(html.find("<table class=\"header\">"), html.find("<h2>Results</h2>"));
+}
+
+// A run of another frame count than the latest (a short validation run
+// beside long runs) is marked in the list of runs, and the plots get each
+// run's date, frame count and command line.
+TEST(BenchPage, TheHistoryMarksRunsOfAnotherFrameCount) {
+    ResultsPage page = samplePage();
+    page.withHistory = true;
+    page.history = {{3, "2026-01-01T10:00:00Z", "llvmpipe", "default", 2.0, 5000, "", 58, "bench --validate"},
+                    {4, "2026-01-02T10:00:00Z", "llvmpipe", "default", 2.5, 4000, "", 1200, "bench"},
+                    {5, "2026-01-03T10:00:00Z", "llvmpipe", "default", 2.4, 4100, "", 1200, "bench"}};
+    const std::string html = rcBenchResultsPageHtml(&page);
+    EXPECT_NE(html.find("The recorded runs: 3 (1 with another frame count than the latest, 1200"), std::string::npos);
+    EXPECT_EQ(count(html, "<tr class=\"other\">"), 1u);
+    EXPECT_NE(html.find("<tr class=\"other\"><td>3</td>"), std::string::npos);
+    EXPECT_LT(html.find("<td>5</td>"), html.find("<td>4</td>"));  // newest first
+    const nlohmann::json runs = pageData(html)["history"]["runs"];
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0]["frames"], 58);
+    EXPECT_EQ(runs[0]["time"], "2026-01-01T10:00:00Z");
+    EXPECT_EQ(runs[0]["command"], "bench --validate");
+}
+
 TEST(BenchPage, HistoryTrendsFollowTheRunsPerDriver) {
     // Run 3 lacks "wireframe"; run 5 ran softpipe beside llvmpipe.
+    // Run 3 pooled 58 frames (one row lost some), run 5 4800.
     const std::vector<HistoryPoint> points = {
-        {3, "t3", "llvmpipe", "default", 2.0, 5000, ""},   {3, "t3", "llvmpipe", "antialias", 20.0, 500, ""},
-        {5, "t5", "llvmpipe", "default", 2.5, 4000, ""},   {5, "t5", "llvmpipe", "wireframe", 1.0, 10000, ""},
-        {5, "t5", "softpipe", "default", 10.0, 1000, ""},
+        {3, "t3", "llvmpipe", "default", 2.0, 5000, "", 58, "bench --validate"},
+        {3, "t3", "llvmpipe", "antialias", 20.0, 500, "", 40, "bench --validate"},
+        {5, "t5", "llvmpipe", "default", 2.5, 4000, "", 4800, "bench"},
+        {5, "t5", "llvmpipe", "wireframe", 1.0, 10000, "", 4800, "bench"},
+        {5, "t5", "softpipe", "default", 10.0, 1000, "", 4800, "bench"},
     };
     HistoryTrends trends = rcBenchHistoryTrends(&points);
     EXPECT_EQ(trends.runIds, (std::vector<long long>{3, 5}));
     EXPECT_EQ(trends.times, (std::vector<std::string>{"t3", "t5"}));
+    EXPECT_EQ(trends.frames, (std::vector<int>{58, 4800}));
+    EXPECT_EQ(trends.commandLines, (std::vector<std::string>{"bench --validate", "bench"}));
     ASSERT_EQ(trends.scores.size(), 2u);
     EXPECT_EQ(trends.scores[0].label, "score, llvmpipe");
     EXPECT_DOUBLE_EQ(trends.scores[0].values[0], std::round(std::sqrt(5000.0 * 500.0)));
@@ -150,9 +196,9 @@ TEST(BenchPage, HistoryTrendsFollowTheRunsPerDriver) {
 TEST(BenchPage, HistoryOfAFleetShowsEachMachineAndItsLatestRun) {
     // rig-a ran twice, rig-b once between; rig-b's run lacks "wireframe".
     const std::vector<HistoryPoint> points = {
-        {1, "t1", "llvmpipe", "default", 2.0, 5000, "rig-a"}, {1, "t1", "llvmpipe", "wireframe", 1.0, 10000, "rig-a"},
-        {2, "t2", "llvmpipe", "default", 4.0, 2500, "rig-b"}, {3, "t3", "llvmpipe", "default", 2.5, 4000, "rig-a"},
-        {3, "t3", "llvmpipe", "wireframe", 1.5, 6000, "rig-a"},
+        {1, "t1", "llvmpipe", "default", 2.0, 5000, "rig-a", 1200, "bench"}, {1, "t1", "llvmpipe", "wireframe", 1.0, 10000, "rig-a", 1200, "bench"},
+        {2, "t2", "llvmpipe", "default", 4.0, 2500, "rig-b", 1200, "bench"}, {3, "t3", "llvmpipe", "default", 2.5, 4000, "rig-a", 1200, "bench"},
+        {3, "t3", "llvmpipe", "wireframe", 1.5, 6000, "rig-a", 1200, "bench"},
     };
     HistoryTrends trends = rcBenchHistoryTrends(&points);
     ASSERT_EQ(trends.medians.size(), 3u);

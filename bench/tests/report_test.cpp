@@ -115,6 +115,32 @@ TEST(BenchReport, ASkippedDriverIsNamedOnlySideBySide) {
     EXPECT_TRUE(report.tally.lost);
 }
 
+// When no driver could start, one line says so and why: no empty tables, no
+// "some figures were lost".
+TEST(BenchReport, NoDriverStartingIsOneLine) {
+    Fixture fixture(false, {"iris", "radeonsi"});
+    for (BenchDriverRun& driver : fixture.record.drivers) {
+        driver.started = false;
+        driver.skipped = true;
+        driver.skipReason = "did not start: the GL draws with llvmpipe";
+    }
+    BenchReport report = rcBenchMakeReport(&fixture.plan, &fixture.record, nullptr);
+    ASSERT_EQ(report.sections.size(), 1u);
+    EXPECT_EQ(report.sections[0].before,
+              std::vector<std::string>{"no driver could start: iris did not start: the GL draws with llvmpipe; "
+                                       "radeonsi did not start: the GL draws with llvmpipe"});
+    EXPECT_TRUE(report.sections[0].table.columns.empty());
+    EXPECT_TRUE(report.tally.noDriver);
+    EXPECT_EQ(report.answer, report.sections[0].before);
+    EXPECT_TRUE(report.scores.empty());
+
+    fixture.record.drivers[1].started = true;  // one of them drew: the usual report
+    fixture.record.drivers[1].skipped = false;
+    report = rcBenchMakeReport(&fixture.plan, &fixture.record, nullptr);
+    EXPECT_FALSE(report.tally.noDriver);
+    EXPECT_GT(report.sections.size(), 1u);
+}
+
 // Only a slower verdict past the allowance counts against the run.
 TEST(BenchReport, AComparisonCountsWhatIsSlowerThanAllowed) {
     Fixture fixture;
@@ -135,5 +161,10 @@ TEST(BenchReport, AComparisonCountsWhatIsSlowerThanAllowed) {
         EXPECT_EQ(table.rows[0][3], "+50.0%");
         EXPECT_EQ(table.rows[0][5], "4/4");
         EXPECT_EQ(table.rows[0].back(), "slower");
+        // The answer the page leads with: the score, the verdicts, the loss.
+        EXPECT_EQ(report.comparison, 3);
+        EXPECT_EQ(report.scores, std::vector<std::string>{"score 3333"});
+        EXPECT_EQ(report.answer, (std::vector<std::string>{"against the saved run: 2 slower",
+                                                           "some figures were lost (see the rows)"}));
     }
 }

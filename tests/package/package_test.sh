@@ -43,11 +43,18 @@ root="$scratch/root"
 dpkg -x "$package" "$root" || { echo "FAIL: dpkg -x"; exit 1; }
 data="$root/usr/share/zarelloop"
 for file in usr/bin/zarelloop usr/bin/zarelloop-bench usr/share/doc/zarelloop/README.md \
+    usr/share/doc/zarelloop/copyright \
     usr/share/man/man1/zarelloop.1.gz usr/share/man/man1/zarelloop-bench.1.gz \
     usr/share/applications/zarelloop.desktop usr/share/icons/hicolor/128x128/apps/zarelloop.png \
     usr/share/zarelloop/reference/reference.txt usr/share/zarelloop/reference/default.png; do
     [ -f "$root/$file" ] || fail "the package lacks /$file"
 done
+# Debian's machine-readable copyright format, with the chart library's licence.
+copyright="$root/usr/share/doc/zarelloop/copyright"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' "$copyright" ||
+    fail "the copyright file does not declare Debian's copyright format"
+grep -q '^Files: bench/vendor/uplot/\*$' "$copyright" && grep -q '^License: MIT$' "$copyright" ||
+    fail "the copyright file lacks uPlot's MIT licence"
 for picture in track.raw support.raw Kelvards.raw ogl256x128.raw tex1.raw tex2.raw; do
     [ -s "$data/$picture" ] || fail "the package lacks the picture $picture"
 done

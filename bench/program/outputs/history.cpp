@@ -275,7 +275,7 @@ HistoryError sqliteRead(const std::string& path, const HistoryOptions* options, 
     Statement select;
     int code = sqlite3_prepare_v2(db,
                                   "SELECT results.run_id, results.time, runs.machine, driver, configuration, median_ms,"
-                                  " score FROM results JOIN runs ON runs.id = results.run_id"
+                                  " score, frames, runs.command_line FROM results JOIN runs ON runs.id = results.run_id"
                                   " ORDER BY results.run_id, results.rowid",
                                   -1, &select.stmt, nullptr);
     while (code == SQLITE_OK || code == SQLITE_ROW) {
@@ -289,6 +289,8 @@ HistoryError sqliteRead(const std::string& path, const HistoryOptions* options, 
         point.configuration = reinterpret_cast<const char*>(sqlite3_column_text(select.stmt, 4));
         point.medianMs = sqlite3_column_double(select.stmt, 5);
         point.score = sqlite3_column_int(select.stmt, 6);
+        point.frames = sqlite3_column_int(select.stmt, 7);
+        point.commandLine = reinterpret_cast<const char*>(sqlite3_column_text(select.stmt, 8));
         points->push_back(point);
     }
     if (code != SQLITE_DONE) {

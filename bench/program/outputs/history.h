@@ -66,6 +66,8 @@ struct HistoryPoint {
     double medianMs = 0.0;
     int score = 0;
     std::string machine;  // empty for a run recorded before runs named their machine
+    int frames = 0;           // the frame times pooled for the row (frames x rounds)
+    std::string commandLine;  // the run's, as a shell would take it back
 };
 
 struct HistoryOptions {

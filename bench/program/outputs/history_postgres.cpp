@@ -283,8 +283,8 @@ HistoryError rcBenchPostgresReadHistory(const std::string& location, const Histo
     if (error != RC_HISTORY_OK) return error;
     Result result;
     if (!run(connection.conn,
-             "SELECT results.run_id, results.time, runs.machine, driver, configuration, median_ms, score"
-             " FROM results JOIN runs ON runs.id = results.run_id ORDER BY results.run_id, results.ctid",
+             "SELECT results.run_id, results.time, runs.machine, driver, configuration, median_ms, score, frames,"
+             " runs.command_line FROM results JOIN runs ON runs.id = results.run_id ORDER BY results.run_id, results.ctid",
              &result))
         return failFrom(connection.conn, location, message);
     for (int i = 0; i < PQntuples(result.res); ++i) {
@@ -296,6 +296,8 @@ HistoryError rcBenchPostgresReadHistory(const std::string& location, const Histo
         point.configuration = PQgetvalue(result.res, i, 4);
         point.medianMs = std::atof(PQgetvalue(result.res, i, 5));
         point.score = std::atoi(PQgetvalue(result.res, i, 6));
+        point.frames = std::atoi(PQgetvalue(result.res, i, 7));
+        point.commandLine = PQgetvalue(result.res, i, 8);
         points->push_back(point);
     }
     return commit(connection.conn, location, message);

@@ -53,7 +53,10 @@ json pageData(const ResultsPage* page) {
         HistoryTrends trends = rcBenchHistoryTrends(&page->history);
         json runs = json::array();
         for (size_t i = 0; i < trends.runIds.size(); ++i)
-            runs.push_back({{"id", trends.runIds[i]}, {"time", trends.times[i]}});
+            runs.push_back({{"id", trends.runIds[i]},
+                            {"time", trends.times[i]},
+                            {"frames", trends.frames[i]},
+                            {"command", trends.commandLines[i]}});
         data["history"] = {{"runs", runs}, {"scores", lines(trends.scores)}, {"medians", lines(trends.medians)}};
     }
     return data;
@@ -77,16 +80,18 @@ std::string paragraphs(const std::vector<std::string>& lines) {
     return out;
 }
 
-// A table the reader can sort by any column (the page's script does that).
-std::string tableHtml(const BenchTable& table) {
+// A table the reader can sort by any column (the page's script does that);
+// the rows marked (when given) get the class "other".
+std::string tableHtml(const BenchTable& table, const std::vector<bool>* marked = nullptr) {
     if (table.columns.empty()) return "";
     std::string out = "<div class=\"table\"><table class=\"results sortable\">\n<thead><tr>";
     for (const BenchColumn& column : table.columns)
         out += std::string("<th") + (column.left ? " class=\"text\"" : "") + ">" +
                rcBenchHtmlEscape(column.heading) + "</th>";
     out += "</tr></thead>\n<tbody>\n";
-    for (const std::vector<std::string>& row : table.rows) {
-        out += "<tr>";
+    for (size_t r = 0; r < table.rows.size(); ++r) {
+        const std::vector<std::string>& row = table.rows[r];
+        out += marked != nullptr && r < marked->size() && (*marked)[r] ? "<tr class=\"other\">" : "<tr>";
         for (size_t i = 0; i < table.columns.size(); ++i) {
             const std::string cell = i < row.size() ? row[i] : "";
             out += std::string("<td") + (table.columns[i].left ? " class=\"text\"" : "") + ">" +
@@ -104,6 +109,18 @@ std::string sectionsHtml(const std::vector<BenchSection>& sections) {
         out += "<section class=\"results\">\n" + paragraphs(section.before) + tableHtml(section.table) +
                paragraphs(section.after) + "</section>\n";
     return out;
+}
+
+// The answer first: the scores, the report's other answer lines, and the
+// verdicts against a saved run.
+std::string answerHtml(const ResultsPage* page) {
+    if (page->scores.empty() && page->answer.empty() && page->verdicts.empty()) return "";
+    std::string out = "<section class=\"answer\">\n";
+    for (const std::string& line : page->scores) out += "<p class=\"score\">" + rcBenchHtmlEscape(line) + "</p>\n";
+    out += paragraphs(page->answer);
+    for (const BenchSection& section : page->verdicts)
+        out += paragraphs(section.before) + tableHtml(section.table) + paragraphs(section.after);
+    return out + "</section>\n";
 }
 
 std::string configSection(const PageConfig& config, size_t index, bool severalDrivers) {
@@ -174,6 +191,30 @@ std::string latestHtml(const std::vector<HistoryPoint>& points) {
     return out + "</tbody>\n</table></div>\n";
 }
 
+// The recorded runs, newest first, in a table folded away under the plots:
+// a run that pooled another number of frame times than the latest one is
+// marked, as its hollow points in the plots are.
+std::string historyRunsHtml(const HistoryTrends& trends) {
+    const size_t runs = trends.runIds.size();
+    if (runs == 0) return "";
+    const int usual = trends.frames.back();
+    BenchTable table;
+    table.columns = {BenchColumn{"run", 0}, BenchColumn{"date (UTC)", 0, true}, BenchColumn{"frames", 0},
+                     BenchColumn{"", 0, true}, BenchColumn{"command line", 0, true}};
+    std::vector<bool> other;
+    for (size_t i = runs; i-- > 0;) {
+        other.push_back(trends.frames[i] != usual);
+        table.rows.push_back({std::to_string(trends.runIds[i]), trends.times[i], std::to_string(trends.frames[i]),
+                              other.back() ? "not the latest run's frame count" : "", trends.commandLines[i]});
+    }
+    size_t others = 0;
+    for (bool o : other) others += o ? 1 : 0;
+    const std::string rows = tableHtml(table, &other);
+    return "<details class=\"runs\"><summary>The recorded runs: " + std::to_string(runs) + " (" +
+           std::to_string(others) + " with another frame count than the latest, " + std::to_string(usual) +
+           " frame times a configuration, drawn hollow)</summary>\n" + rows + "</details>\n";
+}
+
 }  // namespace
 
 std::string rcBenchHtmlEscape(const std::string& text) {
@@ -203,7 +244,11 @@ HistoryTrends rcBenchHistoryTrends(const std::vector<HistoryPoint>* points) {
             column[p.runId] = trends.runIds.size();
             trends.runIds.push_back(p.runId);
             trends.times.push_back(p.time);
+            trends.frames.push_back(0);
+            trends.commandLines.push_back(p.commandLine);
         }
+        int& frames = trends.frames[column[p.runId]];
+        if (p.frames > frames) frames = p.frames;
         bool known = false;
         for (const std::string& d : drivers) known = known || d == p.driver;
         if (!known) drivers.push_back(p.driver);
@@ -295,7 +340,9 @@ std::string rcBenchResultsPageHtml(const ResultsPage* page) {
     html += text(rcBenchPageUplotCss);
     html += "\n";
     html += text(rcBenchPageStyle);
-    html += "</style>\n</head>\n<body>\n<h1>Zarelloop benchmark results</h1>\n<table class=\"header\">\n";
+    html += "</style>\n</head>\n<body>\n<h1>Zarelloop benchmark results</h1>\n";
+    html += answerHtml(page);
+    html += "<table class=\"header\">\n";
     for (const PageField& field : page->header)
         html += "<tr><th>" + rcBenchHtmlEscape(field.label) + "</th><td>" + rcBenchHtmlEscape(field.value) + "</td></tr>\n";
     html += "</table>\n";
@@ -312,6 +359,8 @@ std::string rcBenchResultsPageHtml(const ResultsPage* page) {
             html += "<div class=\"plots\">\n<div data-plot=\"history-score\"></div>\n"
                     "<div data-plot=\"history-median\"></div>\n</div>\n";
             html += latestHtml(page->history);
+            const HistoryTrends trends = rcBenchHistoryTrends(&page->history);
+            html += historyRunsHtml(trends);
         }
     }
 

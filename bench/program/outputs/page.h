@@ -43,6 +43,11 @@ struct PageField {
 };
 
 struct ResultsPage {
+    // What the page leads with, above everything else: the report's scores
+    // and answer (validation, verdicts, losses) and, with --compare, the
+    // comparison's table, which then is left out of sections.
+    std::vector<std::string> scores, answer;
+    std::vector<BenchSection> verdicts;
     std::vector<PageField> header;   // renderer, GL version, driver, machine, date, swap interval, command line
     // The tables and the lines around them, as the terminal shows them: with
     // several drivers the side-by-side table, with --compare the comparison.
@@ -71,6 +76,8 @@ struct HistoryLine {
 struct HistoryTrends {
     std::vector<long long> runIds;
     std::vector<std::string> times;
+    std::vector<int> frames;  // per run: the most frame times a row of it pooled
+    std::vector<std::string> commandLines;
     std::vector<HistoryLine> scores;
     std::vector<HistoryLine> medians;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 
 #include "base/rgb_image.h"
 #include "bench/program/figures/stats.h"
@@ -201,10 +202,55 @@ BenchSection notes(const BenchPlan* plan, const BenchTally* tally, int validated
     return section;
 }
 
+// "score 3333", or "llvmpipe: score 3333" beside other drivers.
+std::string scoreLine(const BenchDriverRun* driver, bool severalDrivers) {
+    std::vector<double> scores;
+    for (const BenchResult& result : driver->results)
+        if (rcBenchTimed(&result)) scores.push_back(result.stats.score);
+    const std::string score = scores.empty() ? "score -" : format("score %.0f", rcBenchGeometricMean(scores));
+    return severalDrivers ? rcBenchDriverLabel(driver) + ": " + score : score;
+}
+
+// "against the saved run: 1 slower, 2 faster, 3 no significant change",
+// counted from the comparison table's verdicts.
+std::string verdictLine(const BenchTable* table) {
+    std::vector<std::pair<std::string, int>> counts;
+    for (const std::vector<std::string>& row : table->rows) {
+        auto count = counts.begin();
+        while (count != counts.end() && count->first != row.back()) ++count;
+        if (count == counts.end())
+            counts.push_back({row.back(), 1});
+        else
+            ++count->second;
+    }
+    std::string line;
+    for (const auto& count : counts) line += (line.empty() ? "" : ", ") + std::to_string(count.second) + " " + count.first;
+    return "against the saved run: " + (line.empty() ? std::string("no configuration in common") : line);
+}
+
+// "no driver could start: iris did not start: the GL draws with llvmpipe",
+// or an empty text when some driver started.
+std::string noDriverLine(const BenchRecord* record) {
+    std::string reasons;
+    for (const BenchDriverRun& driver : record->drivers) {
+        if (driver.started || !driver.skipped) return "";
+        reasons += (reasons.empty() ? "" : "; ") + rcBenchDriverLabel(&driver) + " " + driver.skipReason;
+    }
+    return reasons.empty() ? "" : "no driver could start: " + reasons;
+}
+
 }  // namespace
 
 BenchReport rcBenchMakeReport(const BenchPlan* plan, const BenchRecord* record, const SavedRun* saved) {
     BenchReport report;
+    const std::string noDriver = noDriverLine(record);
+    if (!noDriver.empty()) {
+        report.sections.push_back(BenchSection{{noDriver}, {}, {}});
+        report.tally.noDriver = true;
+        report.tally.lost = true;
+        report.answer.push_back(noDriver);
+        return report;
+    }
     int validated = 0;
     for (const BenchDriverRun& driver : record->drivers) {
         if (driver.skipped && !driver.started) continue;
@@ -214,14 +260,23 @@ BenchReport rcBenchMakeReport(const BenchPlan* plan, const BenchRecord* record, 
         report.sections.push_back(frames);
         report.sections.push_back(BenchSection{{}, loadTable(&driver), {}});
         report.sections.push_back(BenchSection{driverSummary(plan, &driver), {}, {}});
+        report.scores.push_back(scoreLine(&driver, record->drivers.size() > 1));
         for (const BenchResult& result : driver.results) {
             if (result.validation != RC_BENCH_NOT_VALIDATED) ++validated;
             if (result.validation == RC_BENCH_FAIL) ++report.tally.failed;
         }
     }
     if (record->drivers.size() > 1) report.sections.push_back(driverSection(plan, record));
-    if (saved != nullptr) report.sections.push_back(comparisonSection(plan, record, saved, &report.tally.slower));
+    if (plan->validatePictures)
+        report.answer.push_back(format("validation: %d passed, %d failed", validated - report.tally.failed,
+                                       report.tally.failed));
+    if (saved != nullptr) {
+        report.comparison = static_cast<int>(report.sections.size());
+        report.sections.push_back(comparisonSection(plan, record, saved, &report.tally.slower));
+        report.answer.push_back(verdictLine(&report.sections.back().table));
+    }
     report.tally.lost = rcBenchAnyLost(plan, record);
+    if (report.tally.lost) report.answer.push_back("some figures were lost (see the rows)");
     report.sections.push_back(notes(plan, &report.tally, validated));
     return report;
 }

@@ -40,11 +40,19 @@ struct BenchTally {
     int failed = 0;    // configurations whose picture failed its validation
     int slower = 0;    // configurations slower than --fail-on-slower allows
     bool lost = false;  // some figure is missing (rcBenchAnyLost)
+    bool noDriver = false;  // no driver asked for could start: nothing was measured
 };
 
 struct BenchReport {
     std::vector<BenchSection> sections;
     BenchTally tally;
+    // The answer a reader came for, which the results page leads with: each
+    // driver's score ("score 3333", "llvmpipe: score 3333"), then a few lines
+    // (the validation's count, the verdicts against a saved run, whether
+    // anything was lost, or that no driver could start).
+    std::vector<std::string> scores;
+    std::vector<std::string> answer;
+    int comparison = -1;  // the index in sections of the comparison with a saved run; -1: none
 };
 
 struct BenchPairedResult;
@@ -57,5 +65,6 @@ BenchReport rcBenchMakePairedReport(const BenchPlan* plan, const std::vector<Ben
 
 // The report of a finished run (rcBenchRunRounds); saved is the run compared
 // with (nullptr: none), a configuration slower than it by more than the
-// plan's --fail-on-slower counting as slower.
+// plan's --fail-on-slower counting as slower. A run in which no driver could
+// start has one line saying so and why, instead of tables with no figures.
 BenchReport rcBenchMakeReport(const BenchPlan* plan, const BenchRecord* record, const SavedRun* saved);

@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 #include <unistd.h>
@@ -95,7 +98,10 @@ int writePage(const BenchPlan* plan, const BenchRecord* record, const BenchRepor
     page.header = rcBenchPageHeader(firsts, facts->time, facts->commandLine);
     if (!plan->options.historyFile.empty())
         page.header.push_back(PageField{"history machine", machineName(&plan->options)});
-    page.sections = report->sections;
+    page.scores = report->scores;
+    page.answer = report->answer;
+    for (size_t i = 0; i < report->sections.size(); ++i)
+        (static_cast<int>(i) == report->comparison ? page.verdicts : page.sections).push_back(report->sections[i]);
     for (size_t i = 0; i < plan->configs.size(); ++i) {
         PageConfig config{plan->configs[i]->name, "", {}};
         for (const BenchDriverRun& driver : record->drivers) {
@@ -118,6 +124,34 @@ int writePage(const BenchPlan* plan, const BenchRecord* record, const BenchRepor
     return 0;
 }
 
+// Whether the run's file can be written once the run is over: it is opened
+// for appending, which leaves a file that is there as it was, and a file
+// made by the check is removed again, so that a run that ends early leaves
+// nothing behind where nothing was.
+bool canWriteFile(const std::string& file, std::string* error) {
+    std::error_code status;
+    const bool existed = std::filesystem::exists(file, status);
+    if (existed && std::filesystem::is_directory(file, status)) {
+        *error = "cannot write " + file + ": it is a folder";
+        return false;
+    }
+    std::FILE* probe = std::fopen(file.c_str(), "a");
+    if (probe == nullptr) {
+        *error = "cannot write " + file + ": " + std::strerror(errno);
+        return false;
+    }
+    std::fclose(probe);
+    if (!existed) std::remove(file.c_str());
+    return true;
+}
+
+// Whether new files can be made in a folder that is there.
+bool canWriteIn(const std::string& dir, std::string* error) {
+    if (access(dir.c_str(), W_OK | X_OK) == 0) return true;
+    *error = "cannot write in the folder " + dir + ": " + std::strerror(errno);
+    return false;
+}
+
 }  // namespace
 
 int rcBenchPrepareOutputs(const BenchPlan* plan) {
@@ -129,12 +163,16 @@ int rcBenchPrepareOutputs(const BenchPlan* plan) {
             return rcBenchError(2, error);
     }
     if (!options.junitFile.empty() && !rcBenchCheckJunitFile(options.junitFile, &error)) return rcBenchError(1, error);
-    if (!options.reportDir.empty() && !rcBenchPrepareReportDir(options.reportDir, &error))
+    if (!options.jsonFile.empty() && !canWriteFile(options.jsonFile, &error)) return rcBenchError(1, error);
+    if (!options.reportDir.empty() &&
+        (!rcBenchPrepareReportDir(options.reportDir, &error) || !canWriteIn(options.reportDir, &error) ||
+         !canWriteIn(options.reportDir + "/" + rcBenchReportPictureFolder, &error)))
         return rcBenchError(1, error);
     if (!options.pictureDir.empty()) {
         std::error_code made;
         std::filesystem::create_directories(options.pictureDir, made);
         if (made) return rcBenchError(1, "cannot make the folder " + options.pictureDir + ": " + made.message());
+        if (!canWriteIn(options.pictureDir, &error)) return rcBenchError(1, error);
     }
     return RC_BENCH_GO_AHEAD;
 }

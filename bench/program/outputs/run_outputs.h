@@ -11,11 +11,12 @@
 #include "bench/program/outputs/report.h"
 #include "bench/program/setup/plan.h"
 
-// Checks that the history can take the run and makes the folders of the
-// results page and of the saved pictures. Returns RC_BENCH_GO_AHEAD, or the
-// exit status to end with (the message is printed): 2 for a history that
-// cannot take the run, 1 for a folder that cannot be made.
-// With a history server, also that it answers, takes the login and holds a
+// Checks that the history can take the run and that the JSON file can be
+// written, and makes the folders of the results page and of the saved
+// pictures. Returns RC_BENCH_GO_AHEAD, or the exit status to end with (the
+// message is printed): 2 for a history that cannot take the run, 1 for a
+// file that cannot be written or a folder that cannot be made. With a
+// history server, also that it answers, takes the login and holds a
 // benchmark history of a schema this program knows (or none yet); with
 // --junit, that the report's file can be written.
 int rcBenchPrepareOutputs(const BenchPlan* plan);

@@ -2,12 +2,11 @@
 
 #include <cstdio>
 
-#include "bench/program/setup/options.h"
-
 const char* const rcBenchProgramName = "zarelloop-bench";
 
 int rcBenchUsageError(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n\n%s", rcBenchProgramName, message.c_str(), rcBenchUsage(rcBenchProgramName).c_str());
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", rcBenchProgramName, message.c_str(),
+                 rcBenchProgramName);
     return 2;
 }
 

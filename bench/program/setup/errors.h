@@ -6,7 +6,8 @@
 // The program's name, as its messages begin.
 extern const char* const rcBenchProgramName;
 
-// A bad argument: the message, then the usage text, on standard error.
+// A bad argument: the message and a pointer to --help, on standard error
+// (the usage text itself would bury the one line that matters).
 // Returns the exit status for it, 2.
 int rcBenchUsageError(const std::string& message);
 

@@ -76,17 +76,57 @@ void defineOptions(CLI::App* app, BenchOptions* options, OptionTexts* texts) {
     app->add_option("--pair-side", options->pairSide)->type_name("NAME")->multi_option_policy(last);
 }
 
+// The option a CLI11 message is about: its messages begin with the name,
+// with or without the dashes ("--frames: 1 required N missing", "list was
+// given a disallowed flag override"). nullptr when none of ours is named.
+const CLI::Option* optionNamedIn(const CLI::App* app, const std::string& message) {
+    for (const CLI::Option* option : app->get_options()) {
+        for (const std::string& longName : option->get_lnames()) {
+            for (const std::string& name : {"--" + longName, longName}) {
+                if (message.compare(0, name.size(), name) == 0 &&
+                    (message.size() == name.size() || message[name.size()] == ':' || message[name.size()] == ' '))
+                    return option;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// CLI11's refusal said in the program's words: a missing value, a value given
+// to a flag; anything else keeps its text after a plain lead-in.
+std::string refusalText(const CLI::App* app, const CLI::ParseError& refusal) {
+    const std::string message = refusal.what();
+    const CLI::Option* option = optionNamedIn(app, message);
+    if (option != nullptr && (dynamic_cast<const CLI::ArgumentMismatch*>(&refusal) != nullptr ||
+                              dynamic_cast<const CLI::ConversionError*>(&refusal) != nullptr)) {
+        const std::string name = "--" + option->get_lnames().front();
+        if (option->get_expected_max() == 0) return name + " takes no value";
+        return name + " needs a value (" + name + " " + option->get_type_name() + ")";
+    }
+    return "cannot read the arguments: " + message;
+}
+
+// An argument CLI11 left over: an option we do not have, or a word where
+// only options are taken.
+std::string leftOverText(const std::string& word) {
+    if (word.size() > 1 && word[0] == '-') {
+        const std::string name = word.substr(0, word.find('='));
+        return "unknown option '" + name + "'";
+    }
+    return "unexpected argument '" + word + "' (the benchmark takes options only)";
+}
+
 bool findOptions(CLI::App* app, int argc, const char* const* argv, std::string* error) {
     try {
         std::vector<std::string> words;
         for (int i = argc - 1; i >= 1; --i) words.push_back(argv[i]);
         app->parse(words);
     } catch (const CLI::ParseError& e) {
-        *error = e.what();
+        *error = refusalText(app, e);
         return false;
     }
     if (!app->remaining().empty()) {
-        *error = "unknown argument '" + app->remaining().front() + "'";
+        *error = leftOverText(app->remaining().front());
         return false;
     }
     return true;
@@ -246,8 +286,9 @@ std::string rcBenchUsage(const char* program) {
            "; 1 with --validate)\n"
            "  --size WxH           window size for every configuration that has no size of its\n"
            "                       own (default 320x200)\n"
-           "  --driver NAME        run on this Mesa driver (llvmpipe, softpipe, or another the\n"
-           "                       machine offers); repeatable, for a side-by-side table\n"
+           "  --driver NAME        run on this Mesa driver (llvmpipe, softpipe, or another one\n"
+           "                       installed; a hardware driver starts only on its own GPU);\n"
+           "                       repeatable, for a side-by-side table\n"
            "  --time-limit S       seconds one configuration may take in a round before it\n"
            "                       counts as hung (default " +
            std::to_string(RC_BENCH_DEFAULT_TIME_LIMIT_S) +
@@ -289,7 +330,8 @@ std::string rcBenchUsage(const char* program) {
            "start), 2 bad arguments or input, 3 a figure was lost (a crash, a hang, a GL\n"
            "error or a lost display), 4 slower than --fail-on-slower allows, 5 the connection\n"
            "to the history server was lost after measuring: the figures are written\n"
-           "everywhere else, and the message says what the history lacks.\n"
+           "everywhere else, and the message says what the history lacks; 6 no driver\n"
+           "could start (nothing was measured).\n"
            "Needs an X display with OpenGL (scripts/bench starts a virtual one). It reads the\n"
            "texture pictures from the working directory, else from the data directory\n"
            "installed with it (../share/zarelloop from the program's folder); run a program\n"

@@ -29,7 +29,10 @@ int checkDrivers(const BenchOptions* options) {
         if (std::find(available.begin(), available.end(), driver) != available.end()) continue;
         std::string names;
         for (const std::string& name : available) names += (names.empty() ? "" : ", ") + name;
-        return rcBenchError(2, "unknown driver '" + driver + "' (this machine offers " + names + ")");
+        // The list is what Mesa has installed: a hardware driver among them
+        // starts only where its GPU is, which only a run can tell.
+        return rcBenchError(2, "unknown driver '" + driver + "' (installed here: " + names +
+                                   "; a hardware driver starts only on its own GPU)");
     }
     return RC_BENCH_GO_AHEAD;
 }
