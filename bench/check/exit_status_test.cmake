@@ -43,7 +43,7 @@ expect(1 "there is no X display \\(DISPLAY is not set\\)" --only default)
 expect(1 "^zarelloop-bench: cannot write the JUnit report [^\n]*no-folder/report.xml: No such file or directory\n$"
   --only default --junit "${WORK}/no-folder/report.xml")
 expect(1 "cannot write the JUnit report [^\n]*: it is a folder" --only default --junit "${WORK}")
-expect(2 "--machine: 1 required NAME missing.*Usage:" --machine=)
+expect(2 "--machine needs a value \\(--machine NAME\\)\nTry 'zarelloop-bench --help'" --machine=)
 
 # An output that cannot be written is found before the first frame (here,
 # before the missing display), and the check leaves no file behind.
@@ -69,7 +69,7 @@ function(expect_input_error pattern)
   endif()
 endfunction()
 
-set(frames "\"frame_ms\":[2.0,2.1],\"format\":2")
+set(frames "\"frame_ms\":[2.0,2.1],\"round_median_ms\":[2.05],\"format\":2")
 file(WRITE "${WORK}/malformed.json" "{\"name\":\"default\",\n")
 file(WRITE "${WORK}/old-format.json" "{\"name\":\"default\",\"width\":320,\"height\":200,\"median_ms\":2.0}\n")
 file(WRITE "${WORK}/other-set.json"
