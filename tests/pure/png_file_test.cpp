@@ -10,28 +10,16 @@
 #include <vector>
 
 #include "base/png_file.h"
+#include "tests/pure/image_fixture.h"
 
 namespace {
-
-RgbImage gradient(int width, int height) {
-    RgbImage image;
-    image.width = width;
-    image.height = height;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            image.pixels.push_back(static_cast<uint8_t>(x * 7));
-            image.pixels.push_back(static_cast<uint8_t>(y * 11));
-            image.pixels.push_back(static_cast<uint8_t>((x + y) * 3));
-        }
-    return image;
-}
 
 std::string tempPath(const char* name) { return ::testing::TempDir() + name; }
 
 }  // namespace
 
 TEST(PngFile, RoundTrip) {
-    RgbImage image = gradient(37, 23);  // odd row length: no padding may creep in
+    RgbImage image = rcTestGradient(37, 23);  // odd row length: no padding may creep in
     std::string path = tempPath("png_round_trip.png");
     std::string error;
     ASSERT_TRUE(rcWritePng(path, &image, &error)) << error;
@@ -75,7 +63,7 @@ TEST(PngFile, UnreadableFilesAreReportedNotRead) {
     std::ofstream(notPng) << "plain text, not a picture";
     std::string truncated = tempPath("png_truncated.png");
     {
-        RgbImage image = gradient(40, 40);
+        RgbImage image = rcTestGradient(40, 40);
         std::string error;
         ASSERT_TRUE(rcWritePng(truncated, &image, &error)) << error;
         std::ifstream in(truncated, std::ios::binary);
@@ -98,7 +86,7 @@ TEST(PngFile, WritingNeedsAPictureAndAPlace) {
     EXPECT_FALSE(rcWritePng(tempPath("png_empty.png"), &empty, &error));
     const std::vector<uint8_t> pixels(4 * 4 * 2, 100);
     EXPECT_FALSE(rcWritePngPixels(tempPath("png_two_channels.png"), 4, 4, 2, pixels.data(), &error));
-    RgbImage image = gradient(4, 4);
+    RgbImage image = rcTestGradient(4, 4);
     EXPECT_FALSE(rcWritePng("/nonexistent-folder/x.png", &image, &error));
     EXPECT_FALSE(error.empty());
 }

@@ -5,21 +5,9 @@
 #include <vector>
 
 #include "base/rgb_image.h"
+#include "tests/pure/image_fixture.h"
 
 namespace {
-
-RgbImage gradient(int width, int height) {
-    RgbImage image;
-    image.width = width;
-    image.height = height;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            image.pixels.push_back(static_cast<uint8_t>(x * 7));
-            image.pixels.push_back(static_cast<uint8_t>(y * 11));
-            image.pixels.push_back(static_cast<uint8_t>((x + y) * 3));
-        }
-    return image;
-}
 
 // Changes the green channel of the first count pixels by delta.
 RgbImage withChangedPixels(RgbImage image, int count, int delta) {
@@ -34,7 +22,7 @@ RgbImage withChangedPixels(RgbImage image, int count, int delta) {
 
 TEST(RgbImage, ComparisonCountsPixelsBeyondTheTolerance) {
     // 100 x 100 pixels: the share limit of 0.1% allows 10 of them to differ.
-    const RgbImage reference = gradient(100, 100);
+    const RgbImage reference = rcTestGradient(100, 100);
     struct Case {
         int changed;
         int delta;
@@ -62,7 +50,7 @@ TEST(RgbImage, ComparisonCountsPixelsBeyondTheTolerance) {
 }
 
 TEST(RgbImage, PicturesOfAnotherSizeFail) {
-    RgbImage a = gradient(320, 200), b = gradient(200, 320);
+    RgbImage a = rcTestGradient(320, 200), b = rcTestGradient(200, 320);
     ImageComparison result = rcCompareImages(&a, &b, RC_IMAGE_CHANNEL_TOLERANCE, RC_IMAGE_MAX_DIFFERING_SHARE);
     EXPECT_FALSE(result.sameSize);
     EXPECT_FALSE(result.pass);
@@ -70,7 +58,7 @@ TEST(RgbImage, PicturesOfAnotherSizeFail) {
 }
 
 TEST(RgbImage, FlipRowsTurnsThePictureUpsideDown) {
-    RgbImage image = gradient(3, 5);
+    RgbImage image = rcTestGradient(3, 5);
     RgbImage flipped = image;
     rcFlipRows(&flipped);
     for (int y = 0; y < 5; ++y)

@@ -10,27 +10,17 @@
 #include <vector>
 
 #include "bench/program/figures/result.h"
+#include "bench/program/outputs/page.h"
 
 namespace {
 
-// Text made safe inside elements and quoted attributes; control characters
-// other than tab and line breaks are not allowed in XML 1.0 at all.
-std::string xmlEscape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t' && c != '\r')
-                    out += '?';
-                else
-                    out += c;
-        }
-    }
-    return out;
+// Text made safe inside elements and quoted attributes, as on the page;
+// control characters other than tab and line breaks are not allowed in XML
+// 1.0 at all.
+std::string xmlEscape(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t' && c != '\r') c = '?';
+    return rcBenchHtmlEscape(text);
 }
 
 std::string format(const char* pattern, double value) {
