@@ -36,6 +36,8 @@ libgl1-mesa-dri libglx-mesa0 libx11-dev libpng-dev googletest libgtest-dev libbe
 libsqlite3-dev nlohmann-json3-dev chromium"
 # The benchmark's option parsing.
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES libcli11-dev"
+# The benchmark without an X server: EGL's headers and Mesa's EGL.
+ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES libegl-dev libegl-mesa0"
 # Packaging: the Debian package's Depends, the desktop entry and manual page checks.
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES dpkg-dev file desktop-file-utils groff-base"
 # The window tests' second run, under a window manager.

@@ -28,6 +28,7 @@
 #include "bench/program/setup/invocation.h"
 #include "bench/program/setup/options.h"
 #include "bench/program/setup/plan.h"
+#include "bench/program/setup/platforms.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ int prepare(const BenchOptions* options, BenchPlan* plan, SavedRun* saved) {
     std::string error;
     if (status == RC_BENCH_GO_AHEAD && !options->compareFile.empty() && !rcBenchLoadSavedRun(plan, saved, &error))
         status = rcBenchError(2, error);
-    if (status == RC_BENCH_GO_AHEAD) status = rcBenchCheckRunnable();
+    if (status == RC_BENCH_GO_AHEAD) status = rcBenchCheckRunnable(plan);
     return status;
 }
 
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
         rcBenchPrintConfigs();
         return 0;
     }
+    if (options.listDevices) return rcBenchListDevices();
 
     BenchPlan plan;
     SavedRun saved;

@@ -42,7 +42,7 @@ bool wholeNumber(const std::string& text, const char* option, int limit, int* va
 // every refusal says what the option needs.
 struct OptionTexts {
     std::vector<std::string> only, drivers;
-    std::string frames, repeat, timeLimit, size, slower;
+    std::string frames, repeat, timeLimit, size, slower, device;
 };
 
 // CLI11 finds the options, in either form, and refuses a missing value or a
@@ -67,6 +67,29 @@ void defineOptions(CLI::App* app, BenchOptions* options, OptionTexts* texts) {
     app->add_option("--report", options->reportDir)->type_name("DIR")->multi_option_policy(last);
     app->add_option("--history", options->historyFile)->type_name("FILE")->multi_option_policy(last);
     app->add_option("--fail-on-slower", texts->slower)->type_name("PERCENT")->multi_option_policy(last);
+    app->add_option("--platform", options->platform)->type_name("glx|egl")->multi_option_policy(last);
+    app->add_option("--device", texts->device)->type_name("N")->multi_option_policy(last);
+    app->add_flag("--list-devices", options->listDevices)->disable_flag_override();
+}
+
+// --platform glx or egl; --device N (from 0) only on the offscreen platform.
+bool readPlatform(const CLI::App* app, const OptionTexts* texts, BenchOptions* options, std::string* error) {
+    if (app->count("--platform") > 0 && options->platform != "glx" && options->platform != "egl") {
+        *error = "--platform needs glx or egl";
+        return false;
+    }
+    if (app->count("--device") == 0) return true;
+    int number = 0;
+    if (texts->device != "0" && !rcBenchParseCount(texts->device.c_str(), 1000, &number)) {
+        *error = "--device needs a device number from 0 (--list-devices shows them)";
+        return false;
+    }
+    if (options->platform == "glx") {
+        *error = "--device chooses an EGL device: it needs --platform egl";
+        return false;
+    }
+    options->device = number;
+    return true;
 }
 
 bool findOptions(CLI::App* app, int argc, const char* const* argv, std::string* error) {
@@ -200,7 +223,8 @@ bool rcBenchParseOptions(int argc, const char* const* argv, BenchOptions* option
     defineOptions(&app, options, &texts);
     if (!findOptions(&app, argc, argv, error)) return false;
     return readCounts(&app, &texts, options, error) && readNames(&app, &texts, options, error) &&
-           readAllowance(&app, &texts, options, error) && readConfigs(&texts, options, error);
+           readAllowance(&app, &texts, options, error) && readPlatform(&app, &texts, options, error) &&
+           readConfigs(&texts, options, error);
 }
 
 std::string rcBenchUsage(const char* program) {
@@ -240,14 +264,21 @@ std::string rcBenchUsage(const char* program) {
            "  --history FILE       add the run to an SQLite history (made when missing)\n"
            "  --save-pictures DIR  write each configuration's last frame as DIR/NAME.png\n"
            "                       (this is how the reference pictures are made)\n"
+           "  --platform glx|egl   draw in a window on the X display (glx) or on an offscreen\n"
+           "                       EGL surface with no X server (egl), each frame ending in\n"
+           "                       glFinish; default glx when DISPLAY is set, else egl\n"
+           "  --device N           draw on EGL device N (--list-devices) instead of the\n"
+           "                       surfaceless platform; implies --platform egl\n"
+           "  --list-devices       list the EGL devices and their drivers and exit\n"
            "  --help               show this text\n"
            "  --version            show the version\n"
            "\n"
            "Exit status: 0 all well, 1 a picture failed its validation (or the run could not\n"
            "start), 2 bad arguments or input, 3 a figure was lost (a crash, a hang, a GL\n"
            "error or a lost display), 4 slower than --fail-on-slower allows.\n"
-           "Needs an X display with OpenGL (scripts/bench starts a virtual one). It reads the\n"
-           "texture pictures from the working directory, else from the data directory\n"
-           "installed with it (../share/zarelloop from the program's folder); run a program\n"
-           "of the build tree from the build directory.\n";
+           "Draws through GLX on the X display (scripts/bench starts a virtual one) or,\n"
+           "with no display, through EGL on an offscreen surface. It reads the texture\n"
+           "pictures from the working directory, else from the data directory installed\n"
+           "with it (../share/zarelloop from the program's folder); run a program of the\n"
+           "build tree from the build directory.\n";
 }

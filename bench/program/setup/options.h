@@ -43,6 +43,12 @@ struct BenchOptions {
     std::string reportDir;    // empty: no results page
     std::string historyFile;  // empty: no history
     double failOnSlower = -1.0;  // percent; negative: not asked for
+    // Where the GL draws: "glx" (a window on the X display) or "egl" (an
+    // offscreen surface, no X server needed); empty: glx when DISPLAY is
+    // set, egl when it is not (setup/platforms.h decides).
+    std::string platform;
+    int device = -1;  // --device N: the offscreen device of that number; -1: the surfaceless platform
+    bool listDevices = false;
 };
 
 // Reads argv[1 ...]. Options take their value as the next argument or after

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/program/setup/drivers.h"
+#include "bench/program/setup/platforms.h"
 #include "bench/program/setup/errors.h"
 #include "bench/program/setup/reference_info.h"
 
@@ -94,9 +95,13 @@ void rcBenchGroupBySize(BenchPlan* plan, const std::vector<const BenchConfig*>& 
 int rcBenchMakePlan(const BenchOptions* options, BenchPlan* plan) {
     const int drivers = checkDrivers(options);
     if (drivers != RC_BENCH_GO_AHEAD) return drivers;
+    const int device = rcBenchCheckDevice(options->device);
+    if (device != RC_BENCH_GO_AHEAD) return device;
 
     *plan = BenchPlan{};
     plan->options = *options;
+    plan->platform = rcBenchChoosePlatform(options);
+    plan->frameEnd = rcBenchFrameEnd(plan->platform);
     plan->frames = options->frames;
     plan->referenceDir =
         rcBenchReferenceDirectory(rcExecutablePath(), ZARELLOOP_BUILD_DIR, ZARELLOOP_REFERENCE_DIR);

@@ -1,0 +1,154 @@
+// The framebuffer-object entry points are declared by glext.h only on request.
+#define GL_GLEXT_PROTOTYPES 1
+
+#include "app/accum_target.h"
+
+#include <cstdlib>
+
+#include "app/scene_target.h"
+#include "platform/gl.h"
+
+namespace {
+
+bool framebufferObjects() {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return version != nullptr && std::atoi(version) >= 3;
+}
+
+uint32_t makeTexture(GLint format, GLenum type, int width, int height) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, GL_RGBA, type, nullptr);
+    return texture;
+}
+
+// Draws a texture over the whole viewport, texel for pixel, modulated by
+// weight, into the framebuffer bound. Every state it sets is put back by the
+// attribute stack: the render-state cache's capabilities among them, so the
+// cache and the GL still agree afterwards.
+void drawTexture(uint32_t texture, int x, int y, int width, int height, float weight, bool add) {
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glViewport(x, y, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_POLYGON_STIPPLE);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glDisable(GL_TEXTURE_GEN_R);
+    glDisable(GL_TEXTURE_GEN_Q);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (add) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glColor4f(weight, weight, weight, weight);
+    const GLenum stacks[] = {GL_PROJECTION, GL_MODELVIEW, GL_TEXTURE};
+    for (GLenum stack : stacks) {
+        glMatrixMode(stack);
+        glPushMatrix();
+        glLoadIdentity();
+    }
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(-1, -1);
+    glTexCoord2f(1, 0);
+    glVertex2f(1, -1);
+    glTexCoord2f(1, 1);
+    glVertex2f(1, 1);
+    glTexCoord2f(0, 1);
+    glVertex2f(-1, 1);
+    glEnd();
+    for (GLenum stack : stacks) {
+        glMatrixMode(stack);
+        glPopMatrix();
+    }
+    glPopAttrib();
+}
+
+}  // namespace
+
+bool rcSurfaceHasAccumBuffer() {
+    GLint bits = 0;
+    glGetIntegerv(GL_ACCUM_RED_BITS, &bits);
+    return bits > 0;
+}
+
+bool rcPrepareAccumTarget(AccumTarget* target, int width, int height) {
+    if (target->framebuffer != 0 && target->width == width && target->height == height) return true;
+    rcDeleteAccumTarget(target);
+    if (!framebufferObjects() || width <= 0 || height <= 0) return false;
+    GLint savedTexture = 0, savedFramebuffer = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &savedTexture);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &savedFramebuffer);
+    target->sum = makeTexture(GL_RGBA16F, GL_FLOAT, width, height);
+    target->pass = makeTexture(GL_RGBA8, GL_UNSIGNED_BYTE, width, height);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    target->framebuffer = framebuffer;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target->sum, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(savedFramebuffer));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(savedTexture));
+    target->width = width;
+    target->height = height;
+    if (!complete) rcDeleteAccumTarget(target);
+    return complete;
+}
+
+void rcAccumTargetClear(const AccumTarget* target) {
+    GLint savedFramebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &savedFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glPopAttrib();
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(savedFramebuffer));
+}
+
+void rcAccumTargetAdd(const AccumTarget* target, const SceneRect* scene, float weight) {
+    GLint savedTexture = 0, savedFramebuffer = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &savedTexture);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &savedFramebuffer);
+    glBindTexture(GL_TEXTURE_2D, target->pass);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, scene->x, scene->y, scene->width, scene->height);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(savedTexture));
+    glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
+    drawTexture(target->pass, 0, 0, scene->width, scene->height, weight, true);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(savedFramebuffer));
+}
+
+void rcAccumTargetReturn(const AccumTarget* target, const SceneRect* scene) {
+    drawTexture(target->sum, scene->x, scene->y, scene->width, scene->height, 1.0f, false);
+}
+
+void rcDeleteAccumTarget(AccumTarget* target) {
+    if (target->framebuffer != 0) {
+        GLuint framebuffer = target->framebuffer;
+        glDeleteFramebuffers(1, &framebuffer);
+    }
+    const GLuint textures[] = {target->sum, target->pass};
+    if (target->sum != 0 || target->pass != 0) glDeleteTextures(2, textures);
+    target->framebuffer = target->sum = target->pass = 0;
+    target->width = target->height = 0;
+}
