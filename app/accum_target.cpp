@@ -27,12 +27,38 @@ uint32_t makeTexture(GLint format, GLenum type, int width, int height) {
     return texture;
 }
 
+uint32_t makeFramebuffer(uint32_t texture) {
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    return framebuffer;
+}
+
+// Copies a rectangle between framebuffers byte for byte: with sRGB
+// conversion off a blit neither decodes nor encodes.
+void copyPixels(uint32_t from, uint32_t to, int fromX, int fromY, int toX, int toY, int width, int height) {
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_FRAMEBUFFER_SRGB);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glBlitFramebuffer(fromX, fromY, fromX + width, fromY + height, toX, toY, toX + width, toY + height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glPopAttrib();
+}
+
 // Draws a texture over the whole viewport, texel for pixel, modulated by
 // weight, into the framebuffer bound. Every state it sets is put back by the
 // attribute stack: the render-state cache's capabilities among them, so the
 // cache and the GL still agree afterwards.
-void drawTexture(uint32_t texture, int x, int y, int width, int height, float weight, bool add) {
+void drawTexture(uint32_t texture, int x, int y, int width, int height, float weight, bool add, bool encode) {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
+    if (encode)
+        glEnable(GL_FRAMEBUFFER_SRGB);
+    else
+        glDisable(GL_FRAMEBUFFER_SRGB);
     glViewport(x, y, width, height);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -98,13 +124,13 @@ bool rcPrepareAccumTarget(AccumTarget* target, int width, int height) {
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &savedTexture);
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &savedFramebuffer);
     target->sum = makeTexture(GL_RGBA16F, GL_FLOAT, width, height);
-    target->pass = makeTexture(GL_RGBA8, GL_UNSIGNED_BYTE, width, height);
-    GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    target->framebuffer = framebuffer;
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target->sum, 0);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    target->pass = makeTexture(GL_SRGB8_ALPHA8, GL_UNSIGNED_BYTE, width, height);
+    target->framebuffer = makeFramebuffer(target->sum);
+    target->passFramebuffer = makeFramebuffer(target->pass);
+    glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, target->passFramebuffer);
+    complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(savedFramebuffer));
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(savedTexture));
     target->width = width;
@@ -127,28 +153,34 @@ void rcAccumTargetClear(const AccumTarget* target) {
 }
 
 void rcAccumTargetAdd(const AccumTarget* target, const SceneRect* scene, float weight) {
-    GLint savedTexture = 0, savedFramebuffer = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &savedTexture);
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &savedFramebuffer);
-    glBindTexture(GL_TEXTURE_2D, target->pass);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, scene->x, scene->y, scene->width, scene->height);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(savedTexture));
+    GLint drawFramebuffer = 0, readFramebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+    copyPixels(static_cast<uint32_t>(readFramebuffer), target->passFramebuffer, scene->x, scene->y, 0, 0,
+               scene->width, scene->height);
     glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
-    drawTexture(target->pass, 0, 0, scene->width, scene->height, weight, true);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(savedFramebuffer));
+    drawTexture(target->pass, 0, 0, scene->width, scene->height, weight, true, false);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
 }
 
 void rcAccumTargetReturn(const AccumTarget* target, const SceneRect* scene) {
-    drawTexture(target->sum, scene->x, scene->y, scene->width, scene->height, 1.0f, false);
+    GLint drawFramebuffer = 0, readFramebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, target->passFramebuffer);
+    drawTexture(target->sum, 0, 0, scene->width, scene->height, 1.0f, false, true);
+    copyPixels(target->passFramebuffer, static_cast<uint32_t>(drawFramebuffer), 0, 0, scene->x, scene->y,
+               scene->width, scene->height);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
 }
 
 void rcDeleteAccumTarget(AccumTarget* target) {
-    if (target->framebuffer != 0) {
-        GLuint framebuffer = target->framebuffer;
-        glDeleteFramebuffers(1, &framebuffer);
-    }
+    const GLuint framebuffers[] = {target->framebuffer, target->passFramebuffer};
+    if (target->framebuffer != 0 || target->passFramebuffer != 0) glDeleteFramebuffers(2, framebuffers);
     const GLuint textures[] = {target->sum, target->pass};
     if (target->sum != 0 || target->pass != 0) glDeleteTextures(2, textures);
-    target->framebuffer = target->sum = target->pass = 0;
+    target->framebuffer = target->passFramebuffer = target->sum = target->pass = 0;
     target->width = target->height = 0;
 }

@@ -3,6 +3,14 @@
 // benchmark), a framebuffer object with a colour texture of 16 bits per
 // channel (half floats) that stands in for it. The frame chooses by the
 // record's flag; the program's window always has the buffer.
+//
+// Mesa's accumulation buffer adds the colour buffer's values decoded from
+// sRGB (its window buffers are sRGB-encoded) and encodes the sum again on
+// return: the passes are averaged in linear light, which makes an edge
+// brighter than the plain mean of its bytes. The stand-in does the same,
+// so its pictures match the ones drawn with the buffer: the passes are
+// copied byte for byte into an sRGB texture, which sampling decodes, and
+// the sum is written back through an sRGB target that encodes it.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +19,10 @@ struct SceneRect;
 
 struct AccumTarget {
     int32_t emulated;  // 1: sum in the framebuffer object below; 0: glAccum
-    uint32_t framebuffer;
-    uint32_t sum;   // the texture the passes are added into
-    uint32_t pass;  // the texture a pass is copied into from the read buffer
+    uint32_t framebuffer;      // draws into sum
+    uint32_t sum;              // half floats: the passes added in linear light
+    uint32_t passFramebuffer;  // draws into pass
+    uint32_t pass;             // sRGB: a pass copied from the read buffer, later the encoded sum
     int32_t width, height;  // the textures' size; 0 until first used
 };
 
@@ -22,7 +31,8 @@ bool rcSurfaceHasAccumBuffer();
 
 // Makes (or remakes for a new size) the framebuffer object and textures for
 // a scene of that size. False where the GL offers no framebuffer objects or
-// no complete one with a 16-bit float colour texture; nothing is left bound.
+// no complete ones with a 16-bit float and an sRGB colour texture; nothing
+// is left bound.
 bool rcPrepareAccumTarget(AccumTarget* target, int width, int height);
 
 // The three steps of the sum, each the counterpart of a glAccum call:
