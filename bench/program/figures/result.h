@@ -89,6 +89,12 @@ bool rcBenchTimed(const BenchResult* result);
 
 // "lost: load figures: driver crashed, SIGSEGV; ..." or empty.
 std::string rcBenchLostText(const BenchResult* result);
+// "accumulation: emulated" where antialiasing summed its passes without an
+// accumulation buffer, or empty.
+std::string rcBenchAccumulationText(const BenchResult* result);
+// The remarks after a row of the frame table: the accumulation text and
+// the lost figures, each where there is one.
+std::string rcBenchRowRemarks(const BenchResult* result);
 
 // The driver a result was measured on: the name given to --driver, or else
 // the renderer's first word ("llvmpipe"), so runs on one driver line up in

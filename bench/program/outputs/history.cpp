@@ -32,7 +32,20 @@ const char* const kSchemaSql =
     " fps REAL NOT NULL,"
     " score INTEGER NOT NULL,"
     " validation TEXT,"
+    " platform TEXT,"
+    " device TEXT,"
+    " frame_end TEXT,"
+    " accumulation TEXT,"
     " PRIMARY KEY (run_id, driver, configuration));";
+
+// What a history of an older version lacks: each version's additions in turn.
+const char* const kUpgradeSql[] = {
+    // 1 to 2: where the GL drew and how its frames ended (rows before it drew through GLX).
+    "ALTER TABLE results ADD COLUMN platform TEXT;"
+    "ALTER TABLE results ADD COLUMN device TEXT;"
+    "ALTER TABLE results ADD COLUMN frame_end TEXT;"
+    "ALTER TABLE results ADD COLUMN accumulation TEXT;",
+};
 
 // One open connection, closed on every way out.
 struct Connection {
@@ -134,6 +147,13 @@ HistoryError checkSchema(sqlite3* db, const std::string& path, std::string* mess
         if (code != SQLITE_OK) return failFrom(db, code, path, message);
         return RC_HISTORY_OK;
     }
+    for (int64_t from = version; from < RC_HISTORY_SCHEMA_VERSION; ++from) {
+        code = sqlite3_exec(db, kUpgradeSql[from - 1], nullptr, nullptr, nullptr);
+        if (code == SQLITE_OK)
+            code = sqlite3_exec(db, ("PRAGMA user_version = " + std::to_string(from + 1)).c_str(), nullptr, nullptr,
+                                nullptr);
+        if (code != SQLITE_OK) return failFrom(db, code, path, message);
+    }
     // A damaged page may sit where this run's rows would not reach it; a
     // quick check reads them all before anything is added.
     Statement check;
@@ -183,8 +203,9 @@ int insertRows(sqlite3* db, int64_t runId, const HistoryRun* run) {
     int code = sqlite3_prepare_v2(db,
                                   "INSERT INTO results (run_id, time, renderer, gl_version, driver, configuration,"
                                   " width, height, frames, median_ms, p95_ms, p99_ms, worst_ms, median_low_ms,"
-                                  " median_high_ms, cpu_ms, gpu_ms, fps, score, validation)"
-                                  " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                                  " median_high_ms, cpu_ms, gpu_ms, fps, score, validation, platform, device,"
+                                  " frame_end, accumulation)"
+                                  " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
                                   -1, &insert.stmt, nullptr);
     for (const HistoryRow& row : run->rows) {
         if (code != SQLITE_OK) return code;
@@ -212,6 +233,13 @@ int insertRows(sqlite3* db, int64_t runId, const HistoryRun* run) {
             sqlite3_bind_null(s, 20);
         else
             bindText(s, 20, row.validation);
+        const std::string* optionalTexts[] = {&row.platform, &row.device, &row.frameEnd, &row.accumulation};
+        for (int i = 0; i < 4; ++i) {
+            if (optionalTexts[i]->empty())
+                sqlite3_bind_null(s, 21 + i);
+            else
+                bindText(s, 21 + i, *optionalTexts[i]);
+        }
         code = sqlite3_step(s);
         if (code != SQLITE_DONE) return code;
         sqlite3_reset(s);

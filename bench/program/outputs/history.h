@@ -14,7 +14,8 @@
 #include <vector>
 
 // The schema this program reads and writes.
-enum { RC_HISTORY_SCHEMA_VERSION = 1 };
+// Version 2 added the platform, device, frame end and accumulation of each row.
+enum { RC_HISTORY_SCHEMA_VERSION = 2 };
 
 enum HistoryError {
     RC_HISTORY_OK = 0,
@@ -43,6 +44,10 @@ struct HistoryRow {
     double fps = 0.0;
     int score = 0;
     std::string validation;  // "pass", "fail" or empty when not validated
+    std::string platform;      // "glx" or "egl"
+    std::string device;        // what the GL drew on
+    std::string frameEnd;      // "swap" or "glFinish"
+    std::string accumulation;  // "buffer", "emulated"; empty without antialiasing
 };
 
 struct HistoryRun {
