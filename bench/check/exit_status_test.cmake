@@ -1,7 +1,8 @@
 # The benchmark's answers that need no display: usage errors give status 2
 # with the usage text, bad input (an unknown driver, a comparison file that
-# cannot be compared with) status 2 with one line, --help, --version and
-# --list status 0, and a missing display status 1 with a message saying so.
+# cannot be compared with) status 2 with one line, --help, --version,
+# --list and --list-devices status 0, and a missing display status 1 with a
+# message saying so where the run is to draw through GLX.
 # cmake -DBENCH=... -DWORK=DIR -P exit_status_test.cmake
 function(expect status pattern)
   execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY "${BENCH}" ${ARGN}
@@ -24,7 +25,9 @@ expect(2 "--validate compares pictures" --validate --size 640x400)
 expect(0 "^Usage: zarelloop-bench" --help)
 expect(0 "^zarelloop-bench [0-9a-z.]+\n$" --version)
 expect(0 "default .*wireframe .*carriages20 .*default-1280x720 " --list)
-expect(1 "there is no X display \\(DISPLAY is not set\\)" --only default)
+expect(1 "there is no X display \\(DISPLAY is not set\\)" --platform glx --only default)
+expect(2 "--platform needs glx or egl" --platform wayland)
+expect(0 "^0: [^\n]+ \\([^\n]+\\)\n" --list-devices)
 
 # Bad input: one line, nothing else, status 2; the JSON file is not touched.
 function(expect_input_error pattern)
@@ -46,6 +49,7 @@ file(WRITE "${WORK}/old-format.json" "{\"name\":\"default\",\"width\":320,\"heig
 file(WRITE "${WORK}/other-set.json"
   "{\"name\":\"default\",\"width\":320,\"height\":200,${frames}}\n{\"name\":\"flat\",\"width\":320,\"height\":200,${frames}}\n")
 expect_input_error("unknown driver 'nosuchdriver'" --driver nosuchdriver)
+expect_input_error("there is no device 99 " --device 99)
 expect_input_error("cannot read .*missing.json" --compare "${WORK}/missing.json")
 expect_input_error("is not a JSON object" --compare "${WORK}/malformed.json")
 expect_input_error("lacks the frame times" --compare "${WORK}/old-format.json")

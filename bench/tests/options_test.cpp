@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "bench/program/setup/options.h"
+#include "bench/program/setup/platforms.h"
 
 namespace {
 
@@ -64,6 +66,43 @@ TEST(BenchOptions, ReadsEveryOptionInBothForms) {
     EXPECT_TRUE(options.validate && options.list && options.help);
 }
 
+// The platform: as given, else EGL for a device, else GLX exactly when
+// there is a display to draw on.
+TEST(BenchOptions, ThePlatformFollowsTheOptionsAndTheDisplay) {
+    const struct {
+        std::vector<const char*> words;
+        const char* display;  // nullptr: DISPLAY unset
+        const char* platform;
+        int device;
+    } cases[] = {
+        {{}, ":0", "glx", -1},
+        {{}, nullptr, "egl", -1},
+        {{}, "", "egl", -1},
+        {{"--platform", "egl"}, ":0", "egl", -1},
+        {{"--platform=glx"}, nullptr, "glx", -1},
+        {{"--device", "0"}, ":0", "egl", 0},
+        {{"--device=2", "--platform", "egl"}, nullptr, "egl", 2},
+    };
+    const char* saved = std::getenv("DISPLAY");
+    const std::string savedDisplay = saved != nullptr ? saved : "";
+    for (const auto& c : cases) {
+        BenchOptions options;
+        std::string error;
+        ASSERT_TRUE(parse(c.words, &options, &error)) << error;
+        if (c.display != nullptr)
+            setenv("DISPLAY", c.display, 1);
+        else
+            unsetenv("DISPLAY");
+        EXPECT_EQ(rcBenchChoosePlatform(&options), c.platform) << (c.display != nullptr ? c.display : "unset");
+        EXPECT_EQ(options.device, c.device);
+        EXPECT_STREQ(rcBenchFrameEnd(rcBenchChoosePlatform(&options)), std::string(c.platform) == "egl" ? "glFinish" : "swap");
+    }
+    if (saved != nullptr)
+        setenv("DISPLAY", savedDisplay.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+}
+
 TEST(BenchOptions, OnlyKeepsTableOrderAndEachNameOnce) {
     BenchOptions options;
     std::string error;
@@ -105,6 +144,12 @@ TEST(BenchOptions, RefusesBadArgumentsWithAReason) {
         {"--report"},
         {"--report="},
         {"--history", ""},
+        {"--platform", "wayland"},
+        {"--platform"},
+        {"--device", "-1"},
+        {"--device", "one"},
+        {"--device", "0", "--platform", "glx"},  // a device is an EGL device
+        {"--list-devices=yes"},
     };
     for (const auto& words : cases) {
         BenchOptions options;
@@ -118,6 +163,7 @@ TEST(BenchOptions, UsageNamesEveryOption) {
     std::string usage = rcBenchUsage("zarelloop-bench");
     for (const char* option : {"--list", "--only", "--frames", "--size", "--json", "--validate", "--save-pictures",
                                "--help", "--version", "--repeat", "--driver", "--time-limit", "--compare",
-                               "--fail-on-slower", "--report", "--history"})
+                               "--fail-on-slower", "--report", "--history", "--platform", "--device",
+                               "--list-devices"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
