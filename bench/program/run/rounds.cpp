@@ -280,7 +280,8 @@ BenchChildEnd runChild(const Taking* taking, bool* displayLost) {
     end.clean = !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!end.clean) {
         end.why = endReason(status, timedOut, limitS);
-        if (displayGone()) {
+        // An offscreen surface has no display to lose.
+        if (taking->plan->platform != "egl" && displayGone()) {
             end.why = "X display lost";
             *displayLost = true;
         }
