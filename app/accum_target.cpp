@@ -8,6 +8,23 @@
 #include "app/scene_target.h"
 #include "platform/gl.h"
 
+#ifdef _WIN32
+
+// The system's OpenGL library exports GL 1.1 alone, and the program's
+// windows there always have an accumulation buffer: no stand-in.
+bool rcSurfaceHasAccumBuffer() {
+    GLint bits = 0;
+    glGetIntegerv(GL_ACCUM_RED_BITS, &bits);
+    return bits > 0;
+}
+bool rcPrepareAccumTarget(AccumTarget*, int, int) { return false; }
+void rcAccumTargetClear(const AccumTarget*) {}
+void rcAccumTargetAdd(const AccumTarget*, const SceneRect*, float) {}
+void rcAccumTargetReturn(const AccumTarget*, const SceneRect*) {}
+void rcDeleteAccumTarget(AccumTarget* target) { *target = AccumTarget{}; }
+
+#else
+
 namespace {
 
 bool framebufferObjects() {
@@ -184,3 +201,5 @@ void rcDeleteAccumTarget(AccumTarget* target) {
     target->framebuffer = target->passFramebuffer = target->sum = target->pass = 0;
     target->width = target->height = 0;
 }
+
+#endif
