@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/accum_target.h"
 #include "app/app_context.h"
 #include "base/diagnostics.h"
 #include "app/scene_target.h"
@@ -77,7 +78,15 @@ void rcAccumDisplay(AppContext* app, const SceneRect* scene) {
     bool readDrawBuffer = drawBuffer != GL_FRONT_AND_BACK && drawBuffer != GL_NONE && drawBuffer != savedReadBuffer;
     if (readDrawBuffer) glReadBuffer(static_cast<GLenum>(drawBuffer));
 
-    glClear(GL_ACCUM_BUFFER_BIT);
+    // Without an accumulation buffer the passes are summed in the stand-in
+    // target (app/accum_target.h), one step for each glAccum call. Where
+    // that target cannot be made, glAccum stays and reports the GL's error.
+    AccumTarget* target = &app->accum;
+    if (target->emulated && !rcPrepareAccumTarget(target, scene->width, scene->height)) target->emulated = 0;
+    if (target->emulated)
+        rcAccumTargetClear(target);
+    else
+        glClear(GL_ACCUM_BUFFER_BIT);
     if (rcDebugMessages()) rcMessage("rc:Accumulating:");
     glMatrixMode(GL_MODELVIEW);
     for (int pass = 0; pass < RC_JITTER_PASSES; ++pass) {
@@ -90,12 +99,18 @@ void rcAccumDisplay(AppContext* app, const SceneRect* scene) {
         rcJitterPerspective(fovy, aspect, zNear, zFar, rcJitterTable[pass].x, rcJitterTable[pass].y, 0.0, 0.0, 1.0);
         glMultMatrixf(camera->modelview);
         rcDrawScene(&app->state, &app->options, &app->cache, &app->feedback, app->clock.instantRate, &app->objects);
-        glAccum(GL_ACCUM, kPassWeight);
+        if (target->emulated)
+            rcAccumTargetAdd(target, scene, kPassWeight);
+        else
+            glAccum(GL_ACCUM, kPassWeight);
         glMatrixMode(GL_MODELVIEW);
         glPopMatrix();
         if (rcDebugMessages()) rcMessage(".");
     }
-    glAccum(GL_RETURN, 1.0f);
+    if (target->emulated)
+        rcAccumTargetReturn(target, scene);
+    else
+        glAccum(GL_RETURN, 1.0f);
     if (rcDebugMessages()) rcMessage(" Finished\n");
     if (readDrawBuffer) glReadBuffer(static_cast<GLenum>(savedReadBuffer));
 }

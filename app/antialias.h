@@ -1,4 +1,5 @@
-// Accumulation-buffer antialiasing: eight jittered passes averaged.
+// Accumulation-buffer antialiasing: eight jittered passes averaged, in the
+// accumulation buffer or in its stand-in (app/accum_target.h).
 #pragma once
 
 struct AppContext;

@@ -7,4 +7,5 @@ void rcResetContext(AppContext* app) {
     app->options = rcDefaultOptions();
     app->cache = rcMakeRenderStateCache(nullptr);
     app->firstFrame = 1;
+    app->swapsBuffers = 1;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "app/accum_target.h"
 #include "base/display_options.h"
 #include "base/frame_clock.h"
 #include "app/full_screen.h"
@@ -28,8 +29,13 @@ struct AppContext {
     FullScreenState fullScreen;
     FeedbackCapture feedback;
     int32_t firstFrame;  // 1 until the end of the first frame; no capture is served then
+    // How a double-buffered frame ends: 1 with a buffer swap (a window); 0
+    // with glFinish alone (an offscreen surface, which has nothing to swap).
+    int32_t swapsBuffers;
+    AccumTarget accum;  // where antialiasing sums its passes
 };
 
 // A context at its start values: zeroed records, default options, an empty
-// render-state cache, firstFrame 1.
+// render-state cache, firstFrame 1, frames ending in a swap, antialiasing
+// in the accumulation buffer.
 void rcResetContext(AppContext* app);

@@ -168,7 +168,7 @@ void rcFrame(AppContext* app) {
     if (options->showHelp) rcDrawHelpScreen(&app->state, &app->cache, app->fontListBase);
     if (options->doubleBuffer) {
         glFinish();
-        tkSwapBuffers();
+        if (app->swapsBuffers) tkSwapBuffers();
     }
     if (!options->feedbackMode) app->state.timeStep = rcFrameTime(&app->clock);
     if (!options->paused) {
@@ -186,6 +186,7 @@ void rcDeleteScene(AppContext* app) {
     glDeleteLists(app->objects.leadCarriage.list, 1);
     glDeleteLists(app->objects.carriage.list, 1);
     rcDeleteTrackLists(&app->state, &app->trackLists);
+    rcDeleteAccumTarget(&app->accum);
 }
 
 void rcQuit(AppContext* app) {

@@ -8,7 +8,8 @@ struct SceneRect;
 int rcMain(AppContext* app);
 // One-time scene and GL initialisation; needs the window's context.
 void rcInit(AppContext* app);
-// One frame: the picture, the swap, the frame time and the ride step.
+// One frame: the picture, the swap (glFinish alone where the context does
+// not swap buffers), the frame time and the ride step.
 void rcFrame(AppContext* app);
 // The frame's picture in the scene's rectangle: the scene (antialiased or in
 // one pass), then a pending capture, then the frame-rate caption.

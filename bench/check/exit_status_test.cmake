@@ -1,7 +1,9 @@
 # The benchmark's answers that need no display: usage errors give status 2
-# with one line and a pointer to --help (not the usage text), bad input (an unknown driver, a comparison file that
-# cannot be compared with) status 2 with one line, --help, --version and
-# --list status 0, and a missing display status 1 with a message saying so.
+# with one line and a pointer to --help (not the usage text), bad input (an
+# unknown driver, a comparison file that cannot be compared with) status 2
+# with one line, --help, --version, --list and --list-devices status 0, and a
+# missing display status 1 with a message saying so where the run is to draw
+# through GLX.
 # cmake -DBENCH=... -DWORK=DIR -P exit_status_test.cmake
 function(expect status pattern)
   execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY "${BENCH}" ${ARGN}
@@ -38,7 +40,7 @@ expect(2 "--validate compares pictures" --validate --size 640x400)
 expect(0 "^Usage: zarelloop-bench" --help)
 expect(0 "^zarelloop-bench [0-9a-z.]+\n$" --version)
 expect(0 "default .*wireframe .*carriages20 .*default-1280x720 " --list)
-expect(1 "there is no X display \\(DISPLAY is not set\\)" --only default)
+expect(1 "there is no X display \\(DISPLAY is not set\\)" --platform glx --only default)
 # A JUnit report that cannot be written is found before the run.
 expect(1 "^zarelloop-bench: cannot write the JUnit report [^\n]*no-folder/report.xml: No such file or directory\n$"
   --only default --junit "${WORK}/no-folder/report.xml")
@@ -50,10 +52,12 @@ expect(2 "--machine needs a value \\(--machine NAME\\)\nTry 'zarelloop-bench --h
 expect(1 "cannot write ${WORK}/no-such-folder/out.json" --json "${WORK}/no-such-folder/out.json")
 expect(1 "cannot write ${WORK}: it is a folder" --json "${WORK}")
 file(REMOVE "${WORK}/fresh.json")
-expect(1 "there is no X display" --json "${WORK}/fresh.json")
+expect(1 "there is no X display" --platform glx --json "${WORK}/fresh.json")
 if(EXISTS "${WORK}/fresh.json")
   message(SEND_ERROR "checking --json left ${WORK}/fresh.json behind")
 endif()
+expect(2 "--platform needs glx or egl" --platform wayland)
+expect(0 "^0: [^\n]+ \\([^\n]+\\)\n" --list-devices)
 
 # Bad input: one line, nothing else, status 2; the JSON file is not touched.
 function(expect_input_error pattern)
@@ -75,6 +79,7 @@ file(WRITE "${WORK}/old-format.json" "{\"name\":\"default\",\"width\":320,\"heig
 file(WRITE "${WORK}/other-set.json"
   "{\"name\":\"default\",\"width\":320,\"height\":200,${frames}}\n{\"name\":\"flat\",\"width\":320,\"height\":200,${frames}}\n")
 expect_input_error("unknown driver 'nosuchdriver' \\(installed here: [^)]*llvmpipe" --driver nosuchdriver)
+expect_input_error("there is no device 99 " --device 99)
 expect_input_error("cannot read .*missing.json" --compare "${WORK}/missing.json")
 expect_input_error("is not a JSON object" --compare "${WORK}/malformed.json")
 expect_input_error("lacks the frame times" --compare "${WORK}/old-format.json")

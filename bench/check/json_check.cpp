@@ -69,6 +69,13 @@ int main(int argc, char** argv) {
                 ++problems;
             }
         }
+        // The platform and how its frames ended, which go together.
+        const std::string platform = value.value("platform", std::string()), end = value.value("frame_end", std::string());
+        if (!((platform == "glx" && end == "swap") || (platform == "egl" && end == "glFinish"))) {
+            std::fprintf(stderr, "line %d (%s): platform \"%s\" with frame end \"%s\"\n", lineNumber,
+                         configName.c_str(), platform.c_str(), end.c_str());
+            ++problems;
+        }
         if (value.value("frames", 0) < 1) {
             std::fprintf(stderr, "line %d (%s): no frames\n", lineNumber, configName.c_str());
             ++problems;

@@ -31,6 +31,7 @@
 #include "bench/program/setup/invocation.h"
 #include "bench/program/setup/options.h"
 #include "bench/program/setup/plan.h"
+#include "bench/program/setup/platforms.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ int prepare(const BenchOptions* options, BenchPlan* plan, SavedRun* saved) {
     std::string error;
     if (status == RC_BENCH_GO_AHEAD && !options->compareFile.empty() && !rcBenchLoadSavedRun(plan, saved, &error))
         status = rcBenchError(2, error);
-    if (status == RC_BENCH_GO_AHEAD) status = rcBenchCheckRunnable();
+    if (status == RC_BENCH_GO_AHEAD) status = rcBenchCheckRunnable(plan);
     return status;
 }
 
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
         rcBenchPrintConfigs();
         return 0;
     }
+    if (options.listDevices) return rcBenchListDevices();
     if (!options.pairSide.empty()) return runPairSide(&options);
 
     BenchPlan plan;

@@ -126,3 +126,41 @@ TEST(BenchJsonLines, JsonSurvivesBytesThatAreNotUtf8) {
     nlohmann::json value = parsed(r);
     EXPECT_TRUE(value["renderer"].is_string());
 }
+
+// Where the GL drew and how its frames ended, in the JSON line and in the
+// row's remarks: an offscreen run's antialiasing says its sum was emulated,
+// a window's says nothing, and a configuration without antialiasing has no
+// accumulation at all.
+TEST(BenchJsonLines, ThePlatformAndTheAccumulationAreSaid) {
+    const struct {
+        const char* platform;
+        const char* device;
+        const char* frameEnd;
+        const char* accumulation;
+        const char* lost;  // what was lost, or nullptr
+        const char* remarks;
+    } cases[] = {
+        {"egl", "surfaceless", "glFinish", "emulated", nullptr, "accumulation: emulated"},
+        {"egl", "device 0 (software)", "glFinish", "emulated", "load figures",
+         "accumulation: emulated; lost: load figures: driver crashed, SIGSEGV"},
+        {"glx", "X display :1", "swap", "buffer", nullptr, ""},
+        {"glx", "X display :1", "swap", "", "load figures", "lost: load figures: driver crashed, SIGSEGV"},
+    };
+    for (const auto& c : cases) {
+        BenchResult r = sampleResult();
+        r.platform = c.platform;
+        r.device = c.device;
+        r.frameEnd = c.frameEnd;
+        r.accumulation = c.accumulation;
+        if (c.lost != nullptr) r.lost.push_back(LostFigure{c.lost, "driver crashed, SIGSEGV"});
+        nlohmann::json value = parsed(r);
+        EXPECT_EQ(value["platform"], c.platform);
+        EXPECT_EQ(value["device"], c.device);
+        EXPECT_EQ(value["frame_end"], c.frameEnd);
+        if (std::string(c.accumulation).empty())
+            EXPECT_TRUE(value["accumulation"].is_null());
+        else
+            EXPECT_EQ(value["accumulation"], c.accumulation);
+        EXPECT_EQ(rcBenchRowRemarks(&r), c.remarks) << c.platform << " " << c.accumulation;
+    }
+}

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
 #include "bench/program/setup/options.h"
+#include "bench/program/setup/platforms.h"
 
 namespace {
 
@@ -117,6 +120,15 @@ TEST(BenchOptions, RefusesBadArgumentsInItsOwnWords) {
         {{"--report"}, "--report needs a value (--report DIR)"},
         {{"--report="}, "--report needs a value (--report DIR)"},
         {{"--report", ""}, "--report needs a folder"},
+        {{"--platform", "wayland"}, "--platform needs glx or egl"},
+        {{"--platform"}, "--platform needs a value (--platform glx|egl)"},
+        {{"--device", "-1"}, "--device needs a device number from 0"},
+        {{"--device", "one"}, "--device needs a device number from 0"},
+        {{"--device", "0", "--platform", "glx"}, "--device chooses an EGL device"},
+        {{"--list-devices=yes"}, "--list-devices takes no value"},
+        {{"--against-env", "NOEQUALS"}, "--against-env needs NAME=VALUE"},
+        {{"--pairs", "1"}, "--pairs needs 2 or more"},
+        {{"--pairs", "6", "--max-pairs", "4"}, "--pairs needs 2 or more, and --max-pairs at least as many"},
     };
     for (const auto& c : cases) {
         BenchOptions options;
@@ -133,6 +145,44 @@ TEST(BenchOptions, UsageNamesEveryOption) {
     std::string usage = rcBenchUsage("zarelloop-bench");
     for (const char* option : {"--list", "--only", "--frames", "--size", "--json", "--validate", "--save-pictures",
                                "--help", "--version", "--repeat", "--driver", "--time-limit", "--compare",
-                               "--fail-on-slower", "--report", "--history"})
+                               "--fail-on-slower", "--report", "--history", "--platform", "--device", "--list-devices",
+                               "--against", "--against-env", "--pairs", "--max-pairs", "--machine", "--junit"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
+// The platform: as given, else EGL for a device, else GLX exactly when
+// there is a display to draw on.
+TEST(BenchOptions, ThePlatformFollowsTheOptionsAndTheDisplay) {
+    const struct {
+        std::vector<const char*> words;
+        const char* display;  // nullptr: DISPLAY unset
+        const char* platform;
+        int device;
+    } cases[] = {
+        {{}, ":0", "glx", -1},
+        {{}, nullptr, "egl", -1},
+        {{}, "", "egl", -1},
+        {{"--platform", "egl"}, ":0", "egl", -1},
+        {{"--platform=glx"}, nullptr, "glx", -1},
+        {{"--device", "0"}, ":0", "egl", 0},
+        {{"--device=2", "--platform", "egl"}, nullptr, "egl", 2},
+    };
+    const char* saved = std::getenv("DISPLAY");
+    const std::string savedDisplay = saved != nullptr ? saved : "";
+    for (const auto& c : cases) {
+        BenchOptions options;
+        std::string error;
+        ASSERT_TRUE(parse(c.words, &options, &error)) << error;
+        if (c.display != nullptr)
+            setenv("DISPLAY", c.display, 1);
+        else
+            unsetenv("DISPLAY");
+        EXPECT_EQ(rcBenchChoosePlatform(&options), c.platform) << (c.display != nullptr ? c.display : "unset");
+        EXPECT_EQ(options.device, c.device);
+        EXPECT_STREQ(rcBenchFrameEnd(rcBenchChoosePlatform(&options)), std::string(c.platform) == "egl" ? "glFinish" : "swap");
+    }
+    if (saved != nullptr)
+        setenv("DISPLAY", savedDisplay.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
 }

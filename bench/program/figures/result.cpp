@@ -50,6 +50,15 @@ std::string rcBenchLostText(const BenchResult* r) {
     return text;
 }
 
+std::string rcBenchAccumulationText(const BenchResult* result) {
+    return result->accumulation == "emulated" ? "accumulation: emulated" : "";
+}
+
+std::string rcBenchRowRemarks(const BenchResult* result) {
+    const std::string accumulation = rcBenchAccumulationText(result), lost = rcBenchLostText(result);
+    return accumulation + (!accumulation.empty() && !lost.empty() ? "; " : "") + lost;
+}
+
 std::string rcBenchResultDriver(const BenchResult* result) {
     if (!result->driver.empty()) return result->driver;
     return result->renderer.substr(0, result->renderer.find(' '));

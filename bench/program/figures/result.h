@@ -58,6 +58,13 @@ struct BenchResult {
     double gpuMs = 0.0;  // median GPU time per frame from timer queries; NaN without them
     int swapInterval = -1;    // the swap interval in force; -1 when it is not known
     std::string swapControl;  // the GLX extension that set it; empty when none could
+    std::string platform;     // "glx" or "egl"
+    std::string device;       // what the GL drew on: "X display :0", "surfaceless", "device 0 (...)"
+    std::string frameEnd;     // "swap" or "glFinish"
+    // Where the antialiasing passes were summed: "buffer" (the accumulation
+    // buffer), "emulated" (an offscreen target in its place); empty for a
+    // configuration without antialiasing.
+    std::string accumulation;
     bool loadMeasured = false;
     int triangles = 0;  // the feedback parser's count for the last frame
     float area = 0.0f;  // square pixels, the same frame
@@ -82,6 +89,12 @@ bool rcBenchTimed(const BenchResult* result);
 
 // "lost: load figures: driver crashed, SIGSEGV; ..." or empty.
 std::string rcBenchLostText(const BenchResult* result);
+// "accumulation: emulated" where antialiasing summed its passes without an
+// accumulation buffer, or empty.
+std::string rcBenchAccumulationText(const BenchResult* result);
+// The remarks after a row of the frame table: the accumulation text and
+// the lost figures, each where there is one.
+std::string rcBenchRowRemarks(const BenchResult* result);
 
 // The driver a result was measured on: the name given to --driver, or else
 // the renderer's first word ("llvmpipe"), so runs on one driver line up in

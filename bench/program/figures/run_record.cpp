@@ -48,6 +48,11 @@ void rcBenchFinishResults(const BenchPlan* plan, bool displayLost, BenchDriverRu
         result->version = driver->version;
         result->swapControl = driver->swapControl;
         result->swapInterval = driver->swapControl.empty() ? -1 : driver->swapInterval;
+        result->platform = plan->platform;
+        result->device = driver->device;
+        result->frameEnd = plan->frameEnd;
+        if (i < plan->configs.size() && rcBenchConfigOptions(plan->configs[i]).antialias)
+            result->accumulation = driver->accumulation;
         result->stats = rcBenchFrameStats(result->frameMs);
         result->startupMs = pool->startupMs.empty() ? 0.0 : rcBenchMedian(pool->startupMs);
         result->cpuMs = pool->cpuMs.empty() ? std::nan("") : rcBenchMedian(pool->cpuMs);

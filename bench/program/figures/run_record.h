@@ -38,6 +38,8 @@ struct BenchDriverRun {
     std::string skipReason;  // "did not start: the GL draws with ..."; empty unless skipped
     std::string renderer, version, swapControl;
     int swapInterval = -1;
+    std::string device;        // what the GL drew on: "X display :0", "surfaceless", "device 0 (...)"
+    std::string accumulation;  // where antialiasing summed its passes: "buffer", "emulated" or "none"
     bool gpuTimer = false;
     std::vector<BenchResult> results;  // one per planned configuration
     std::vector<BenchPool> pools;

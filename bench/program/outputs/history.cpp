@@ -35,7 +35,24 @@ const char* const kSchemaSql =
     " fps REAL NOT NULL,"
     " score INTEGER NOT NULL,"
     " validation TEXT,"
+    " platform TEXT,"
+    " device TEXT,"
+    " frame_end TEXT,"
+    " accumulation TEXT,"
     " PRIMARY KEY (run_id, driver, configuration));";
+
+// What a history of an older version lacks: each version's additions in turn.
+const char* const kUpgradeSql[] = {
+    // 1 to 2: the machine of each run (runs before it keep an empty name),
+    // and where the GL drew and how its frames ended (rows before it drew
+    // through GLX). The upgrade is part of the caller's transaction, so it is
+    // whole or absent.
+    "ALTER TABLE runs ADD COLUMN machine TEXT NOT NULL DEFAULT '';"
+    "ALTER TABLE results ADD COLUMN platform TEXT;"
+    "ALTER TABLE results ADD COLUMN device TEXT;"
+    "ALTER TABLE results ADD COLUMN frame_end TEXT;"
+    "ALTER TABLE results ADD COLUMN accumulation TEXT;",
+};
 
 // One open connection, closed on every way out.
 struct Connection {
@@ -137,11 +154,11 @@ HistoryError checkSchema(sqlite3* db, const std::string& path, std::string* mess
         if (code != SQLITE_OK) return failFrom(db, code, path, message);
         return RC_HISTORY_OK;
     }
-    if (version == 1) {
-        // Runs of version 1 named no machine; they keep an empty name. The
-        // upgrade is part of the caller's transaction, so it is whole or absent.
-        code = sqlite3_exec(db, "ALTER TABLE runs ADD COLUMN machine TEXT NOT NULL DEFAULT '';"
-                                "PRAGMA user_version = 2", nullptr, nullptr, nullptr);
+    for (int64_t from = version; from < RC_HISTORY_SCHEMA_VERSION; ++from) {
+        code = sqlite3_exec(db, kUpgradeSql[from - 1], nullptr, nullptr, nullptr);
+        if (code == SQLITE_OK)
+            code = sqlite3_exec(db, ("PRAGMA user_version = " + std::to_string(from + 1)).c_str(), nullptr, nullptr,
+                                nullptr);
         if (code != SQLITE_OK) return failFrom(db, code, path, message);
     }
     // A damaged page may sit where this run's rows would not reach it; a
@@ -193,8 +210,9 @@ int insertRows(sqlite3* db, int64_t runId, const HistoryRun* run) {
     int code = sqlite3_prepare_v2(db,
                                   "INSERT INTO results (run_id, time, renderer, gl_version, driver, configuration,"
                                   " width, height, frames, median_ms, p95_ms, p99_ms, worst_ms, median_low_ms,"
-                                  " median_high_ms, cpu_ms, gpu_ms, fps, score, validation)"
-                                  " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                                  " median_high_ms, cpu_ms, gpu_ms, fps, score, validation, platform, device,"
+                                  " frame_end, accumulation)"
+                                  " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
                                   -1, &insert.stmt, nullptr);
     for (const HistoryRow& row : run->rows) {
         if (code != SQLITE_OK) return code;
@@ -222,6 +240,13 @@ int insertRows(sqlite3* db, int64_t runId, const HistoryRun* run) {
             sqlite3_bind_null(s, 20);
         else
             bindText(s, 20, row.validation);
+        const std::string* optionalTexts[] = {&row.platform, &row.device, &row.frameEnd, &row.accumulation};
+        for (int i = 0; i < 4; ++i) {
+            if (optionalTexts[i]->empty())
+                sqlite3_bind_null(s, 21 + i);
+            else
+                bindText(s, 21 + i, *optionalTexts[i]);
+        }
         code = sqlite3_step(s);
         if (code != SQLITE_DONE) return code;
         sqlite3_reset(s);

@@ -17,6 +17,8 @@
 #include <vector>
 
 // The schema this program reads and writes.
+// Version 2 added the machine of each run, and the platform, device, frame end
+// and accumulation of each row.
 enum { RC_HISTORY_SCHEMA_VERSION = 2 };
 
 enum HistoryError {
@@ -48,6 +50,10 @@ struct HistoryRow {
     double fps = 0.0;
     int score = 0;
     std::string validation;  // "pass", "fail" or empty when not validated
+    std::string platform;      // "glx" or "egl"
+    std::string device;        // what the GL drew on
+    std::string frameEnd;      // "swap" or "glFinish"
+    std::string accumulation;  // "buffer", "emulated"; empty without antialiasing
 };
 
 struct HistoryRun {

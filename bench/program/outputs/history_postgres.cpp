@@ -37,6 +37,10 @@ const char* const kSchemaSql =
     " fps DOUBLE PRECISION NOT NULL,"
     " score INTEGER NOT NULL,"
     " validation TEXT,"
+    " platform TEXT,"
+    " device TEXT,"
+    " frame_end TEXT,"
+    " accumulation TEXT,"
     " PRIMARY KEY (run_id, driver, configuration));";
 
 // Writers that find no schema take this transaction lock before making it,
@@ -208,28 +212,32 @@ std::string number(double value) {
 // figures and an empty validation go in as NULL.
 HistoryError insertRow(PGconn* conn, int64_t runId, const HistoryRun* run, const HistoryRow* row,
                        const std::string& location, std::string* message) {
-    std::string texts[20] = {std::to_string(runId), run->time, row->renderer, row->glVersion, row->driver,
+    std::string texts[24] = {std::to_string(runId), run->time, row->renderer, row->glVersion, row->driver,
                              row->configuration, std::to_string(row->width), std::to_string(row->height),
                              std::to_string(row->frames), number(row->medianMs), "", "", number(row->worstMs),
-                             "", "", "", "", number(row->fps), std::to_string(row->score), row->validation};
+                             "", "", "", "", number(row->fps), std::to_string(row->score), row->validation,
+                             row->platform, row->device, row->frameEnd, row->accumulation};
     const std::optional<double>* optionals[] = {&row->p95Ms,       &row->p99Ms, nullptr,     &row->medianLowMs,
                                                 &row->medianHighMs, &row->cpuMs, &row->gpuMs};
-    const char* values[20];
-    for (int i = 0; i < 20; ++i) values[i] = texts[i].c_str();
+    const char* values[24];
+    for (int i = 0; i < 24; ++i) values[i] = texts[i].c_str();
     for (int k = 0; k < 7; ++k) {
         if (optionals[k] == nullptr) continue;
         if (*optionals[k])
             texts[10 + k] = number(**optionals[k]);
         values[10 + k] = *optionals[k] ? texts[10 + k].c_str() : nullptr;
     }
-    if (row->validation.empty()) values[19] = nullptr;
+    // Empty texts of the optional columns go in as NULL.
+    for (int i = 19; i < 24; ++i)
+        if (texts[i].empty()) values[i] = nullptr;
     Result result;
     result.reset(PQexecParams(conn,
                               "INSERT INTO results (run_id, time, renderer, gl_version, driver, configuration,"
                               " width, height, frames, median_ms, p95_ms, p99_ms, worst_ms, median_low_ms,"
-                              " median_high_ms, cpu_ms, gpu_ms, fps, score, validation) VALUES ($1,$2,$3,$4,$5,$6,"
-                              "$7,$8,$9,$10,$11,$12,$13,$14,$15,$16,$17,$18,$19,$20)",
-                              20, nullptr, values, nullptr, nullptr, 0));
+                              " median_high_ms, cpu_ms, gpu_ms, fps, score, validation, platform, device, frame_end,"
+                              " accumulation) VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13,$14,$15,$16,$17,$18,"
+                              "$19,$20,$21,$22,$23,$24)",
+                              24, nullptr, values, nullptr, nullptr, 0));
     if (PQresultStatus(result.res) != PGRES_COMMAND_OK) return failFrom(conn, location, message);
     return RC_HISTORY_OK;
 }

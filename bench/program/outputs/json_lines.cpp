@@ -66,6 +66,10 @@ std::string rcBenchJsonLine(const BenchResult* r) {
     line["round_median_ms"] = roundMedians;
     line["swap_interval"] = r->swapInterval >= 0 ? Json(r->swapInterval) : Json(nullptr);
     line["swap_control"] = r->swapControl.empty() ? Json(nullptr) : Json(r->swapControl);
+    line["platform"] = r->platform;
+    line["device"] = r->device.empty() ? Json(nullptr) : Json(r->device);
+    line["frame_end"] = r->frameEnd;
+    line["accumulation"] = r->accumulation.empty() ? Json(nullptr) : Json(r->accumulation);
     line["peak_rss_kib"] = r->peakRssKib > 0 ? Json(r->peakRssKib) : Json(nullptr);
     Json lost = Json::array();
     for (const LostFigure& figure : r->lost) lost.push_back(Json{{"what", figure.what}, {"why", figure.why}});

@@ -138,6 +138,8 @@ std::string configSection(const PageConfig& config, size_t index, bool severalDr
         if (!run.comparison.empty())
             notes += "<div class=\"note\">" + rcBenchHtmlEscape(who + "against the saved run: " + run.comparison) +
                      "</div>\n";
+        if (!run.accumulation.empty())
+            notes += "<div class=\"note\">" + rcBenchHtmlEscape(who + run.accumulation) + "</div>\n";
         if (!run.lost.empty())
             notes += "<div class=\"note fail\">" + rcBenchHtmlEscape(who + "lost: " + run.lost) + "</div>\n";
     }

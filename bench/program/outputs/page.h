@@ -22,6 +22,7 @@ struct PageRun {
     bool failed = false;     // the validation failed
     std::string comparison;  // with --compare: the change and the verdict
     std::string lost;        // what of this run was lost and why; empty when nothing
+    std::string accumulation;  // "accumulation: emulated" or empty (rcBenchAccumulationText)
     // Per timed frame; CPU and GPU time empty where they were not measured
     // frame by frame.
     std::vector<double> frameMs, cpuMs, gpuMs;

@@ -43,7 +43,13 @@ void writeValidationPictures(const std::string& dir, const BenchResult* result, 
 
 }  // namespace
 
+std::string rcBenchPlatformText(const BenchResult* result) {
+    return result->platform + " on " + result->device + ", frames ending in " +
+           (result->frameEnd == "swap" ? "a buffer swap" : result->frameEnd);
+}
+
 std::string rcBenchSwapIntervalText(const BenchResult* result) {
+    if (result->platform == "egl") return "none (an offscreen surface is not shown)";
     if (result->swapControl.empty()) return "not set (no GLX swap control); the display's default";
     if (result->swapInterval < 0) return "0 asked for through " + result->swapControl + " (not readable)";
     return std::to_string(result->swapInterval) + " (through " + result->swapControl + ")";
@@ -66,6 +72,7 @@ PageRun rcBenchPageRun(const std::string& dir, const BenchResult* result, const 
     run.cpuMedianMs = result->cpuMs;
     run.gpuMedianMs = result->gpuMs;
     run.lost = rcBenchLostText(result);
+    run.accumulation = rcBenchAccumulationText(result);
     std::string picture = rcBenchReportPicture(result->name, result->driver, "");
     if (fs::exists(dir + "/" + picture)) run.picture = picture;
     if (result->validation != RC_BENCH_NOT_VALIDATED) {
@@ -93,6 +100,7 @@ std::vector<PageField> rcBenchPageHeader(const std::vector<const BenchResult*>& 
         {"driver", each([](const BenchResult* r) { return rcBenchResultDriver(r); })},
         {"machine", machine()},
         {"date", time},
+        {"platform", each([](const BenchResult* r) { return rcBenchPlatformText(r); })},
         {"swap interval", each([](const BenchResult* r) { return rcBenchSwapIntervalText(r); })},
         {"command line", commandLine},
     };

@@ -12,6 +12,9 @@
 
 // The swap interval in force, as the page's header says it.
 std::string rcBenchSwapIntervalText(const BenchResult* result);
+// "egl on surfaceless, frames ending in glFinish" or "glx on X display :0, frames
+// ending in a buffer swap".
+std::string rcBenchPlatformText(const BenchResult* result);
 
 // Makes DIR and its picture folder.
 bool rcBenchPrepareReportDir(const std::string& dir, std::string* error);

@@ -60,7 +60,7 @@ BenchTable frameTable(const BenchPlan* plan, const BenchDriverRun* driver) {
         };
         if (plan->validatePictures)
             row.push_back(r.validation == RC_BENCH_NOT_VALIDATED ? "-" : rcBenchValidationText(&r));
-        row.push_back(rcBenchLostText(&r));
+        row.push_back(rcBenchRowRemarks(&r));
         table.rows.push_back(row);
     }
     return table;

@@ -47,6 +47,10 @@ HistoryRow historyRow(const BenchResult* result) {
     row.gpuMs = measured(result->gpuMs);
     row.fps = result->stats.fps;
     row.score = result->stats.score;
+    row.platform = result->platform;
+    row.device = result->device;
+    row.frameEnd = result->frameEnd;
+    row.accumulation = result->accumulation;
     if (result->validation != RC_BENCH_NOT_VALIDATED)
         row.validation = result->validation == RC_BENCH_PASS ? "pass" : "fail";
     return row;

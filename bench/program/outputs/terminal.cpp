@@ -5,10 +5,8 @@
 
 namespace {
 
-void showDriverHeader(void*, const BenchPlan* plan, const BenchDriverRun* driver) {
-    std::string prefix =
-        plan->drivers.size() > 1 || !driver->name.empty() ? "driver " + rcBenchDriverLabel(driver) + ": " : "";
-    std::printf("%sGL renderer: %s; version %s\n", prefix.c_str(), driver->renderer.c_str(), driver->version.c_str());
+// The swap interval a window's frames ran with.
+void showSwapInterval(const std::string& prefix, const BenchDriverRun* driver) {
     if (driver->swapControl.empty())
         std::printf("%swarning: no swap interval could be set (no GLX swap control); the figures may be capped by "
                     "the display's refresh rate\n",
@@ -20,6 +18,16 @@ void showDriverHeader(void*, const BenchPlan* plan, const BenchDriverRun* driver
         std::printf("%sswap interval: %d (set through %s)%s\n", prefix.c_str(), driver->swapInterval,
                     driver->swapControl.c_str(),
                     driver->swapInterval != 0 ? "; the figures may be capped by the display's refresh rate" : "");
+}
+
+void showDriverHeader(void*, const BenchPlan* plan, const BenchDriverRun* driver) {
+    std::string prefix =
+        plan->drivers.size() > 1 || !driver->name.empty() ? "driver " + rcBenchDriverLabel(driver) + ": " : "";
+    std::printf("%sGL renderer: %s; version %s\n", prefix.c_str(), driver->renderer.c_str(), driver->version.c_str());
+    std::printf("%splatform: %s on %s, frames ending in %s\n", prefix.c_str(), plan->platform.c_str(),
+                driver->device.c_str(), plan->frameEnd == "swap" ? "a buffer swap" : plan->frameEnd.c_str());
+    // An offscreen surface has no swap that could wait for the display.
+    if (plan->platform != "egl") showSwapInterval(prefix, driver);
     std::fflush(stdout);
 }
 

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/accum_target.h"
 #include "app/antialias.h"
 #include "app/app_context.h"
 #include "app/frame_loop.h"
@@ -26,6 +27,7 @@
 #include "bench/program/setup/errors.h"
 #include "platform/frame_timing.h"
 #include "platform/gl.h"
+#include "platform/offscreen.h"
 #include "platform/toolkit.h"
 #include "render/carriages.h"
 #include "render/scene.h"
@@ -374,6 +376,11 @@ void measureLoad(AppContext* app, const BenchConfig* config, const FramesDrawn* 
     }
 }
 
+// The window's events, where there is a window.
+void processEvents(const BenchPlan* plan) {
+    if (plan->platform != "egl") tkProcessEvents();
+}
+
 // Runs one task: the frames, then the phases it asks for. The load comes
 // last, since some drivers crash in feedback mode.
 void runTask(const BenchPlan* plan, const BenchWork* work, AppContext* app, const CoasterState* base,
@@ -409,7 +416,16 @@ void runTask(const BenchPlan* plan, const BenchWork* work, AppContext* app, cons
         rcBenchWriteMessage(reporter->fd, RC_MSG_OWN, reporter->task, 0, &ownMs, sizeof ownMs);
     }
     if (task->phases & RC_PHASE_LOAD) measureLoad(app, config, &drawn, reporter);
-    tkProcessEvents();
+    processEvents(plan);
+    rcBenchWriteMessage(reporter->fd, RC_MSG_DONE, reporter->task, 0, nullptr, 0);
+}
+
+// A task that cannot be drawn here: every figure it was to give is lost, with the reason.
+void loseTask(const BenchTask* task, const Reporter* reporter, const char* why) {
+    reporter->phase(RC_PHASE_TIMING);
+    for (int32_t phase : {RC_PHASE_TIMING, RC_PHASE_PICTURE, RC_PHASE_OWN, RC_PHASE_LOAD})
+        if (phase == RC_PHASE_TIMING || (task->phases & phase))
+            rcBenchWriteMessage(reporter->fd, RC_MSG_LOST, reporter->task, phase, why, std::strlen(why) + 1);
     rcBenchWriteMessage(reporter->fd, RC_MSG_DONE, reporter->task, 0, nullptr, 0);
 }
 
@@ -426,41 +442,63 @@ bool openWindow() {
     return false;
 }
 
-// The scene in the window just opened, as the program builds it at
-// start-up; null when the track cannot be read. Large (the feedback buffer
-// alone is half a megabyte): on the heap.
-std::unique_ptr<AppContext> buildScene(int width, int height) {
+// The scene on the surface just made current, as the program builds it at
+// start-up; null when the track cannot be read. A window's frames end in a
+// swap, an offscreen surface's in glFinish. Large (the feedback buffer alone
+// is half a megabyte): on the heap.
+std::unique_ptr<AppContext> buildScene(int width, int height, bool windowed) {
     std::unique_ptr<AppContext> app(new AppContext);
     rcResetContext(app.get());
     app->state.windowWidth = width;
     app->state.windowHeight = height;
     if (!rcInitTrack(&app->state)) return nullptr;
     rcReadDebugEnvironment();
+    app->swapsBuffers = windowed ? 1 : 0;
     rcInit(app.get());
     rcReshape(app.get(), width, height);
-    glFinish();
-    tkProcessEvents();
-    takeGlError();
     return app;
 }
 
 }  // namespace
 
-int rcBenchRunWork(const BenchPlan* plan, const BenchWork* work, int fd) {
-    SteadyClock::time_point initStart = SteadyClock::now();
+// Where the frames are drawn, made current: a window on the X display, or
+// an offscreen surface (held in *offscreen). *device names it.
+bool openSurface(const BenchPlan* plan, const BenchWork* work, OffscreenSurface* offscreen, std::string* device) {
+    if (plan->platform == "egl") {
+        std::string error;
+        if (!tkOpenOffscreen(plan->options.device, work->width, work->height, offscreen, &error)) {
+            rcBenchError(0, error);
+            return false;
+        }
+        *device = offscreen->device;
+        return true;
+    }
     tkInitDisplayMode(TK_RGB | TK_DOUBLE | TK_ACCUM | TK_DEPTH16);
     tkInitPosition(0, 0, work->width, work->height);
-    if (!openWindow()) return 1;
+    if (!openWindow()) return false;
+    const char* display = std::getenv("DISPLAY");
+    *device = std::string("X display ") + (display != nullptr ? display : "");
+    return true;
+}
+
+int rcBenchRunWork(const BenchPlan* plan, const BenchWork* work, int fd) {
+    SteadyClock::time_point initStart = SteadyClock::now();
+    OffscreenSurface offscreen;
+    std::string device;
+    if (!openSurface(plan, work, &offscreen, &device)) return 1;
+    const bool windowed = plan->platform != "egl";
 
     // The swap must not wait for the display's refresh, or every
-    // configuration would report the refresh rate.
-    SwapInterval swap = tkSetSwapInterval(0);
+    // configuration would report the refresh rate. An offscreen surface
+    // has no swap.
+    SwapInterval swap = windowed ? tkSetSwapInterval(0) : SwapInterval{-1, nullptr};
     GpuTimer gpuTimer{0};
     bool timed = tkGpuTimerInit(&gpuTimer);
     WindowMessage window{};
     rcBenchCopyText(window.renderer, sizeof window.renderer, glString(GL_RENDERER).c_str());
     rcBenchCopyText(window.version, sizeof window.version, glString(GL_VERSION).c_str());
     rcBenchCopyText(window.swapControl, sizeof window.swapControl, swap.extension);
+    rcBenchCopyText(window.device, sizeof window.device, device.c_str());
     window.swapInterval = swap.interval;
     window.gpuTimer = timed ? 1 : 0;
     window.driverRunning = work->driver.empty() || rcBenchDriverRunning(work->driver, window.renderer) ? 1 : 0;
@@ -469,22 +507,41 @@ int rcBenchRunWork(const BenchPlan* plan, const BenchWork* work, int fd) {
         return 0;
     }
 
-    rcClearWindow();
-    tkProcessEvents();
-    std::unique_ptr<AppContext> app = buildScene(work->width, work->height);
+    if (windowed) {
+        rcClearWindow();
+        tkProcessEvents();
+    }
+    std::unique_ptr<AppContext> app = buildScene(work->width, work->height, windowed);
     if (!app) return 1;
+    // Antialiasing sums its passes in the accumulation buffer, or where the
+    // surface has none (an offscreen one) in a 16-bit target in its place.
+    window.accumulation = RC_BENCH_ACCUM_BUFFER;
+    if (!rcSurfaceHasAccumBuffer()) {
+        app->accum.emulated = 1;
+        window.accumulation =
+            rcPrepareAccumTarget(&app->accum, work->width, work->height) ? RC_BENCH_ACCUM_EMULATED : RC_BENCH_ACCUM_NONE;
+    }
+    glFinish();
+    processEvents(plan);
+    takeGlError();
     window.windowInitMs = msBetween(initStart, SteadyClock::now());
     rcBenchWriteMessage(fd, RC_MSG_WINDOW, -1, 0, &window, sizeof window);
     const CoasterState base = app->state;
 
     for (size_t i = 0; i < work->tasks.size(); ++i) {
         Reporter reporter{fd, static_cast<int>(i)};
+        if (window.accumulation == RC_BENCH_ACCUM_NONE && rcBenchConfigOptions(work->tasks[i].config).antialias) {
+            loseTask(&work->tasks[i], &reporter,
+                     "no accumulation buffer, and no 16-bit framebuffer object to stand in for it");
+            continue;
+        }
         runTask(plan, work, app.get(), &base, &work->tasks[i], &reporter, &gpuTimer);
     }
 
     tkGpuTimerDelete(&gpuTimer);
     app->state = base;
     rcDeleteScene(app.get());
+    tkCloseOffscreen(&offscreen);
     return 0;
 }
 
@@ -494,8 +551,11 @@ int rcBenchRunPairSide(const BenchConfig* config, int width, int height, int in,
     tkInitPosition(0, 0, width, height);
     if (!openWindow()) return 1;
     SwapInterval swap = tkSetSwapInterval(0);
-    std::unique_ptr<AppContext> app = buildScene(width, height);
+    std::unique_ptr<AppContext> app = buildScene(width, height, true);
     if (!app) return 1;
+    glFinish();
+    tkProcessEvents();
+    takeGlError();
     const CoasterState base = app->state;
     SteppingClock rideClock{0, RC_BENCH_STEP_MS};
     startConfig(app.get(), &base, config, &rideClock);

@@ -1,7 +1,8 @@
-// Running configurations in a real window, in a process of their own: the
-// timed frames with a fixed-step ride clock, the picture of a chosen frame,
-// the load of the last frame through the feedback parser and the program's
-// own work per frame, each reported through a pipe as soon as it is known.
+// Running configurations in a real window (GLX) or on an offscreen surface
+// (EGL), in a process of their own: the timed frames with a fixed-step ride
+// clock, the picture of a chosen frame, the load of the last frame through
+// the feedback parser and the program's own work per frame, each reported
+// through a pipe as soon as it is known.
 #pragma once
 
 #include <cstdint>
@@ -29,10 +30,10 @@ struct BenchWork {
     std::vector<BenchTask> tasks;
 };
 
-// Opens the one window of this process at the work's size, builds the scene
-// once and runs every task in order, each from the same ride position,
-// writing messages (run/protocol.h) to fd. Returns the process's exit
-// status: 0, or 1 when the window cannot be opened.
+// Opens the one window (or offscreen surface) of this process at the work's
+// size, builds the scene once and runs every task in order, each from the
+// same ride position, writing messages (run/protocol.h) to fd. Returns the
+// process's exit status: 0, or 1 when the window or surface cannot be made.
 int rcBenchRunWork(const BenchPlan* plan, const BenchWork* work, int fd);
 
 // One side of a paired run (run/pairs.h), in a process of its own: opens

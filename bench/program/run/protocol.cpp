@@ -75,6 +75,7 @@ bool rcBenchDecodeWindow(const BenchMessage* message, WindowMessage* window) {
     terminate(window->renderer);
     terminate(window->version);
     terminate(window->swapControl);
+    terminate(window->device);
     return true;
 }
 

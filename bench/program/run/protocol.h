@@ -55,6 +55,15 @@ struct WindowMessage {
     int32_t gpuTimer;      // the GL offers timer queries
     int32_t driverRunning; // the driver asked for is the one drawing
     double windowInitMs;
+    char device[64];       // what the GL draws on: the X display, or the offscreen device
+    int32_t accumulation;  // BenchAccumulation: where antialiasing sums its passes
+};
+
+// Where the antialiasing passes are summed on a child's surface.
+enum BenchAccumulation : int32_t {
+    RC_BENCH_ACCUM_BUFFER = 0,    // the surface's accumulation buffer
+    RC_BENCH_ACCUM_EMULATED = 1,  // a 16-bit offscreen target in its place
+    RC_BENCH_ACCUM_NONE = 2,      // neither: antialiasing cannot be drawn
 };
 
 struct FramesMessage {

@@ -96,6 +96,10 @@ void takeWindow(const Taking* taking, const BenchMessage& message, bool* windowO
     driver->version = window.version;
     driver->swapControl = window.swapControl;
     driver->swapInterval = window.swapInterval;
+    driver->device = window.device;
+    driver->accumulation = window.accumulation == RC_BENCH_ACCUM_EMULATED ? "emulated"
+                           : window.accumulation == RC_BENCH_ACCUM_NONE   ? "none"
+                                                                          : "buffer";
     driver->gpuTimer = window.gpuTimer != 0;
     if (!window.driverRunning) {
         skipDriver(taking, std::string("did not start: the GL draws with ") + window.renderer);
@@ -276,7 +280,8 @@ BenchChildEnd runChild(const Taking* taking, bool* displayLost) {
     end.clean = !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!end.clean) {
         end.why = endReason(status, timedOut, limitS);
-        if (displayGone()) {
+        // An offscreen surface has no display to lose.
+        if (taking->plan->platform != "egl" && displayGone()) {
             end.why = "X display lost";
             *displayLost = true;
         }
@@ -331,9 +336,9 @@ void runGroup(const BenchPlan* plan, const BenchObserver* observer, BenchDriverR
 
 }  // namespace
 
-int rcBenchCheckRunnable() {
+int rcBenchCheckRunnable(const BenchPlan* plan) {
     const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || display[0] == '\0')
+    if (plan->platform == "glx" && (display == nullptr || display[0] == '\0'))
         return rcBenchError(1, std::string("there is no X display (DISPLAY is not set). Run scripts/bench, which "
                                            "starts a virtual one,\nor start one yourself, e.g. xvfb-run -s "
                                            "'-screen 0 1280x1024x24' ") +

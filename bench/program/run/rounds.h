@@ -23,10 +23,11 @@ struct BenchObserver {
     void (*driverSkipped)(void* data, const BenchDriverRun* driver) = nullptr;
 };
 
-// Checks what the children need before the run: an X display, and warns
+// Checks what the children need before the run: an X display where they
+// draw through GLX (an offscreen surface needs none), and warns
 // when the texture pictures are not where a child looks for them. Returns
 // RC_BENCH_GO_AHEAD or the exit status to end with (the message is printed).
-int rcBenchCheckRunnable();
+int rcBenchCheckRunnable(const BenchPlan* plan);
 
 // Runs the rounds one after another, each driver's window sizes in turn
 // within a round, and returns every child's figures pooled per driver.

@@ -42,7 +42,7 @@ bool wholeNumber(const std::string& text, const char* option, int limit, int* va
 // every refusal says what the option needs.
 struct OptionTexts {
     std::vector<std::string> only, drivers, againstEnv;
-    std::string frames, repeat, timeLimit, size, slower, pairs, maxPairs;
+    std::string frames, repeat, timeLimit, size, slower, pairs, maxPairs, device;
 };
 
 // CLI11 finds the options, in either form, and refuses a missing value or a
@@ -74,6 +74,29 @@ void defineOptions(CLI::App* app, BenchOptions* options, OptionTexts* texts) {
     app->add_option("--pairs", texts->pairs)->type_name("N")->multi_option_policy(last);
     app->add_option("--max-pairs", texts->maxPairs)->type_name("N")->multi_option_policy(last);
     app->add_option("--pair-side", options->pairSide)->type_name("NAME")->multi_option_policy(last);
+    app->add_option("--platform", options->platform)->type_name("glx|egl")->multi_option_policy(last);
+    app->add_option("--device", texts->device)->type_name("N")->multi_option_policy(last);
+    app->add_flag("--list-devices", options->listDevices)->disable_flag_override();
+}
+
+// --platform glx or egl; --device N (from 0) only on the offscreen platform.
+bool readPlatform(const CLI::App* app, const OptionTexts* texts, BenchOptions* options, std::string* error) {
+    if (app->count("--platform") > 0 && options->platform != "glx" && options->platform != "egl") {
+        *error = "--platform needs glx or egl";
+        return false;
+    }
+    if (app->count("--device") == 0) return true;
+    int number = 0;
+    if (texts->device != "0" && !rcBenchParseCount(texts->device.c_str(), 1000, &number)) {
+        *error = "--device needs a device number from 0 (--list-devices shows them)";
+        return false;
+    }
+    if (options->platform == "glx") {
+        *error = "--device chooses an EGL device: it needs --platform egl";
+        return false;
+    }
+    options->device = number;
+    return true;
 }
 
 // The option a CLI11 message is about: its messages begin with the name,
@@ -264,7 +287,8 @@ bool rcBenchParseOptions(int argc, const char* const* argv, BenchOptions* option
     defineOptions(&app, options, &texts);
     if (!findOptions(&app, argc, argv, error)) return false;
     return readCounts(&app, &texts, options, error) && readNames(&app, &texts, options, error) &&
-           readAllowance(&app, &texts, options, error) && readConfigs(&texts, options, error);
+           readAllowance(&app, &texts, options, error) && readPlatform(&app, &texts, options, error) &&
+           readConfigs(&texts, options, error);
 }
 
 std::string rcBenchUsage(const char* program) {
@@ -323,6 +347,12 @@ std::string rcBenchUsage(const char* program) {
            "                       figure or slower than --fail-on-slower allows\n"
            "  --save-pictures DIR  write each configuration's last frame as DIR/NAME.png\n"
            "                       (this is how the reference pictures are made)\n"
+           "  --platform glx|egl   draw in a window on the X display (glx) or on an offscreen\n"
+           "                       EGL surface with no X server (egl), each frame ending in\n"
+           "                       glFinish; default glx when DISPLAY is set, else egl\n"
+           "  --device N           draw on EGL device N (--list-devices) instead of the\n"
+           "                       surfaceless platform; implies --platform egl\n"
+           "  --list-devices       list the EGL devices and their drivers and exit\n"
            "  --help               show this text\n"
            "  --version            show the version\n"
            "\n"
@@ -332,8 +362,9 @@ std::string rcBenchUsage(const char* program) {
            "to the history server was lost after measuring: the figures are written\n"
            "everywhere else, and the message says what the history lacks; 6 no driver\n"
            "could start (nothing was measured).\n"
-           "Needs an X display with OpenGL (scripts/bench starts a virtual one). It reads the\n"
-           "texture pictures from the working directory, else from the data directory\n"
-           "installed with it (../share/zarelloop from the program's folder); run a program\n"
-           "of the build tree from the build directory.\n";
+           "Draws through GLX on the X display (scripts/bench starts a virtual one) or,\n"
+           "with no display, through EGL on an offscreen surface. It reads the texture\n"
+           "pictures from the working directory, else from the data directory installed\n"
+           "with it (../share/zarelloop from the program's folder); run a program of the\n"
+           "build tree from the build directory.\n";
 }

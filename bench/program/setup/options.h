@@ -59,6 +59,12 @@ struct BenchOptions {
     // The process is one side of a paired run, for this configuration
     // (an option the benchmark gives the processes it starts).
     std::string pairSide;
+    // Where the GL draws: "glx" (a window on the X display) or "egl" (an
+    // offscreen surface, no X server needed); empty: glx when DISPLAY is
+    // set, egl when it is not (setup/platforms.h decides).
+    std::string platform;
+    int device = -1;  // --device N: the offscreen device of that number; -1: the surfaceless platform
+    bool listDevices = false;
 };
 
 // Reads argv[1 ...]. Options take their value as the next argument or after

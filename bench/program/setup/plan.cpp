@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/program/setup/drivers.h"
+#include "bench/program/setup/platforms.h"
 #include "bench/program/setup/errors.h"
 #include "bench/program/setup/reference_info.h"
 
@@ -97,9 +98,13 @@ void rcBenchGroupBySize(BenchPlan* plan, const std::vector<const BenchConfig*>& 
 int rcBenchMakePlan(const BenchOptions* options, BenchPlan* plan) {
     const int drivers = checkDrivers(options);
     if (drivers != RC_BENCH_GO_AHEAD) return drivers;
+    const int device = rcBenchCheckDevice(options->device);
+    if (device != RC_BENCH_GO_AHEAD) return device;
 
     *plan = BenchPlan{};
     plan->options = *options;
+    plan->platform = rcBenchChoosePlatform(options);
+    plan->frameEnd = rcBenchFrameEnd(plan->platform);
     plan->frames = options->frames;
     plan->referenceDir =
         rcBenchReferenceDirectory(rcExecutablePath(), ZARELLOOP_BUILD_DIR, ZARELLOOP_REFERENCE_DIR);
@@ -118,6 +123,9 @@ int rcBenchMakePlan(const BenchOptions* options, BenchPlan* plan) {
         plan->baseline = options->against.empty() ? rcExecutablePath() : options->against;
         if (access(plan->baseline.c_str(), X_OK) != 0)
             return rcBenchError(2, "cannot run the baseline " + plan->baseline);
+        // The two sides of a pair draw in windows of their own.
+        if (plan->platform != "glx")
+            return rcBenchError(1, "--against draws through GLX: it needs an X display (DISPLAY is not set)");
     }
     plan->drivers = options->drivers;
     if (plan->drivers.empty()) plan->drivers.push_back("");

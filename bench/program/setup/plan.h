@@ -42,6 +42,8 @@ struct BenchPlan {
     std::vector<const BenchConfig*> configs;  // in the order they run
     std::vector<BenchGroup> groups;
     std::vector<std::string> drivers;  // in the order given; one empty name: the system's own choice
+    std::string platform;  // "glx" or "egl" (setup/platforms.h)
+    std::string frameEnd;  // how a frame ends there: "swap" or "glFinish"
     // A paired run: the program of the other side (this one with only
     // --against-env); empty for a run of rounds.
     std::string baseline;

@@ -1,0 +1,35 @@
+// A GL context with no window system: an offscreen surface of a chosen size
+// on the machine's GL devices, for a program that draws and reads pictures
+// but shows none (the benchmark on a machine without an X server). There is
+// no buffer swap: a frame ends when the GL has finished it (glFinish).
+// Implemented over EGL (platform/egl/).
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One device the GL can draw on.
+struct OffscreenDevice {
+    std::string file;    // the DRM device file (a render node where there is one); empty for a software device
+    std::string driver;  // the kernel driver behind the file, or "software" for Mesa's software renderers
+};
+
+// The devices in the order they are numbered. False with the reason when
+// the GL cannot enumerate them.
+bool tkListOffscreenDevices(std::vector<OffscreenDevice>* devices, std::string* error);
+
+// What tkOpenOffscreen made; released by tkCloseOffscreen.
+struct OffscreenSurface {
+    void* display = nullptr;
+    void* surface = nullptr;
+    void* context = nullptr;
+    std::string device;  // "surfaceless", or "device N (FILE)" / "device N (software)"
+};
+
+// Makes an RGB surface of 8 bits per channel with a 16-bit depth buffer and a
+// compatibility-profile GL context current on it. device -1 is the
+// surfaceless platform (the system's own choice of renderer, which the
+// usual driver variables steer); otherwise the device of that number.
+// False with the reason when no surface or context can be made.
+bool tkOpenOffscreen(int device, int width, int height, OffscreenSurface* surface, std::string* error);
+void tkCloseOffscreen(OffscreenSurface* surface);
