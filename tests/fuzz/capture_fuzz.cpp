@@ -1,0 +1,45 @@
+// The capture on an arbitrary RC_IMG_FILE: the bytes up to the first zero
+// are the path. The program opens the path as given (it has no path handling
+// of its own), so a path with a '/' is refused here: what is left names one
+// entry of the scratch folder and cannot reach outside it. No GL context is
+// current, so the read of the pixels does nothing; the opening, sizing,
+// writing and messages are the program's own.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/image_capture.h"
+#include "tests/fuzz/scratch.h"
+
+namespace {
+
+const int kWidth = 3;
+const int kHeight = 2;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::enterScratchFolder();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string path(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
+    if (path.find('/') != std::string::npos) return 0;
+    setenv("RC_IMG_FILE", path.c_str(), 1);
+    rcSaveImg(kWidth, kHeight);
+
+    // Either nothing was made, or the one file named holds the whole picture.
+    size_t entries = fuzz::scratchEntryCount();
+    fuzz::require(entries <= 1, "the capture made more than one file");
+    if (entries == 1) {
+        bool exists = false;
+        std::string written = fuzz::readFile(path.c_str(), &exists);
+        fuzz::require(exists, "the capture wrote a file under another name");
+        fuzz::require(written.size() == static_cast<size_t>(kWidth * kHeight * 3), "the capture file is not whole");
+    }
+    fuzz::emptyScratchFolder();
+    return 0;
+}
