@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/program/figures/compare.h"
+#include "bench/program/setup/errors.h"
 #include "tests/fuzz/scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -14,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SavedRun saved;
     std::string error;
     if (!rcBenchParseSavedRun(text, "old.json", &saved, &error)) {
-        fuzz::require(!error.empty() && error.find('\n') == std::string::npos, "a refusal without its one line");
+        fuzz::require(!error.empty() && rcBenchErrorLine(error).find('\n') == std::string::npos,
+                      "a refusal without its one line");
         return 0;
     }
     std::vector<PlannedConfig> planned;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/program/outputs/history.h"
+#include "bench/program/setup/errors.h"
 #include "tests/fuzz/scratch.h"
 
 namespace {
@@ -52,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string message;
     std::vector<HistoryPoint> before;
     if (rcBenchCheckHistory(kHistory, &options, &message) != RC_HISTORY_OK) {
-        fuzz::require(!message.empty(), "a refused history without its line");
+        fuzz::require(!message.empty() && rcBenchErrorLine(message).find('\n') == std::string::npos,
+                      "a refused history without its one line");
         return 0;
     }
     HistoryError readBefore = rcBenchReadHistory(kHistory, &options, &before, &message);
@@ -62,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const HistoryRun run = twoRowRun();
     int64_t runId = 0;
     if (rcBenchAppendHistory(kHistory, &options, &run, &runId, &message) != RC_HISTORY_OK) {
-        fuzz::require(!message.empty(), "a refused run without its line");
+        fuzz::require(!message.empty() && rcBenchErrorLine(message).find('\n') == std::string::npos,
+                      "a refused run without its one line");
         fuzz::require(fuzz::readFile(kHistory, &exists) == kept, "a refused run changed the file");
         return 0;
     }

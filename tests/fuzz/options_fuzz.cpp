@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench/program/setup/options.h"
+#include "bench/program/setup/errors.h"
 #include "tests/fuzz/scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     bool parsed = rcBenchParseOptions(static_cast<int>(arguments.size()), argv.data(), &options, &error);
     fuzz::require(parsed || !error.empty(), "a refused command line without a reason");
-    fuzz::require(error.find('\n') == std::string::npos, "a reason of more than one line");
+    fuzz::require(rcBenchErrorLine(error).find('\n') == std::string::npos, "a reason printed on more than one line");
     if (parsed) {
         fuzz::require(options.frames >= 1 && options.frames <= RC_BENCH_MAX_FRAMES, "frames out of range");
         fuzz::require(options.repeat >= 1 && options.repeat <= RC_BENCH_MAX_REPEAT, "repeat out of range");

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/png_file.h"
+#include "bench/program/setup/errors.h"
 #include "tests/fuzz/scratch.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -20,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::require(image.pixels.size() == static_cast<size_t>(image.width) * image.height * 3,
                       "a picture whose pixels do not match its size");
     } else {
-        fuzz::require(!error.empty() && error.find('\n') == std::string::npos, "a refusal without its one line");
+        fuzz::require(!error.empty() && rcBenchErrorLine(error).find('\n') == std::string::npos,
+                      "a refusal without its one line");
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bench/program/setup/reference_info.h"
+#include "bench/program/setup/errors.h"
 #include "tests/fuzz/scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -12,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReferenceInfo info{};
     std::string error;
     if (!rcBenchParseReferenceInfo(text, &info, &error)) {
-        fuzz::require(!error.empty() && error.find('\n') == std::string::npos, "a refusal without its one line");
+        fuzz::require(!error.empty() && rcBenchErrorLine(error).find('\n') == std::string::npos,
+                      "a refusal without its one line");
         return 0;
     }
     ReferenceInfo again{};

@@ -1,6 +1,7 @@
 #include "tests/fuzz/scratch.h"
 
 #include <dirent.h>
+#include <sanitizer/common_interface_defs.h>
 #include <ftw.h>
 #include <unistd.h>
 
@@ -77,6 +78,9 @@ size_t scratchEntryCount() { return entryNames().size(); }
 void fail(const char* what) {
     std::fprintf(stderr, "fuzz check failed: %s\n", what);
     std::fflush(stderr);
+    // Also through the sanitizers' report, which reaches libFuzzer's log
+    // when the target's own standard error is closed (-close_fd_mask).
+    __sanitizer_report_error_summary((std::string("fuzz check failed: ") + what).c_str());
     std::abort();
 }
 
