@@ -2,29 +2,13 @@
 
 #include <cstdio>
 
+#include "base/diagnostics.h"
 #include "bench/program/setup/options.h"
 
 const char* const rcBenchProgramName = "zarelloop-bench";
 
 std::string rcBenchErrorLine(const std::string& message) {
-    std::string line = std::string(rcBenchProgramName) + ": ";
-    for (char c : message) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            line += "\\n";
-        } else if (c == '\r') {
-            line += "\\r";
-        } else if (c == '\t') {
-            line += "\\t";
-        } else if (byte < 0x20 || byte == 0x7f) {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-            line += escaped;
-        } else {
-            line += c;
-        }
-    }
-    return line;
+    return std::string(rcBenchProgramName) + ": " + rcPrintableText(message);
 }
 
 int rcBenchUsageError(const std::string& message) {
