@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/scene_target.h"
 #include "base/diagnostics.h"
@@ -44,9 +45,11 @@ void rcSaveImg(int width, int height, int x, int y, GLenum buffer) {
         rcMessage("RC: No image file! Use: RC_IMG_FILE\n");
         return;
     }
+    // The path as the messages name it: one line, whatever bytes it holds.
+    const std::string shown = rcPrintableText(path);
     FILE* file = std::fopen(path, "wb");
     if (file == nullptr) {
-        rcMessage("RC:(rcSaveImg) Cannot Open File: %s\n", path);
+        rcMessage("RC:(rcSaveImg) Cannot Open File: %s\n", shown.c_str());
         return;
     }
 
@@ -69,10 +72,10 @@ void rcSaveImg(int width, int height, int x, int y, GLenum buffer) {
     // Buffered bytes reach the file only at the close, which can fail too.
     bool closed = std::fclose(file) == 0;
     if (written < bytes || !closed) {
-        rcMessage("RC:(rcSaveImg) Error Writing Data to File: %s\n", path);
+        rcMessage("RC:(rcSaveImg) Error Writing Data to File: %s\n", shown.c_str());
         return;
     }
-    if (rcDebugMessages()) rcMessage("RC:Saved Image %s\n", path);
+    if (rcDebugMessages()) rcMessage("RC:Saved Image %s\n", shown.c_str());
 }
 
 void rcCaptureScene(const SceneRect* scene, const DisplayOptions* options) {

@@ -32,6 +32,27 @@ const GLErrorText* findGLError(GLenum code) {
 
 }  // namespace
 
+std::string rcPrintableText(const std::string& text) {
+    std::string printable;
+    for (char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            printable += "\\n";
+        } else if (c == '\r') {
+            printable += "\\r";
+        } else if (c == '\t') {
+            printable += "\\t";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            printable += escaped;
+        } else {
+            printable += c;
+        }
+    }
+    return printable;
+}
+
 void rcMessage(const char* format, ...) {
     va_list args;
     va_start(args, format);

@@ -3,11 +3,18 @@
 // (RC_DEBUG).
 #pragma once
 
+#include <string>
+
 #include "platform/gl.h"
 
 // printf-style; writes the complete text to standard error and flushes it.
 // Nothing is added: every caller passes its own prefix and line end.
 void rcMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Text from outside (a path from the environment, an argument) as a message
+// shows it: every control character written as \n, \r, \t or \xNN, so
+// that the message stays one line whatever bytes the text carries.
+std::string rcPrintableText(const std::string& text);
 
 // Where a group of lines goes, chosen by whoever owns the record holding it:
 // write(data, text) when write is set, otherwise standard error through

@@ -48,6 +48,8 @@ ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES openbox"
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES g++-mingw-w64-x86-64 wine64"
 # The leak check (scripts/leakcheck).
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES valgrind"
+# The fuzz targets: clang and its libFuzzer runtime (libclang_rt.fuzzer).
+ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES clang libclang-rt-dev"
 
 zarelloop_install_packages() {
     local missing=()
@@ -90,6 +92,15 @@ ZARELLOOP_BUILD_TYPE=RelWithDebInfo
 # Honours ZARELLOOP_BUILD_TARGETS as zarelloop_build does.
 zarelloop_build_shared() {
     zarelloop_build "$ZARELLOOP_BUILD_DIR" -DCMAKE_BUILD_TYPE="$ZARELLOOP_BUILD_TYPE" "$@"
+}
+
+# The fuzz build (tests/fuzz): clang, libFuzzer and the sanitizers, only the
+# fuzz targets and the libraries they read. Used by scripts/test (the replay
+# of the corpora) and scripts/fuzz.
+ZARELLOOP_FUZZ_DIR="$ZARELLOOP_ROOT/build-fuzz"
+zarelloop_build_fuzz() {
+    ZARELLOOP_BUILD_TARGETS=fuzz_targets zarelloop_build "$ZARELLOOP_FUZZ_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZARELLOOP_FUZZ=ON
 }
 
 # The first display number from FROM on that no X server holds.

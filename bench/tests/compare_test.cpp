@@ -84,6 +84,8 @@ TEST(BenchCompare, RefusesFilesItCannotCompareWith) {
         {badFrame.dump(), "not a number"},
         {badRound.dump(), "round median that is not a number"},
         {noName.dump(), "lacks the configuration's name"},
+        {savedLine("default", 320, {2.0}) + "\n" + savedLine("default", 1280, {9.0}),
+         "line 2 repeats configuration default"},
     };
     for (const Case& c : cases) {
         SavedRun run;

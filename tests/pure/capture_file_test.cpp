@@ -50,6 +50,13 @@ TEST_F(CaptureEnvironment, UnopenablePathIsReportedWithThePath) {
     }
 }
 
+// A variable holding a line break (or any control character) still gives
+// one line naming the path.
+TEST_F(CaptureEnvironment, PathWithControlCharactersIsReportedOnOneLine) {
+    setenv("RC_IMG_FILE", "/nonexistent-zarelloop-dir/a\nb\tc\x1b", 1);
+    EXPECT_EQ(capture(320, 200), "RC:(rcSaveImg) Cannot Open File: /nonexistent-zarelloop-dir/a\\nb\\tc\\x1b\n");
+}
+
 TEST(CaptureSize, ExactlyThreeBytesAPixelWithoutPadding) {
     struct Case {
         int width, height;

@@ -49,7 +49,16 @@ bool rcBenchParseSavedRun(const std::string& text, const std::string& source, Sa
             driverChosen = true;
         }
         if (driver != run->driver) continue;
-        SavedConfig saved{{row["name"].get<std::string>(), row["width"].get<int>(), row["height"].get<int>()}, {}, {}};
+        // The benchmark writes one row per configuration and driver: a file
+        // with two would leave it unclear which to compare with.
+        const std::string name = row["name"].get<std::string>();
+        for (const SavedConfig& earlier : run->configs) {
+            if (earlier.config.name == name) {
+                *error = where + " repeats configuration " + name;
+                return false;
+            }
+        }
+        SavedConfig saved{{name, row["width"].get<int>(), row["height"].get<int>()}, {}, {}};
         for (const Json& ms : row["frame_ms"]) {
             if (!ms.is_number() || !std::isfinite(ms.get<double>())) {
                 *error = where + " has a frame time that is not a number";

@@ -2,15 +2,21 @@
 
 #include <cstdio>
 
+#include "base/diagnostics.h"
+
 const char* const rcBenchProgramName = "zarelloop-bench";
 
+std::string rcBenchErrorLine(const std::string& message) {
+    return std::string(rcBenchProgramName) + ": " + rcPrintableText(message);
+}
+
 int rcBenchUsageError(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", rcBenchProgramName, message.c_str(),
+    std::fprintf(stderr, "%s\nTry '%s --help' for more information.\n", rcBenchErrorLine(message).c_str(),
                  rcBenchProgramName);
     return 2;
 }
 
 int rcBenchError(int status, const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", rcBenchProgramName, message.c_str());
+    std::fprintf(stderr, "%s\n", rcBenchErrorLine(message).c_str());
     return status;
 }
