@@ -1,7 +1,8 @@
 // The --compare file on arbitrary text: read as the program reads it, then
-// checked against the run's configurations and compared frame by frame as
+// checked against the run's configurations and compared round by round as
 // the report and the page do.
 #include <cstddef>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,12 +25,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::require(rcBenchSameConfigSet(&saved, planned, &error), "a saved run unlike itself");
     rcBenchSameConfigSet(&saved, {{"default", 320, 200}}, &error);
 
-    const std::vector<double> newMs{16.0, 16.5, 17.0, 15.5, 16.2};
+    BenchResult result;
+    result.frameMs = {16.0, 16.5, 17.0, 15.5, 16.2};
+    result.roundMedianMs = {16.2, 16.4, 16.1, 16.3};
     for (const SavedConfig& config : saved.configs) {
-        FrameComparison comparison = rcBenchCompareFrames(config.frameMs, newMs);
-        fuzz::require(comparison.verdict == RC_BENCH_NO_CHANGE || comparison.verdict == RC_BENCH_FASTER ||
-                          comparison.verdict == RC_BENCH_SLOWER,
+        BenchComparison comparison = rcBenchCompareRuns(&config, &result);
+        fuzz::require(comparison.verdict == RC_BENCH_SAME || comparison.verdict == RC_BENCH_FASTER ||
+                          comparison.verdict == RC_BENCH_SLOWER || comparison.verdict == RC_BENCH_INCONCLUSIVE,
                       "an unknown verdict");
+        const BenchEstimate& e = comparison.estimate;
+        fuzz::require(!e.interval || (e.low <= e.change && e.change <= e.high) || !std::isfinite(e.change),
+                      "an estimate outside its own interval");
     }
     return 0;
 }
