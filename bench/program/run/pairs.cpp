@@ -97,15 +97,17 @@ bool reply(const Side* side, int limitS, BenchMessage* message) {
     return ready > 0 && rcBenchReadMessage(side->replies, message);
 }
 
-// One pair, this program's side A and the baseline's B. Returns false with
-// the reason when a side failed; *protocol is set when the baseline speaks
-// another pair protocol (or none).
+// What one pair gave: per round, the log-ratio of this program's segment
+// to the baseline's.
 struct PairOutcome {
-    std::vector<double> cpuLogRatios, wallLogRatios;  // per round
+    std::vector<double> cpuLogRatios, wallLogRatios;
     std::string renderer;
     bool pictureDiffers = false;
 };
 
+// One pair, this program's side A and the baseline's B. Returns false with
+// the reason when a side failed; *protocol is set when the baseline speaks
+// another pair protocol (0: none).
 bool runPair(const BenchPlan* plan, const std::string& self, const BenchConfig* config, int width, int height,
              int pairIndex, PairOutcome* outcome, std::string* why, int* protocol) {
     Side sides[2] = {startSide(self, config, width, height, {}),
@@ -173,8 +175,6 @@ bool runPair(const BenchPlan* plan, const std::string& self, const BenchConfig* 
     return ok;
 }
 
-double medianOf(const std::vector<double>& values) { return rcBenchMedian(values); }
-
 }  // namespace
 
 bool rcBenchThisSideFirst(int pair, int round) { return ((pair + round) % 2) == 0; }
@@ -224,8 +224,8 @@ int rcBenchRunPairs(const BenchPlan* plan, std::vector<BenchPairedResult>* resul
             result.softwareRenderer = outcome.renderer.find("llvmpipe") != std::string::npos ||
                                       outcome.renderer.find("softpipe") != std::string::npos;
             result.pictureDiffers = result.pictureDiffers || outcome.pictureDiffers;
-            result.cpuLogRatios.push_back(medianOf(outcome.cpuLogRatios));
-            result.wallLogRatios.push_back(medianOf(outcome.wallLogRatios));
+            result.cpuLogRatios.push_back(rcBenchMedian(outcome.cpuLogRatios));
+            result.wallLogRatios.push_back(rcBenchMedian(outcome.wallLogRatios));
             if (static_cast<int>(result.cpuLogRatios.size()) == wanted) {
                 rcBenchPairedVerdict(&result);
                 // Two more at a time keep the order balanced.
