@@ -35,7 +35,7 @@ json lines(const std::vector<HistoryLine>& list) {
     return out;
 }
 
-json pageData(const ResultsPage* page) {
+json pageData(const ResultsPage* page, const HistoryTrends* trends) {
     json configs = json::array();
     for (const PageConfig& config : page->configs) {
         json runs = json::array();
@@ -50,14 +50,13 @@ json pageData(const ResultsPage* page) {
     }
     json data = {{"configs", configs}};
     if (page->withHistory) {
-        HistoryTrends trends = rcBenchHistoryTrends(&page->history);
         json runs = json::array();
-        for (size_t i = 0; i < trends.runIds.size(); ++i)
-            runs.push_back({{"id", trends.runIds[i]},
-                            {"time", trends.times[i]},
-                            {"frames", trends.frames[i]},
-                            {"command", trends.commandLines[i]}});
-        data["history"] = {{"runs", runs}, {"scores", lines(trends.scores)}, {"medians", lines(trends.medians)}};
+        for (size_t i = 0; i < trends->runIds.size(); ++i)
+            runs.push_back({{"id", trends->runIds[i]},
+                            {"time", trends->times[i]},
+                            {"frames", trends->frames[i]},
+                            {"command", trends->commandLines[i]}});
+        data["history"] = {{"runs", runs}, {"scores", lines(trends->scores)}, {"medians", lines(trends->medians)}};
     }
     return data;
 }
@@ -349,6 +348,8 @@ std::string rcBenchResultsPageHtml(const ResultsPage* page) {
         html += "<tr><th>" + rcBenchHtmlEscape(field.label) + "</th><td>" + rcBenchHtmlEscape(field.value) + "</td></tr>\n";
     html += "</table>\n";
     html += sectionsHtml(page->sections);
+    // The plots' lines and the list of runs come from the same trends.
+    const HistoryTrends trends = rcBenchHistoryTrends(&page->history);
 
     html += "<h2>Configurations</h2>\n";
     for (size_t i = 0; i < page->configs.size(); ++i) html += configSection(page->configs[i], i, severalDrivers);
@@ -361,12 +362,11 @@ std::string rcBenchResultsPageHtml(const ResultsPage* page) {
             html += "<div class=\"plots\">\n<div data-plot=\"history-score\"></div>\n"
                     "<div data-plot=\"history-median\"></div>\n</div>\n";
             html += latestHtml(page->history);
-            const HistoryTrends trends = rcBenchHistoryTrends(&page->history);
             html += historyRunsHtml(trends);
         }
     }
 
-    html += "<script type=\"application/json\" id=\"bench-data\">" + scriptSafe(pageData(page).dump()) +
+    html += "<script type=\"application/json\" id=\"bench-data\">" + scriptSafe(pageData(page, &trends).dump()) +
             "</script>\n<script>\n";
     html += text(rcBenchPageUplotJs);
     html += "\n</script>\n<script>\n";

@@ -180,6 +180,17 @@ std::string glString(GLenum name) {
     return text != nullptr ? reinterpret_cast<const char*>(text) : "unknown";
 }
 
+// What the surface just made current tells of the GL: the renderer, its
+// version and the swap interval in force.
+WindowMessage surfaceFacts(const SwapInterval* swap) {
+    WindowMessage window{};
+    rcBenchCopyText(window.renderer, sizeof window.renderer, glString(GL_RENDERER).c_str());
+    rcBenchCopyText(window.version, sizeof window.version, glString(GL_VERSION).c_str());
+    rcBenchCopyText(window.swapControl, sizeof window.swapControl, swap->extension);
+    window.swapInterval = swap->interval;
+    return window;
+}
+
 // Compares the picture with NAME.png of the reference folder.
 void validatePicture(const BenchPlan* plan, const char* name, const RgbImage* picture, PictureMessage* result) {
     std::string path = plan->referenceDir + "/" + name + ".png";
@@ -494,12 +505,8 @@ int rcBenchRunWork(const BenchPlan* plan, const BenchWork* work, int fd) {
     SwapInterval swap = windowed ? tkSetSwapInterval(0) : SwapInterval{-1, nullptr};
     GpuTimer gpuTimer{0};
     bool timed = tkGpuTimerInit(&gpuTimer);
-    WindowMessage window{};
-    rcBenchCopyText(window.renderer, sizeof window.renderer, glString(GL_RENDERER).c_str());
-    rcBenchCopyText(window.version, sizeof window.version, glString(GL_VERSION).c_str());
-    rcBenchCopyText(window.swapControl, sizeof window.swapControl, swap.extension);
+    WindowMessage window = surfaceFacts(&swap);
     rcBenchCopyText(window.device, sizeof window.device, device.c_str());
-    window.swapInterval = swap.interval;
     window.gpuTimer = timed ? 1 : 0;
     window.driverRunning = work->driver.empty() || rcBenchDriverRunning(work->driver, window.renderer) ? 1 : 0;
     if (!window.driverRunning) {
@@ -559,11 +566,7 @@ int rcBenchRunPairSide(const BenchConfig* config, int width, int height, int in,
     const CoasterState base = app->state;
     SteppingClock rideClock{0, RC_BENCH_STEP_MS};
     startConfig(app.get(), &base, config, &rideClock);
-    WindowMessage window{};
-    rcBenchCopyText(window.renderer, sizeof window.renderer, glString(GL_RENDERER).c_str());
-    rcBenchCopyText(window.version, sizeof window.version, glString(GL_VERSION).c_str());
-    rcBenchCopyText(window.swapControl, sizeof window.swapControl, swap.extension);
-    window.swapInterval = swap.interval;
+    WindowMessage window = surfaceFacts(&swap);
     window.driverRunning = 1;
     rcBenchWriteMessage(out, RC_MSG_WINDOW, -1, 0, &window, sizeof window);
 
