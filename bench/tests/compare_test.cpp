@@ -137,7 +137,7 @@ TEST(BenchCompare, TheRoundIsTheUnitNotTheFrame) {
         BenchResult result;
         result.frameMs = framesAround(c.newRounds[0], 1200);
         result.roundMedianMs = c.newRounds;
-        BenchComparison comparison = rcBenchCompareRuns(&old, &result);
+        BenchComparison comparison = rcBenchCompareRuns(&old, &result, 1);
         EXPECT_EQ(comparison.verdict, c.verdict) << c.what;
         EXPECT_EQ(comparison.estimate.units, static_cast<int>(c.oldRounds.size())) << c.what;
     }

@@ -26,17 +26,17 @@ TEST(BenchPairs, TheOrderIsBalanced) {
 TEST(BenchPairs, TheVerdictRestsOnTheMeasureTheRendererCalls) {
     BenchPairedResult result;
     const double slower = std::log(1.10);
-    result.cpuLogRatios = {slower + 0.004, slower - 0.003, slower + 0.001, slower - 0.002};
-    result.wallLogRatios = {0.002, -0.001, 0.0, 0.001};
+    result.cpuLogRatios = {slower + 0.004, slower - 0.003, slower + 0.001, slower - 0.002, slower, slower + 0.002};
+    result.wallLogRatios = {0.002, -0.001, 0.0, 0.001, -0.002, 0.0};
     result.softwareRenderer = true;
-    rcBenchPairedVerdict(&result);
+    rcBenchPairedVerdict(&result, 0.95);
     EXPECT_EQ(result.verdict, RC_BENCH_SLOWER);
-    EXPECT_EQ(result.estimate.units, 4);
+    EXPECT_EQ(result.estimate.units, 6);
     result.softwareRenderer = false;
-    rcBenchPairedVerdict(&result);
+    rcBenchPairedVerdict(&result, 0.95);
     EXPECT_EQ(result.verdict, RC_BENCH_SAME);
     // No pair left: nothing to decide.
     BenchPairedResult none;
-    rcBenchPairedVerdict(&none);
+    rcBenchPairedVerdict(&none, 0.95);
     EXPECT_EQ(none.verdict, RC_BENCH_INCONCLUSIVE);
 }

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     result.frameMs = {16.0, 16.5, 17.0, 15.5, 16.2};
     result.roundMedianMs = {16.2, 16.4, 16.1, 16.3};
     for (const SavedConfig& config : saved.configs) {
-        BenchComparison comparison = rcBenchCompareRuns(&config, &result);
+        BenchComparison comparison = rcBenchCompareRuns(&config, &result, static_cast<int>(saved.configs.size()));
         fuzz::require(comparison.verdict == RC_BENCH_SAME || comparison.verdict == RC_BENCH_FASTER ||
                           comparison.verdict == RC_BENCH_SLOWER || comparison.verdict == RC_BENCH_INCONCLUSIVE,
                       "an unknown verdict");

@@ -124,9 +124,11 @@ bool rcBenchSameConfigSet(const SavedRun* run, const std::vector<PlannedConfig>&
     return true;
 }
 
-BenchComparison rcBenchCompareRuns(const SavedConfig* old, const BenchResult* result) {
+BenchComparison rcBenchCompareRuns(const SavedConfig* old, const BenchResult* result, int configurations) {
     BenchComparison c{rcBenchMedian(old->frameMs), rcBenchMedian(result->frameMs),
-                      rcBenchUnpairedEstimate(old->roundMedianMs, result->roundMedianMs), RC_BENCH_INCONCLUSIVE};
+                      rcBenchUnpairedEstimate(old->roundMedianMs, result->roundMedianMs,
+                                              rcBenchIntervalLevel(configurations)),
+                      RC_BENCH_INCONCLUSIVE};
     c.verdict = rcBenchVerdict(&c.estimate, RC_BENCH_THRESHOLD);
     return c;
 }

@@ -49,9 +49,12 @@ struct BenchComparison {
     double oldMedianMs;  // the pooled frames' medians, for the table
     double newMedianMs;
     // The change of the geometric mean of the round medians, with Welch's
-    // 95 % interval over the rounds.
+    // interval over the rounds at the level for the configurations compared
+    // (rcBenchIntervalLevel).
     BenchEstimate estimate;
     int verdict;  // BenchVerdict
 };
 
-BenchComparison rcBenchCompareRuns(const SavedConfig* old, const BenchResult* result);
+// configurations: how many the run compares, all of which the interval's
+// level allows for.
+BenchComparison rcBenchCompareRuns(const SavedConfig* old, const BenchResult* result, int configurations);

@@ -41,24 +41,32 @@ double rcBenchPercentile(const std::vector<double>& sorted, double p) {
     return sorted[std::min(index, sorted.size() - 1)];
 }
 
+size_t rcBenchMedianRanksBeyond(size_t n, double level, double* coverage) {
+    // The count of values below the true median is binomial(n, 1/2): the
+    // probabilities one by one, from 2^-n upwards, while P(count < j) stays
+    // within the share the interval may miss by on one side.
+    const double allowed = (1.0 - level) / 2.0 * (1.0 + 1e-12);
+    double pmf = std::ldexp(1.0, -static_cast<int>(n));
+    double below = 0.0;
+    size_t j = 0;
+    while (j < n && below + pmf <= allowed) {
+        below += pmf;
+        ++j;
+        pmf *= static_cast<double>(n - j + 1) / static_cast<double>(j);
+    }
+    if (coverage != nullptr) *coverage = 1.0 - 2.0 * below;
+    return j;
+}
+
 void rcBenchMedianConfidenceRanks(size_t n, size_t* low, size_t* high) {
     *low = 0;
     *high = n > 0 ? n - 1 : 0;
     if (n == 0) return;
-    // The count of frames below the true median is binomial(n, 1/2). The
-    // lower bound is the j-th smallest frame for the largest j with
-    // P(count < j) <= 2.5 %, the upper bound the j-th largest.
+    // The lower bound is the j-th smallest frame for the largest j with
+    // P(count below the median < j) <= 2.5 %, the upper bound the j-th largest.
     size_t j = 0;
     if (n <= 1000) {
-        // Exact: the binomial probabilities one by one, from 2^-n upwards.
-        double pmf = std::pow(0.5, static_cast<double>(n));
-        double below = 0.0;
-        for (size_t i = 0; i < n; ++i) {
-            below += pmf;
-            if (below > 0.025) break;
-            j = i + 1;
-            pmf *= static_cast<double>(n - i) / static_cast<double>(i + 1);
-        }
+        j = rcBenchMedianRanksBeyond(n, 0.95, nullptr);
     } else {
         // The normal approximation, 1.96 standard deviations (sqrt(n) / 2) below n / 2.
         double bound = std::floor(static_cast<double>(n) / 2.0 - 1.96 * std::sqrt(static_cast<double>(n)) / 2.0);

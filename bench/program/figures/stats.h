@@ -31,6 +31,13 @@ double rcBenchMedian(std::vector<double> values);
 // NaN for none.
 double rcBenchPercentile(const std::vector<double>& sorted, double p);
 
+// For n sorted values, the count j of them below the median's confidence
+// interval at the level (and as many above): the interval runs from the j-th
+// smallest to the j-th largest, exactly, from the binomial distribution (for
+// up to a thousand values). 0 when even the extremes cover less. *coverage,
+// when asked, is the interval's own confidence, the level or more.
+size_t rcBenchMedianRanksBeyond(size_t n, double level, double* coverage);
+
 // The 0-based ranks of the lower and upper bound of the median's 95 %
 // confidence interval among n sorted values: exact binomial ranks up to a
 // thousand values, the normal approximation beyond.

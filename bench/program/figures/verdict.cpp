@@ -2,13 +2,43 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+
+#include "bench/program/figures/stats.h"
 
 namespace {
 
-// t(0.975) for 1 to 30 degrees of freedom.
-const double kStudentT975[] = {12.706, 4.303, 3.182, 2.776, 2.571, 2.447, 2.365, 2.306, 2.262, 2.228,
-                               2.201,  2.179, 2.160, 2.145, 2.131, 2.120, 2.110, 2.101, 2.093, 2.086,
-                               2.080,  2.074, 2.069, 2.064, 2.060, 2.056, 2.052, 2.048, 2.045, 2.042};
+// The regularised incomplete beta function I_x(a, b), from its continued
+// fraction (evaluated by the modified Lentz method) on the side of x where
+// the fraction converges quickly.
+double incompleteBeta(double x, double a, double b) {
+    if (x <= 0.0) return 0.0;
+    if (x >= 1.0) return 1.0;
+    if (x > (a + 1.0) / (a + b + 2.0)) return 1.0 - incompleteBeta(1.0 - x, b, a);
+    const double tiny = 1e-300;
+    const auto guard = [tiny](double v) { return std::fabs(v) < tiny ? tiny : v; };
+    double c = 1.0;
+    double d = 1.0 / guard(1.0 - (a + b) * x / (a + 1.0));
+    double fraction = d;
+    for (int m = 1; m <= 500; ++m) {
+        const double even = m * (b - m) * x / ((a + 2.0 * m - 1.0) * (a + 2.0 * m));
+        d = 1.0 / guard(1.0 + even * d);
+        c = guard(1.0 + even / c);
+        fraction *= d * c;
+        const double odd = -(a + m) * (a + b + m) * x / ((a + 2.0 * m) * (a + 2.0 * m + 1.0));
+        d = 1.0 / guard(1.0 + odd * d);
+        c = guard(1.0 + odd / c);
+        const double step = d * c;
+        fraction *= step;
+        if (std::fabs(step - 1.0) < 1e-15) break;
+    }
+    const double front =
+        std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) + b * std::log1p(-x));
+    return front * fraction / a;
+}
+
+// P(T > t) for t >= 0.
+double studentUpperTail(double t, double df) { return 0.5 * incompleteBeta(df / (df + t * t), df / 2.0, 0.5); }
 
 double mean(const std::vector<double>& values) {
     double sum = 0.0;
@@ -47,35 +77,43 @@ BenchEstimate shares(double logChange, double halfWidth, double df, int units) {
 
 }  // namespace
 
-double rcBenchStudentT975(double df) {
-    if (!(df >= 1.0)) df = 1.0;
-    if (df <= 30.0) {
-        // Between whole degrees of freedom (Welch's are not whole), linearly.
-        const int below = static_cast<int>(std::floor(df));
-        const double above = below < 30 ? kStudentT975[below] : kStudentT975[29];
-        return kStudentT975[below - 1] + (df - below) * (above - kStudentT975[below - 1]);
+double rcBenchIntervalLevel(int configurations) { return 1.0 - 0.05 / std::max(configurations, 1); }
+
+double rcBenchStudentT(double p, double df) {
+    // Beyond this the distribution is the normal one to far more places than
+    // any interval here needs.
+    df = std::min(std::max(df, 1.0), 1e7);
+    const double tail = 1.0 - p;
+    double low = 0.0, high = 1.0;
+    while (studentUpperTail(high, df) > tail && high < 1e12) high *= 2.0;
+    for (int step = 0; step < 200 && high - low > 1e-12 * high; ++step) {
+        const double middle = 0.5 * (low + high);
+        (studentUpperTail(middle, df) > tail ? low : high) = middle;
     }
-    // The Cornish-Fisher expansion about the normal quantile.
-    const double z = 1.959964;
-    const double z3 = z * z * z, z5 = z3 * z * z, z7 = z5 * z * z, z9 = z7 * z * z;
-    return z + (z3 + z) / (4.0 * df) + (5.0 * z5 + 16.0 * z3 + 3.0 * z) / (96.0 * df * df) +
-           (3.0 * z7 + 19.0 * z5 + 17.0 * z3 - 15.0 * z) / (384.0 * df * df * df) +
-           (79.0 * z9 + 776.0 * z7 + 1482.0 * z5 - 1920.0 * z3 - 945.0 * z) / (92160.0 * df * df * df * df);
+    return high;
 }
 
-BenchEstimate rcBenchPairedEstimate(const std::vector<double>& logRatios) {
+BenchEstimate rcBenchPairedEstimate(const std::vector<double>& logRatios, double level) {
     BenchEstimate e;
     e.units = static_cast<int>(logRatios.size());
     if (logRatios.empty()) return e;
-    const double m = mean(logRatios);
-    e.change = std::exp(m) - 1.0;
-    if (logRatios.size() < 2) return e;
-    const double df = static_cast<double>(logRatios.size() - 1);
-    const double se = std::sqrt(variance(logRatios, m) / static_cast<double>(logRatios.size()));
-    return shares(m, rcBenchStudentT975(df) * se, df, e.units);
+    std::vector<double> sorted = logRatios;
+    std::sort(sorted.begin(), sorted.end());
+    const int k = e.units;
+    const double middle = rcBenchMedian(logRatios);
+    e.change = std::exp(middle) - 1.0;
+    double coverage = 0.0;
+    const size_t j = rcBenchMedianRanksBeyond(sorted.size(), level, &coverage);
+    if (j == 0) return e;
+    BenchEstimate bounded = shares(middle, 0.0, 0.0, k);
+    bounded.low = std::exp(sorted[j - 1]) - 1.0;
+    bounded.high = std::exp(sorted[k - j]) - 1.0;
+    bounded.level = coverage;
+    return bounded;
 }
 
-BenchEstimate rcBenchUnpairedEstimate(const std::vector<double>& oldValues, const std::vector<double>& newValues) {
+BenchEstimate rcBenchUnpairedEstimate(const std::vector<double>& oldValues, const std::vector<double>& newValues,
+                                      double level) {
     BenchEstimate e;
     e.units = static_cast<int>(std::min(oldValues.size(), newValues.size()));
     bool oldPositive = false, newPositive = false;
@@ -87,10 +125,16 @@ BenchEstimate rcBenchUnpairedEstimate(const std::vector<double>& oldValues, cons
     const double vx = variance(x, mean(x)) / static_cast<double>(x.size());
     const double vy = variance(y, mean(y)) / static_cast<double>(y.size());
     const double se2 = vx + vy;
-    if (se2 <= 0.0) return shares(d, 0.0, INFINITY, e.units);
+    if (se2 <= 0.0) {
+        BenchEstimate exact = shares(d, 0.0, INFINITY, e.units);
+        exact.level = level;
+        return exact;
+    }
     // Welch-Satterthwaite.
     const double df = se2 * se2 / (vx * vx / static_cast<double>(x.size() - 1) + vy * vy / static_cast<double>(y.size() - 1));
-    return shares(d, rcBenchStudentT975(df) * std::sqrt(se2), df, e.units);
+    BenchEstimate welch = shares(d, rcBenchStudentT(1.0 - (1.0 - level) / 2.0, df) * std::sqrt(se2), df, e.units);
+    welch.level = level;
+    return welch;
 }
 
 int rcBenchVerdict(const BenchEstimate* e, double threshold) {
@@ -99,6 +143,14 @@ int rcBenchVerdict(const BenchEstimate* e, double threshold) {
     if (e->high < 0.0 && e->change < -threshold) return RC_BENCH_FASTER;
     if (e->low >= -threshold && e->high <= threshold) return RC_BENCH_SAME;
     return RC_BENCH_INCONCLUSIVE;
+}
+
+std::string rcBenchLevelText(double level) {
+    // Rounded down, so that an interval never claims more than it has.
+    const double tenths = std::floor(1000.0 * level + 1e-9) / 10.0;
+    char text[16];
+    std::snprintf(text, sizeof text, "%g%%", tenths);
+    return text;
 }
 
 const char* rcBenchVerdictWord(int verdict) {

@@ -106,7 +106,8 @@ bool rcBenchWritePairedJsonLines(const std::string& path, const std::string& bas
         line["change"] = r.estimate.units > 0 ? rounded(r.estimate.change, 5) : Json(nullptr);
         line["ci_low"] = r.estimate.interval ? rounded(r.estimate.low, 5) : Json(nullptr);
         line["ci_high"] = r.estimate.interval ? rounded(r.estimate.high, 5) : Json(nullptr);
-        line["ci_method"] = "Student's t over the pairs";
+        line["ci_level"] = r.estimate.interval ? rounded(r.estimate.level, 5) : Json(nullptr);
+        line["ci_method"] = "the median's distribution-free interval over the pairs (sign test)";
         line["pairs"] = r.estimate.units;
         line["picture_differs"] = r.pictureDiffers;
         Json cpu = Json::array(), wall = Json::array();

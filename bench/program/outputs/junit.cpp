@@ -67,9 +67,10 @@ Case testCase(const BenchPlan* plan, const BenchResult* result, const SavedRun* 
     if (saved != nullptr && first && rcBenchTimed(result)) {
         for (const SavedConfig& old : saved->configs) {
             if (old.config.name != result->name || old.roundMedianMs.empty()) continue;
-            const BenchComparison cmp = rcBenchCompareRuns(&old, result);
+            const BenchComparison cmp = rcBenchCompareRuns(&old, result, static_cast<int>(saved->configs.size()));
             std::string text = format("%+.1f%%", 100.0 * cmp.estimate.change) + " against the saved run" +
-                               (cmp.estimate.interval ? " (95% CI " + format("%+.1f%%", 100.0 * cmp.estimate.low) +
+                               (cmp.estimate.interval ? " (" + rcBenchLevelText(cmp.estimate.level) + " CI " +
+                                                            format("%+.1f%%", 100.0 * cmp.estimate.low) +
                                                             " to " + format("%+.1f%%", 100.0 * cmp.estimate.high) + ")"
                                                       : std::string()) +
                                ": " + rcBenchVerdictWord(cmp.verdict);

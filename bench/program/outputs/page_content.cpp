@@ -109,13 +109,13 @@ std::vector<PageField> rcBenchPageHeader(const std::vector<const BenchResult*>& 
 std::string rcBenchComparisonText(const SavedRun* saved, const BenchResult* result) {
     for (const SavedConfig& old : saved->configs) {
         if (old.config.name != result->name || old.roundMedianMs.empty() || !rcBenchTimed(result)) continue;
-        const BenchComparison c = rcBenchCompareRuns(&old, result);
+        const BenchComparison c = rcBenchCompareRuns(&old, result, static_cast<int>(saved->configs.size()));
         const BenchEstimate& e = c.estimate;
         char text[200];
         if (e.interval)
-            std::snprintf(text, sizeof text, "median %.3f ms, was %.3f ms: %+.1f%% (95%% CI %+.1f%% to %+.1f%%, %d rounds), %s",
-                          c.newMedianMs, c.oldMedianMs, 100.0 * e.change, 100.0 * e.low, 100.0 * e.high, e.units,
-                          rcBenchVerdictWord(c.verdict));
+            std::snprintf(text, sizeof text, "median %.3f ms, was %.3f ms: %+.1f%% (%s CI %+.1f%% to %+.1f%%, %d rounds), %s",
+                          c.newMedianMs, c.oldMedianMs, 100.0 * e.change, rcBenchLevelText(e.level).c_str(),
+                          100.0 * e.low, 100.0 * e.high, e.units, rcBenchVerdictWord(c.verdict));
         else
             std::snprintf(text, sizeof text, "median %.3f ms, was %.3f ms: %+.1f%%, %s (too few rounds for an interval)",
                           c.newMedianMs, c.oldMedianMs, 100.0 * e.change, rcBenchVerdictWord(c.verdict));

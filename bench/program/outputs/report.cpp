@@ -150,17 +150,20 @@ BenchSection comparisonSection(const BenchPlan* plan, const BenchRecord* record,
                                int* slower) {
     const BenchDriverRun& driver = record->drivers.front();
     BenchSection section;
+    const int compared = static_cast<int>(saved->configs.size());
+    const std::string level = rcBenchLevelText(rcBenchIntervalLevel(compared));
     section.before.push_back(format(
-        "compared with the saved run: the change of the geometric mean of the round medians, with its 95%% "
-        "confidence\ninterval from Welch's t over the rounds; slower or faster when the interval lies beyond zero "
-        "and the change\nbeyond %.0f%%, same when the interval lies within %.0f%%, otherwise inconclusive",
-        100.0 * RC_BENCH_THRESHOLD, 100.0 * RC_BENCH_THRESHOLD));
+        "compared with the saved run: the change of the geometric mean of the round medians, with its %s "
+        "confidence\ninterval from Welch's t over the rounds (%s for each of %d configurations keeps the run as a "
+        "whole 95%% sure);\nslower or faster when the interval lies beyond zero and the change beyond %.0f%%, same "
+        "when it lies within %.0f%%,\notherwise inconclusive",
+        level.c_str(), level.c_str(), compared, 100.0 * RC_BENCH_THRESHOLD, 100.0 * RC_BENCH_THRESHOLD));
     section.before.push_back(
         "across two sessions the change includes whatever the machine's speed did in between; --against runs both "
         "sides\nin one session, in pairs, and leaves that out");
     BenchTable& table = section.table;
     table.columns = {name(),           right("old ms", 10), right("new ms", 10), right("change", 8),
-                     right("95% CI", 17), right("rounds", 7), BenchColumn{"verdict", 0, true, 2}};
+                     right("interval", 17), right("rounds", 7), BenchColumn{"verdict", 0, true, 2}};
     const double allowance = plan->options.failOnSlower;
     for (size_t i = 0; i < plan->configs.size(); ++i) {
         const BenchResult& result = driver.results[i];
@@ -172,7 +175,7 @@ BenchSection comparisonSection(const BenchPlan* plan, const BenchRecord* record,
             table.rows.push_back({result.name, "-", "-", "-", "-", "-", "no timings"});
             continue;
         }
-        const BenchComparison c = rcBenchCompareRuns(old, &result);
+        const BenchComparison c = rcBenchCompareRuns(old, &result, compared);
         const BenchEstimate& e = c.estimate;
         table.rows.push_back({result.name, format("%.3f", c.oldMedianMs), format("%.3f", c.newMedianMs),
                               format("%+.1f%%", 100.0 * e.change),
@@ -287,12 +290,17 @@ BenchReport rcBenchMakePairedReport(const BenchPlan* plan, const std::vector<Ben
     std::string baseline = plan->baseline;
     for (const std::string& setting : plan->options.againstEnv) baseline += " " + setting;
     section.before.push_back("paired with " + baseline + " in one session: this program against the baseline");
+    const int decided = static_cast<int>(plan->configs.size());
+    const std::string level = rcBenchLevelText(rcBenchIntervalLevel(decided));
     section.before.push_back(format("each pair is two fresh processes, one a side, that warm up for %d frames and "
                                     "then draw %d segments of %d frames",
                                     RC_BENCH_PAIR_WARMUP_FRAMES, RC_BENCH_PAIR_ROUNDS, RC_BENCH_PAIR_SEGMENT_FRAMES));
     section.before.push_back("in turn, in balanced order; a pair's figure is the median of its segments' log-ratios, "
-                             "the change the mean over");
-    section.before.push_back(format("the pairs with Student's t 95%% interval; slower or faster when the interval lies "
+                             "the change the median over");
+    section.before.push_back(format("the pairs with its distribution-free interval (the sign test's) at %s or more: "
+                                    "%s for each of %d configurations",
+                                    level.c_str(), level.c_str(), decided));
+    section.before.push_back(format("keeps the run as a whole 95%% sure; slower or faster when the interval lies "
                                     "beyond zero and the change beyond %.0f%%,",
                                     100.0 * RC_BENCH_THRESHOLD));
     section.before.push_back(format("same when it lies within %.0f%%, otherwise inconclusive (more pairs could "
@@ -300,7 +308,7 @@ BenchReport rcBenchMakePairedReport(const BenchPlan* plan, const std::vector<Ben
                                     100.0 * RC_BENCH_THRESHOLD));
     section.before.push_back("per frame where the renderer is software (its whole cost), wall-clock time otherwise");
     BenchTable& table = section.table;
-    table.columns = {name(),           right("measure", 7), right("change", 8), right("95% CI", 17),
+    table.columns = {name(),           right("measure", 7), right("change", 8), right("interval", 17),
                      right("pairs", 5), right("dropped", 7), BenchColumn{"verdict", 0, true, 2},
                      BenchColumn{"remark", 0, true, 2, true}};
     const double allowance = plan->options.failOnSlower;

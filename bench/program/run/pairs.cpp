@@ -110,8 +110,12 @@ struct PairOutcome {
 // another pair protocol (0: none).
 bool runPair(const BenchPlan* plan, const std::string& self, const BenchConfig* config, int width, int height,
              int pairIndex, PairOutcome* outcome, std::string* why, int* protocol) {
-    Side sides[2] = {startSide(self, config, width, height, {}),
-                     startSide(plan->baseline, config, width, height, plan->options.againstEnv)};
+    // The side started first is the one whose window lies beneath; it
+    // changes with every pair, like the order of drawing.
+    Side sides[2];
+    for (int s : {pairIndex % 2, 1 - pairIndex % 2})
+        sides[s] = s == 0 ? startSide(self, config, width, height, {})
+                          : startSide(plan->baseline, config, width, height, plan->options.againstEnv);
     const char* names[2] = {"this program", "the baseline"};
     bool ok = sides[0].pid > 0 && sides[1].pid > 0;
     if (!ok) *why = "cannot start a process";
@@ -179,9 +183,9 @@ bool runPair(const BenchPlan* plan, const std::string& self, const BenchConfig* 
 
 bool rcBenchThisSideFirst(int pair, int round) { return ((pair + round) % 2) == 0; }
 
-void rcBenchPairedVerdict(BenchPairedResult* result) {
+void rcBenchPairedVerdict(BenchPairedResult* result, double level) {
     const std::vector<double>& ratios = result->softwareRenderer ? result->cpuLogRatios : result->wallLogRatios;
-    result->estimate = rcBenchPairedEstimate(ratios);
+    result->estimate = rcBenchPairedEstimate(ratios, level);
     result->verdict = rcBenchVerdict(&result->estimate, RC_BENCH_THRESHOLD);
 }
 
@@ -191,6 +195,7 @@ int rcBenchRunPairs(const BenchPlan* plan, std::vector<BenchPairedResult>* resul
     // A side that dies leaves its command pipe without a reader: the write
     // fails, and its reply, missing, drops the pair.
     signal(SIGPIPE, SIG_IGN);
+    const double level = rcBenchIntervalLevel(static_cast<int>(plan->configs.size()));
     for (size_t i = 0; i < plan->configs.size(); ++i) {
         const BenchConfig* config = plan->configs[i];
         int width = 0, height = 0;
@@ -227,13 +232,13 @@ int rcBenchRunPairs(const BenchPlan* plan, std::vector<BenchPairedResult>* resul
             result.cpuLogRatios.push_back(rcBenchMedian(outcome.cpuLogRatios));
             result.wallLogRatios.push_back(rcBenchMedian(outcome.wallLogRatios));
             if (static_cast<int>(result.cpuLogRatios.size()) == wanted) {
-                rcBenchPairedVerdict(&result);
+                rcBenchPairedVerdict(&result, level);
                 // Two more at a time keep the order balanced.
                 if (result.verdict == RC_BENCH_INCONCLUSIVE && wanted + 2 <= plan->options.maxPairs) wanted += 2;
             }
         }
         std::fputc('\n', stderr);
-        rcBenchPairedVerdict(&result);
+        rcBenchPairedVerdict(&result, level);
         results->push_back(result);
     }
     return RC_BENCH_GO_AHEAD;

@@ -16,7 +16,7 @@
 enum {
     RC_BENCH_PAIR_WARMUP_FRAMES = 30,
     RC_BENCH_PAIR_SEGMENT_FRAMES = 10,
-    RC_BENCH_PAIR_ROUNDS = 20,  // segments each side draws in a pair
+    RC_BENCH_PAIR_ROUNDS = 12,  // segments each side draws in a pair
 };
 
 // What the pairs of one configuration gave.
@@ -37,9 +37,9 @@ struct BenchPairedResult {
 // within a pair the order turns round every round (A B, B A, A B ...).
 bool rcBenchThisSideFirst(int pair, int round);
 
-// The verdict of the pairs kept: on CPU time with a software renderer, on
-// wall time otherwise.
-void rcBenchPairedVerdict(BenchPairedResult* result);
+// The verdict of the pairs kept, its interval at the level given: on CPU
+// time with a software renderer, on wall time otherwise.
+void rcBenchPairedVerdict(BenchPairedResult* result, double level);
 
 // Runs the pairs of every planned configuration. Returns RC_BENCH_GO_AHEAD,
 // or the exit status to end with (the message printed) when the baseline does

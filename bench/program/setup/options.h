@@ -17,9 +17,14 @@ enum {
     // How long one configuration may take in one round before it counts as hung.
     RC_BENCH_DEFAULT_TIME_LIMIT_S = 300,
     // A paired run starts with this many pairs of processes a configuration
-    // and adds pairs while the verdict is inconclusive, up to the most.
-    RC_BENCH_DEFAULT_PAIRS = 4,
-    RC_BENCH_DEFAULT_MAX_PAIRS = 8,
+    // and adds pairs while the verdict is inconclusive, up to the most. The
+    // pairs are the units of the verdict, and on a shared machine each pair
+    // carries a bias of its own (several per cent, tens under load), so a
+    // verdict needs many: at the 99.5 % a run of ten configurations asks of
+    // each, twelve pairs give an interval only from the lowest to the highest
+    // pair, sixteen from the third to the third from the top.
+    RC_BENCH_DEFAULT_PAIRS = 12,
+    RC_BENCH_DEFAULT_MAX_PAIRS = 20,
     RC_BENCH_MAX_PAIRS = 100,
 };
 
