@@ -57,6 +57,15 @@ struct BenchReport {
 
 struct BenchPairedResult;
 
+// The baseline of a paired run as the outputs name it: its program and the
+// environment settings it ran with ("/opt/old/zarelloop-bench MESA_X=1").
+std::string rcBenchPairedBaselineText(const BenchPlan* plan);
+
+// Whether a configuration of a paired run counts against --fail-on-slower
+// (allowance in percent; negative: not asked for): slower by more than it
+// allows, the two sides drawing the same picture.
+bool rcBenchPairedPastAllowance(const BenchPairedResult* result, double allowance);
+
 // The report of a paired run (rcBenchRunPairs): per configuration the change
 // of this program against the baseline, its interval, the pairs and the
 // verdict; a slower verdict past --fail-on-slower counts, and a
