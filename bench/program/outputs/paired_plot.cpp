@@ -13,7 +13,7 @@ namespace {
 // The plot's natural size in pixels: a column of names, then the changes.
 constexpr double kWidth = 760.0;
 constexpr double kLeft = 180.0;   // where the changes start
-constexpr double kRight = 740.0;  // and end
+constexpr double kRight = 725.0;  // and end, leaving room for the last tick's label
 constexpr double kTop = 12.0;
 constexpr double kRowHeight = 38.0;
 constexpr double kAxisHeight = 36.0;
@@ -21,6 +21,13 @@ constexpr double kAxisHeight = 36.0;
 std::string number(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
+}
+
+// A tick's label: the ticks are whole per cents.
+std::string tickLabel(double share) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%+.0f%%", 100.0 * share);
     return text;
 }
 
@@ -94,7 +101,7 @@ std::string rcBenchPairedPlotSvg(const std::vector<PairedPlotRow>* rows, double 
         const double at = x(k * step);
         svg += "<line class=\"" + std::string(k == 0 ? "zero" : "grid") + "\" x1=\"" + number(at) + "\" x2=\"" +
                number(at) + "\" y1=\"" + number(kTop) + "\" y2=\"" + number(bottom) + "\"/>\n<text class=\"tick\" x=\"" +
-               number(at) + "\" y=\"" + number(bottom + 15) + "\">" + (k == 0 ? std::string("0%") : percent(k * step)) +
+               number(at) + "\" y=\"" + number(bottom + 15) + "\">" + (k == 0 ? std::string("0%") : tickLabel(k * step)) +
                "</text>\n";
     }
     svg += "<text class=\"axis\" x=\"" + number((kLeft + kRight) / 2) + "\" y=\"" + number(bottom + 31) +
