@@ -83,6 +83,29 @@ TEST(BenchPairedPage, ThePlotHasADotPerPairOfTheMeasureTheVerdictRestsOn) {
     }
 }
 
+// Two pairs give a very wide interval: it runs off the axis with an arrow
+// at each end instead of squeezing the dots into a point.
+TEST(BenchPairedPage, AVeryWideIntervalRunsOffTheAxis) {
+    PairedPlotRow row;
+    row.name = "default";
+    row.changes = {0.01, 0.05};
+    row.mean = 0.03;
+    row.interval = true;
+    row.low = -2.0;
+    row.high = 2.5;
+    std::vector<PairedPlotRow> rows = {row};
+    std::string svg = rcBenchPairedPlotSvg(&rows, RC_BENCH_THRESHOLD);
+    EXPECT_EQ(count(svg, "<polygon class=\"beyond\""), 2u);
+    EXPECT_NE(svg.find(">+20%</text>"), std::string::npos) << svg;
+    EXPECT_EQ(svg.find(">+30%</text>"), std::string::npos) << svg;
+    // An interval a little wider than the dots is shown whole.
+    rows[0].low = -0.05;
+    rows[0].high = 0.11;
+    svg = rcBenchPairedPlotSvg(&rows, RC_BENCH_THRESHOLD);
+    EXPECT_EQ(count(svg, "<polygon"), 0u);
+    EXPECT_NE(svg.find("-10%</text>"), std::string::npos) << svg;
+}
+
 TEST(BenchPairedPage, APairedPageLeadsWithItsVerdictsAndShowsThePairs) {
     const std::vector<BenchPairedResult> paired = results();
     ResultsPage page;

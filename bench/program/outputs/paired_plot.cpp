@@ -38,18 +38,20 @@ std::string percent(double share) {
 }
 
 // The half-width of the axis, as a share, and the step of its ticks: wide
-// enough for every dot and bar and for twice the threshold, in whole steps
-// of 1, 2 or 5 times a power of ten per cent.
+// enough for every dot and mean and for twice the threshold, in whole steps
+// of 1, 2 or 5 times a power of ten per cent. The intervals widen it up to
+// three times that; a wider one (two pairs give a very wide interval) runs
+// off the edge, so that it does not squeeze the dots into a point.
 void axisExtent(const std::vector<PairedPlotRow>* rows, double threshold, double* extent, double* step) {
-    double widest = 2.0 * threshold;
+    double dots = 2.0 * threshold, intervals = 0.0;
     for (const PairedPlotRow& row : *rows) {
         for (double c : row.changes)
-            if (std::isfinite(c)) widest = std::max(widest, std::fabs(c));
-        if (std::isfinite(row.mean)) widest = std::max(widest, std::fabs(row.mean));
+            if (std::isfinite(c)) dots = std::max(dots, std::fabs(c));
+        if (std::isfinite(row.mean)) dots = std::max(dots, std::fabs(row.mean));
         if (row.interval && std::isfinite(row.low) && std::isfinite(row.high))
-            widest = std::max(widest, std::max(std::fabs(row.low), std::fabs(row.high)));
+            intervals = std::max(intervals, std::max(std::fabs(row.low), std::fabs(row.high)));
     }
-    widest *= 1.05;
+    const double widest = 1.05 * std::max(dots, std::min(intervals, 3.0 * dots));
     *step = 0.01;
     for (double decade = 0.01;; decade *= 10.0) {
         for (double factor : {1.0, 2.0, 5.0}) {
@@ -113,13 +115,23 @@ std::string rcBenchPairedPlotSvg(const std::vector<PairedPlotRow>* rows, double 
                rcBenchHtmlEscape(row.name) + "</text>\n<text class=\"verdict\" x=\"8\" y=\"" + number(middle + 12) +
                "\">" + rcBenchHtmlEscape(row.verdict) + "</text>\n";
         if (!row.changes.empty() && row.interval) {
-            const std::string y = number(middle + 8);
             svg += "<g class=\"interval\"><title>mean " + percent(row.mean) + ", 95% interval " + percent(row.low) +
                    " to " + percent(row.high) + "</title>\n<line x1=\"" + number(x(row.low)) + "\" x2=\"" +
-                   number(x(row.high)) + "\" y1=\"" + y + "\" y2=\"" + y + "\"/>\n<line x1=\"" + number(x(row.low)) +
-                   "\" x2=\"" + number(x(row.low)) + "\" y1=\"" + number(middle + 4) + "\" y2=\"" +
-                   number(middle + 12) + "\"/>\n<line x1=\"" + number(x(row.high)) + "\" x2=\"" + number(x(row.high)) +
-                   "\" y1=\"" + number(middle + 4) + "\" y2=\"" + number(middle + 12) + "\"/>\n</g>\n";
+                   number(x(row.high)) + "\" y1=\"" + number(middle + 8) + "\" y2=\"" + number(middle + 8) + "\"/>\n";
+            // Each end: a cap, or an arrow where it runs off the axis.
+            for (double end : {row.low, row.high}) {
+                const double at = x(end);
+                if (std::fabs(end) <= extent) {
+                    svg += "<line x1=\"" + number(at) + "\" x2=\"" + number(at) + "\" y1=\"" + number(middle + 4) +
+                           "\" y2=\"" + number(middle + 12) + "\"/>\n";
+                } else {
+                    const double back = end < 0 ? at + 7 : at - 7;
+                    svg += "<polygon class=\"beyond\" points=\"" + number(at) + "," + number(middle + 8) + " " +
+                           number(back) + "," + number(middle + 4) + " " + number(back) + "," + number(middle + 12) +
+                           "\"/>\n";
+                }
+            }
+            svg += "</g>\n";
         }
         if (!row.changes.empty())
             svg += "<rect class=\"mean\" x=\"" + number(x(row.mean) - 2) + "\" y=\"" + number(middle + 2) +
