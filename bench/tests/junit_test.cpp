@@ -186,5 +186,5 @@ TEST(BenchJunit, APairedRunHasOneCasePerConfigurationWithItsFigures) {
     EXPECT_EQ(count(xml, "<testcase classname=\"zarelloop-bench.paired\""), 2u);
     EXPECT_NE(xml.find("name=\"&lt;wire &amp; frame&gt;\""), std::string::npos) << xml;
     EXPECT_NE(xml.find("pairs 2 kept, 1 dropped\ndropped: pair 3: the baseline crashed"), std::string::npos) << xml;
-    EXPECT_NE(xml.find("measure cpu time\nchange +0.1% (95% CI "), std::string::npos) << xml;
+    EXPECT_NE(xml.find("measure cpu time\nchange +0.1% (interval "), std::string::npos) << xml;
 }

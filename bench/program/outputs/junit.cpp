@@ -105,7 +105,7 @@ Case pairedCase(const BenchPlan* plan, const BenchPairedResult* r) {
     const BenchEstimate& e = r->estimate;
     const std::string change = e.units > 0 ? format("%+.1f%%", 100.0 * e.change) : "-";
     c.output = std::string("measure ") + (r->softwareRenderer ? "cpu" : "wall") + " time\nchange " + change +
-               (e.interval ? " (95% CI " + format("%+.1f%%", 100.0 * e.low) + " to " + format("%+.1f%%", 100.0 * e.high) +
+               (e.interval ? " (interval " + format("%+.1f%%", 100.0 * e.low) + " to " + format("%+.1f%%", 100.0 * e.high) +
                                  ")"
                            : std::string(" (too few pairs for an interval)")) +
                "\npairs " + std::to_string(e.units) + " kept, " + std::to_string(r->dropped.size()) + " dropped\n";

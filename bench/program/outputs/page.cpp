@@ -224,8 +224,8 @@ std::string pairedHtml(const std::vector<PairedPlotRow>& rows) {
     char threshold[32];
     std::snprintf(threshold, sizeof threshold, "%.0f%%", 100.0 * RC_BENCH_THRESHOLD);
     return "<h2>Pairs</h2>\n<section class=\"results\">\n<p>Each dot is one pair of processes: its change of this "
-           "program against the baseline, in the time the verdict rests on. The bar is the mean with its 95% "
-           "interval; the shaded band is +-" + std::string(threshold) +
+           "program against the baseline, in the time the verdict rests on. The bar is the mean with its "
+           "confidence interval, as in the table; the shaded band is ±" + std::string(threshold) +
            ", within which a change is no change worth calling.</p>\n<div class=\"paired-plot\">\n" +
            rcBenchPairedPlotSvg(&rows, RC_BENCH_THRESHOLD) + "</div>\n</section>\n";
 }
@@ -239,7 +239,7 @@ std::string latestPairedHtml(const std::vector<HistoryPairedPoint>& points) {
     BenchTable table;
     table.columns = {BenchColumn{"machine", 0, true},  BenchColumn{"run", 0},        BenchColumn{"date (UTC)", 0, true},
                      BenchColumn{"configuration", 0, true}, BenchColumn{"against", 0, true},
-                     BenchColumn{"measure", 0, true}, BenchColumn{"change", 0},     BenchColumn{"95% CI", 0, true},
+                     BenchColumn{"measure", 0, true}, BenchColumn{"change", 0},     BenchColumn{"interval", 0, true},
                      BenchColumn{"pairs", 0},         BenchColumn{"dropped", 0},     BenchColumn{"verdict", 0, true}};
     for (const HistoryPairedPoint& p : rcBenchLatestPairedByMachine(&points)) {
         const HistoryPairedRow& r = p.row;

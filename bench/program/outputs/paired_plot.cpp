@@ -115,7 +115,7 @@ std::string rcBenchPairedPlotSvg(const std::vector<PairedPlotRow>* rows, double 
                rcBenchHtmlEscape(row.name) + "</text>\n<text class=\"verdict\" x=\"8\" y=\"" + number(middle + 12) +
                "\">" + rcBenchHtmlEscape(row.verdict) + "</text>\n";
         if (!row.changes.empty() && row.interval) {
-            svg += "<g class=\"interval\"><title>mean " + percent(row.mean) + ", 95% interval " + percent(row.low) +
+            svg += "<g class=\"interval\"><title>mean " + percent(row.mean) + ", interval " + percent(row.low) +
                    " to " + percent(row.high) + "</title>\n<line x1=\"" + number(x(row.low)) + "\" x2=\"" +
                    number(x(row.high)) + "\" y1=\"" + number(middle + 8) + "\" y2=\"" + number(middle + 8) + "\"/>\n";
             // Each end: a cap, or an arrow where it runs off the axis.

@@ -1,6 +1,6 @@
 // The plot of a paired run's pairs on the results page, drawn by the
 // program as inline SVG: per configuration one dot per pair kept (the
-// pair's change in %), the mean with its 95 % interval as a bar, the band
+// pair's change in %), the mean with its confidence interval as a bar, the band
 // of +- the threshold within which a change is no change shaded, and zero
 // marked. It needs no script, so the page shows it as written.
 #pragma once

@@ -52,7 +52,9 @@ struct BenchReport {
     // anything was lost, or that no driver could start).
     std::vector<std::string> scores;
     std::vector<std::string> answer;
-    int comparison = -1;  // the index in sections of the comparison with a saved run; -1: none
+    // The index in sections of the comparison with a saved run, or of a
+    // paired run's table; -1: none.
+    int comparison = -1;
 };
 
 struct BenchPairedResult;
