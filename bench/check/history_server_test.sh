@@ -1,5 +1,6 @@
 #!/bin/bash
-# The run history on a private PostgreSQL server, end to end. The test makes
+# The run history on a private PostgreSQL server, end to end, a paired run's
+# verdicts and the upgrade from schema 2 among the rest. The test makes
 # its own server (Debian's binaries, initdb into a scratch folder, a Unix
 # socket in that folder and no TCP port), and stops it at the end. Root may
 # not run the server, so under root it runs as the postgres user.
@@ -51,7 +52,7 @@ trap stop_server EXIT
 
 psql() { "$pg_bin/psql" -X -q -v ON_ERROR_STOP=1 -h "$scratch" -U zarelloop "$@"; }
 uri() { echo "postgresql://${2:-zarelloop}@/$1?host=$scratch"; }
-for db in fleet page other newer; do psql -d postgres -c "CREATE DATABASE $db" || exit 1; done
+for db in fleet page other newer older; do psql -d postgres -c "CREATE DATABASE $db" || exit 1; done
 psql -d postgres -c "CREATE ROLE secret LOGIN PASSWORD 'right'" || exit 1
 psql -d other -c "CREATE TABLE invoices (id integer)" || exit 1
 psql -d newer -c "CREATE TABLE zarelloop_schema (version integer); INSERT INTO zarelloop_schema VALUES (99)" || exit 1
@@ -151,6 +152,44 @@ grep -q "^default" "$output/lost.txt" || fail "a lost connection: the terminal l
 after=$("$writer" --history "$page" --read --rows 2)
 [ "$before" = "$after" ] || fail "a lost connection left rows: $before, then $after"
 grep "history" "$output/lost.txt"
+
+# A paired run recorded on the server: its verdict in the table of paired
+# verdicts, its run with the machine, and its page with the history's plots
+# and the latest paired run of each machine.
+"$bench" --only default --pairs 2 --max-pairs 2 --against-env ZARELLOOP_PAIR_TEST=1 --machine rig-b \
+    --history "$page" --report "$output/paired" >"$output/paired.txt" 2>&1
+status=$?
+[ "$status" = 0 ] || fail "the paired run: status $status: $(cat "$output/paired.txt")"
+recorded=$(psql -d page -tA -c "SELECT runs.machine, configuration, measure, pairs, dropped, picture_differs,
+    baseline LIKE '%zarelloop-bench ZARELLOOP_PAIR_TEST=1', verdict IN ('same', 'faster', 'slower', 'inconclusive')
+    FROM paired JOIN runs ON runs.id = paired.run_id")
+echo "the paired run recorded: $recorded"
+[ "$recorded" = "rig-b|default|cpu|2|0|f|t|t" ] || fail "the paired run's verdict on the server: $recorded"
+grep -q 'The latest paired run of every machine' "$output/paired/index.html" ||
+    fail "the paired run's page lacks the latest paired verdicts"
+"$check" --browser "$browser" --page "$output/paired/index.html" --profile "$output/browser" \
+    --screenshot "$output/paired.png" --pictures 0 --plots 2 --pair-dots 2 || fail "the paired run's page in the browser"
+
+# A history of schema version 2 is upgraded in place and keeps its run.
+psql -d older -c "CREATE TABLE zarelloop_schema (version INTEGER NOT NULL); INSERT INTO zarelloop_schema VALUES (2);
+    CREATE TABLE runs (id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY, time TEXT NOT NULL,
+        command_line TEXT NOT NULL, machine TEXT NOT NULL DEFAULT '');
+    CREATE TABLE results (run_id BIGINT NOT NULL REFERENCES runs(id), time TEXT NOT NULL, renderer TEXT NOT NULL,
+        gl_version TEXT NOT NULL, driver TEXT NOT NULL, configuration TEXT NOT NULL, width INTEGER NOT NULL,
+        height INTEGER NOT NULL, frames INTEGER NOT NULL, median_ms DOUBLE PRECISION NOT NULL,
+        p95_ms DOUBLE PRECISION, p99_ms DOUBLE PRECISION, worst_ms DOUBLE PRECISION NOT NULL,
+        median_low_ms DOUBLE PRECISION, median_high_ms DOUBLE PRECISION, cpu_ms DOUBLE PRECISION,
+        gpu_ms DOUBLE PRECISION, fps DOUBLE PRECISION NOT NULL, score INTEGER NOT NULL, validation TEXT,
+        platform TEXT, device TEXT, frame_end TEXT, accumulation TEXT, PRIMARY KEY (run_id, driver, configuration));
+    INSERT INTO runs (time, command_line, machine) VALUES ('2025-12-01T10:00:00Z', 'zarelloop-bench', 'rig-a');
+    INSERT INTO results VALUES (1, '2025-12-01T10:00:00Z', 'llvmpipe', '4.5', 'llvmpipe', 'default', 320, 200,
+        300, 3.0, NULL, NULL, 9.0, NULL, NULL, NULL, NULL, 333.3, 3333, NULL, 'glx', ':0', 'swap', NULL)" ||
+    fail "making a history of version 2"
+"$writer" --history "$(uri older)" --machine rig-a --runs 1 --rows 1 >/dev/null || fail "writing to a history of version 2"
+upgraded=$(psql -d older -tA -c "SELECT (SELECT max(version) FROM zarelloop_schema), to_regclass('paired') IS NOT NULL,
+    (SELECT count(*) FROM results)")
+echo "a history of version 2 upgraded: $upgraded"
+[ "$upgraded" = "3|t|2" ] || fail "the upgrade from version 2: $upgraded"
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures failed"

@@ -1,8 +1,8 @@
 // bench-page-check: opens the benchmark's results page in headless Chromium
 // and checks it as a reader would see it: the page loads with no console
 // error, no uncaught exception and no failed load; every picture is there
-// with a size; every plot has drawn its first line. Leaves a screenshot of
-// the whole page.
+// with a size; every plot has drawn its first line; every results table
+// fits the window and sorts at a click. Leaves a screenshot of the whole page.
 //
 // It drives the browser over the DevTools protocol on a pipe
 // (--remote-debugging-pipe): the browser reads commands from its file
@@ -10,7 +10,9 @@
 // a zero byte. No port, no network.
 //
 // bench-page-check --browser PATH --page FILE --profile DIR --screenshot FILE.png
-//                  --pictures N --plots N [--width W]
+//                  --pictures N --plots N [--pair-dots N] [--width W]
+// --pair-dots: the page is a paired run's, whose plot of the pairs (inline
+// SVG) must have that many dots and fit the window.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -52,8 +54,8 @@ new Promise(function (resolve) {
                  linePixels: line };
     }
     // Each results table: its rows, where it ends on the right, and whether
-    // a click on a figure's heading sorts it up and a second click down
-    // (the rows are put back in their order afterwards).
+    // a click on the heading of its first column of figures sorts it up and a
+    // second click down (the rows are put back in their order afterwards).
     function tableReport(table) {
         var body = table.tBodies[0], original = Array.from(body.rows);
         var right = table.getBoundingClientRect().right;
@@ -64,6 +66,8 @@ new Promise(function (resolve) {
                 return Array.from(body.rows).map(function (r) { return parseFloat(r.cells[c].textContent); })
                     .filter(function (v) { return !isNaN(v); });
             };
+            // A column of words (or of one figure) shows nothing of the order.
+            if (column().length < 2) continue;
             heads[c].click();
             var up = column();
             heads[c].click();
@@ -75,8 +79,16 @@ new Promise(function (resolve) {
         Array.from(heads).forEach(function (th) { delete th.dataset.order; });
         return { rows: body.rows.length, right: right, sorted: sorted };
     }
+    // A paired run's plot of its pairs: its dots and where it ends on the right.
+    function pairedReport() {
+        var svg = document.querySelector("svg.paired");
+        if (!svg) return null;
+        return { dots: svg.querySelectorAll("circle.pair").length, right: svg.getBoundingClientRect().right,
+                 width: svg.getBoundingClientRect().width };
+    }
     function report() {
         resolve({
+            paired: pairedReport(),
             windowWidth: window.innerWidth,
             tables: Array.from(document.querySelectorAll("table.sortable")).map(tableReport),
             ready: document.body.dataset.ready === "yes",
@@ -104,6 +116,7 @@ struct Options {
     std::string screenshot;
     int pictures = -1;
     int plots = -1;
+    int pairDots = -1;  // a paired run's page: the dots its plot of the pairs must have
     int width = 1280;
 };
 
@@ -312,7 +325,20 @@ std::vector<std::string> checkPage(Browser* browser, const Options* options) {
         if (table["sorted"].is_boolean() && !table["sorted"].get<bool>())
             problems.push_back("a click on a heading does not sort its table");
     }
-    int pictures = static_cast<int>(found["pictures"].size()), plots = static_cast<int>(found["plots"].size());
+    const json& paired = found["paired"];
+    if (options->pairDots >= 0 && paired.is_null()) problems.push_back("the page has no plot of the pairs");
+    if (options->pairDots >= 0 && !paired.is_null()) {
+        if (paired.value("dots", 0) != options->pairDots)
+            problems.push_back("the plot of the pairs has " + std::to_string(paired.value("dots", 0)) + " dots, not " +
+                               std::to_string(options->pairDots));
+        if (paired.value("width", 0.0) < 100.0) problems.push_back("the plot of the pairs has no width");
+        bool sortedOne = false;
+        for (const json& table : found["tables"]) sortedOne = sortedOne || table["sorted"] == true;
+        if (!sortedOne) problems.push_back("no table of the paired run was sorted by a column of figures");
+        if (paired.value("right", 0.0) > found.value("windowWidth", 0) + 1.0)
+            problems.push_back("the plot of the pairs runs past the right edge of the window");
+    }
+        int pictures = static_cast<int>(found["pictures"].size()), plots = static_cast<int>(found["plots"].size());
     if (options->pictures >= 0 && pictures != options->pictures)
         problems.push_back("the page shows " + std::to_string(pictures) + " pictures, not " +
                            std::to_string(options->pictures));
@@ -344,6 +370,7 @@ bool parse(int argc, char** argv, Options* options) {
         else if (name == "--pictures") options->pictures = std::atoi(value.c_str());
         else if (name == "--plots") options->plots = std::atoi(value.c_str());
         else if (name == "--width") options->width = std::atoi(value.c_str());
+        else if (name == "--pair-dots") options->pairDots = std::atoi(value.c_str());
         else return false;
     }
     return argc % 2 == 1 && !options->page.empty() && !options->profile.empty() && !options->screenshot.empty();
@@ -356,7 +383,7 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, &options)) {
         std::fprintf(stderr,
                      "usage: bench-page-check --page FILE --profile DIR --screenshot FILE.png [--browser PATH]\n"
-                     "                        [--pictures N] [--plots N] [--width W]\n");
+                     "                        [--pictures N] [--plots N] [--pair-dots N] [--width W]\n");
         return 2;
     }
     // A new, empty profile every time: nothing from an earlier run is reused.

@@ -1,7 +1,8 @@
 # The results page and the run history end to end: two short runs of the
 # benchmark write one history and the page; headless Chromium then opens the
-# page and checks it (bench-page-check). The page, its pictures, the history
-# and a screenshot stay in OUTPUT for a look.
+# page and checks it (bench-page-check); then a paired run's page, from the
+# same history. The pages, their pictures, the history and screenshots stay
+# in OUTPUT for a look.
 # cmake -DBENCH=... -DCHECK=... -DBROWSER=... -DOUTPUT=DIR -P page_test.cmake
 file(REMOVE_RECURSE "${OUTPUT}")
 file(MAKE_DIRECTORY "${OUTPUT}")
@@ -30,4 +31,38 @@ execute_process(COMMAND "${CHECK}" --browser "${BROWSER}" --page "${page}/index.
 message("${out}${err}")
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "the page failed its check in the browser (status ${result})")
+endif()
+
+# A paired run of one configuration (two pairs) into the same history: its
+# page leads with the verdicts and plots a dot per pair; the history's
+# plots, tables and the latest paired verdicts sit beside them.
+set(paired "${OUTPUT}/paired")
+execute_process(COMMAND "${BENCH}" --only default --pairs 2 --max-pairs 2 --against-env ZARELLOOP_PAIR_TEST=1
+    --report "${paired}" --history "${history}" --junit "${OUTPUT}/paired.xml"
+  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT result EQUAL 0 OR NOT out MATCHES "run 3 added to the history")
+  message(FATAL_ERROR "the paired run: status ${result}\n${out}${err}")
+endif()
+file(READ "${paired}/index.html" html)
+if(NOT html MATCHES "The latest paired run of every machine")
+  message(FATAL_ERROR "the paired run's page lacks the history's paired verdicts")
+endif()
+file(READ "${OUTPUT}/paired.xml" junit)
+if(NOT junit MATCHES "<testcase classname=\"zarelloop-bench.paired\" name=\"default\">")
+  message(FATAL_ERROR "the paired run's JUnit report lacks its case:\n${junit}")
+endif()
+execute_process(COMMAND "${CHECK}" --browser "${BROWSER}" --page "${paired}/index.html"
+    --profile "${OUTPUT}/browser" --screenshot "${OUTPUT}/paired.png" --pictures 0 --plots 2 --pair-dots 2
+  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message("${out}${err}")
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the paired run's page failed its check in the browser (status ${result})")
+endif()
+
+# A later run of rounds shows the paired verdicts in its history too.
+execute_process(COMMAND "${BENCH}" --only default --repeat 1 --frames 20 --report "${page}" --history "${history}"
+  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+file(READ "${page}/index.html" html)
+if(NOT result EQUAL 0 OR NOT html MATCHES "The latest paired run of every machine")
+  message(FATAL_ERROR "a run of rounds after the paired run: status ${result}, or no paired verdicts on its page\n${out}${err}")
 endif()

@@ -1,7 +1,8 @@
 # A paired run end to end: two pairs of this program against itself give a
 # verdict row; a baseline whose side crashes loses its pairs, each reported,
-# and the run ends with status 3; a baseline that does not speak the pair
-# protocol stops the run with one line and status 2.
+# and the run ends with status 3 (its JUnit case failed as lost); a baseline
+# that does not speak the pair protocol stops the run with one line and
+# status 2, as does a history that cannot take the run, before any pair.
 # cmake -DBENCH=... -DOUTPUT=... -P pairs_test.cmake
 function(paired expected pattern)
   execute_process(COMMAND "${BENCH}" --only default --pairs 2 --max-pairs 2 ${ARGN}
@@ -18,6 +19,26 @@ if(NOT json MATCHES "\"pair_cpu_log_ratios\":\\[[-0-9.e]+,[-0-9.e]+\\]")
   message(FATAL_ERROR "the JSON line lacks the two pairs' ratios:\n${json}")
 endif()
 paired(3 "default .*dropped: pair 1: the baseline crashed or hung while drawing; pair 2: "
-  --against-env ZARELLOOP_BENCH_FAULT=default:timing:crash)
+  --against-env ZARELLOOP_BENCH_FAULT=default:timing:crash --junit "${OUTPUT}.xml")
+file(READ "${OUTPUT}.xml" junit)
+if(NOT junit MATCHES "<failure message=\"lost: 0 pairs kept, too few for a verdict\" type=\"lost\">")
+  message(FATAL_ERROR "the JUnit report does not fail the configuration that kept no pair:\n${junit}")
+endif()
 paired(2 "zarelloop-bench: the baseline /bin/true does not speak this benchmark's pair protocol"
   --against /bin/true)
+
+# The outputs are checked before the first pair: a history or a report that
+# cannot be written stops the run at once, in one line.
+get_filename_component(folder "${OUTPUT}" DIRECTORY)
+foreach(case "2;--history;${folder}/missing/history.db;cannot write the history"
+             "1;--junit;${folder}/missing/report.xml;cannot write the JUnit report")
+  list(GET case 0 expected)
+  list(GET case 1 option)
+  list(GET case 2 file)
+  list(GET case 3 said)
+  execute_process(COMMAND "${BENCH}" --only default --against-env ZARELLOOP_PAIR_TEST=1 ${option} "${file}"
+    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT result EQUAL expected OR NOT err MATCHES "^zarelloop-bench: ${said}[^\n]*\n$" OR NOT out STREQUAL "")
+    message(FATAL_ERROR "${option} ${file}: status ${result}, expected ${expected} and one line '${said}'\n${out}${err}")
+  endif()
+endforeach()

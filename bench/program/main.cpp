@@ -19,7 +19,6 @@
 
 #include "base/version.h"
 #include "bench/program/figures/compare.h"
-#include "bench/program/outputs/json_lines.h"
 #include "bench/program/outputs/report.h"
 #include "bench/program/outputs/run_outputs.h"
 #include "bench/program/outputs/terminal.h"
@@ -58,18 +57,15 @@ int exitStatus(const BenchTally* tally, int written) {
     return tally->slower > 0 ? 4 : 0;
 }
 
-// A paired run in place of the rounds.
-int runPaired(const BenchPlan* plan) {
+// A paired run in place of the rounds; its outputs were prepared with the
+// plan, as a run of rounds' are.
+int runPaired(const BenchPlan* plan, const BenchRunFacts* facts) {
     std::vector<BenchPairedResult> results;
     const int refused = rcBenchRunPairs(plan, &results);
     if (refused != RC_BENCH_GO_AHEAD) return refused;
     const BenchReport report = rcBenchMakePairedReport(plan, &results);
     rcBenchShowReport(&report);
-    std::string error;
-    int written = 0;
-    if (!plan->options.jsonFile.empty() &&
-        !rcBenchWritePairedJsonLines(plan->options.jsonFile, plan->baseline, &results, &error))
-        written = rcBenchError(1, error);
+    const int written = rcBenchWritePairedOutputs(plan, &results, &report, facts);
     std::fflush(stdout);
     return exitStatus(&report.tally, written);
 }
@@ -110,7 +106,7 @@ int main(int argc, char** argv) {
     const int refused = prepare(&options, &plan, &saved);
     if (refused != RC_BENCH_GO_AHEAD) return refused;
 
-    if (!plan.baseline.empty()) return runPaired(&plan);
+    if (!plan.baseline.empty()) return runPaired(&plan, &facts);
     rcBenchShowRunStart(&plan);
     const BenchObserver observer = rcBenchTerminalObserver();
     const BenchRecord record = rcBenchRunRounds(&plan, &observer);

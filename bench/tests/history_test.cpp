@@ -9,6 +9,7 @@
 #include <functional>
 #include <future>
 #include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -303,7 +304,7 @@ TEST_F(BenchHistory, AHistoryThatCannotTakeARunKeepsWhatItHad) {
              execute(t->path, "PRAGMA user_version = 7");
              return std::function<void()>();
          },
-         RC_HISTORY_NEWER, "has schema version 7, newer than this program's 2", true},
+         RC_HISTORY_NEWER, "has schema version 7, newer than this program's 3", true},
         {"a folder that does not exist",
          [](BenchHistory* t) {
              t->path = (t->dir / "missing" / "history.db").string();
@@ -461,4 +462,167 @@ TEST_F(BenchHistory, AVersionOneHistoryTakesThePlatformColumns) {
     EXPECT_EQ(rows, (std::vector<std::string>{"1 default NULL NULL NULL NULL",
                                               "2 default egl surfaceless glFinish emulated",
                                               "2 wireframe egl surfaceless glFinish NULL"}));
+}
+
+namespace {
+
+HistoryPairedRow pairedRow(const char* configuration, const char* verdict, double change) {
+    HistoryPairedRow r;
+    r.configuration = configuration;
+    r.renderer = "llvmpipe (LLVM 15.0.6, 256 bits)";
+    r.baseline = "/opt/old/zarelloop-bench MESA_GLSL_CACHE_DISABLE=1";
+    r.measure = "cpu";
+    r.change = change;
+    r.low = change - 0.03125;
+    r.high = change + 0.0625;
+    r.pairs = 6;
+    r.dropped = 1;
+    r.verdict = verdict;
+    return r;
+}
+
+// A paired run: its verdicts and no rows.
+HistoryRun pairedRun(const char* time) {
+    HistoryRun r;
+    r.time = time;
+    r.commandLine = "zarelloop-bench --against /opt/old/zarelloop-bench --history h.db";
+    r.machine = "rig-p";
+    HistoryPairedRow odd = pairedRow("wireframe", "inconclusive", 0.5);
+    odd.measure = "wall";
+    odd.low.reset();  // one pair kept: no interval
+    odd.high.reset();
+    odd.pairs = 1;
+    odd.dropped = 3;
+    odd.pictureDiffers = true;
+    r.paired = {pairedRow("default", "slower", 0.125), odd};
+    return r;
+}
+
+// The schema of version 2: runs with their machine, no paired verdicts.
+const char* const kVersionTwoSql =
+    "CREATE TABLE runs (id INTEGER PRIMARY KEY AUTOINCREMENT, time TEXT NOT NULL, command_line TEXT NOT NULL,"
+    " machine TEXT NOT NULL DEFAULT '');"
+    "CREATE TABLE results (run_id INTEGER NOT NULL REFERENCES runs(id), time TEXT NOT NULL, renderer TEXT NOT NULL,"
+    " gl_version TEXT NOT NULL, driver TEXT NOT NULL, configuration TEXT NOT NULL, width INTEGER NOT NULL,"
+    " height INTEGER NOT NULL, frames INTEGER NOT NULL, median_ms REAL NOT NULL, p95_ms REAL, p99_ms REAL,"
+    " worst_ms REAL NOT NULL, median_low_ms REAL, median_high_ms REAL, cpu_ms REAL, gpu_ms REAL, fps REAL NOT NULL,"
+    " score INTEGER NOT NULL, validation TEXT, platform TEXT, device TEXT, frame_end TEXT, accumulation TEXT,"
+    " PRIMARY KEY (run_id, driver, configuration));"
+    "INSERT INTO runs (time, command_line, machine) VALUES ('2025-12-01T10:00:00Z', 'zarelloop-bench', 'rig-a');"
+    "INSERT INTO results VALUES (1, '2025-12-01T10:00:00Z', 'llvmpipe', '4.5', 'llvmpipe', 'default', 320, 200,"
+    " 300, 3.0, NULL, NULL, 9.0, NULL, NULL, NULL, NULL, 333.3, 3333, NULL, 'glx', ':0', 'swap', NULL);"
+    "PRAGMA user_version = 2;";
+
+int64_t userVersion(const std::string& path) {
+    sqlite3* db = nullptr;
+    int64_t version = -1;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return version;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return version;
+}
+
+}  // namespace
+
+// A paired run's verdicts land each in its own column (read by name, so a
+// bound that goes astray or a swapped pair shows) and come back as written,
+// an interval too few pairs had as NULL.
+TEST_F(BenchHistory, APairedRunKeepsItsVerdictsInTheirOwnColumns) {
+    append(run("2026-01-01T10:00:00Z", 2.0));
+    const HistoryRun written = pairedRun("2026-01-02T10:00:00Z");
+    int64_t id = 0;
+    std::string message;
+    ASSERT_EQ(rcBenchAppendHistory(path, &options, &written, &id, &message), RC_HISTORY_OK) << message;
+    EXPECT_EQ(id, 2);
+    EXPECT_EQ(defaultMedians(), std::vector<double>{2.0});  // no rows of its own
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT paired.*, runs.time AS run_time, runs.machine, runs.command_line FROM paired"
+                                 " JOIN runs ON runs.id = paired.run_id ORDER BY configuration",
+                                 -1, &stmt, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    std::vector<std::map<std::string, std::string>> rows;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        std::map<std::string, std::string> row;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            const unsigned char* value = sqlite3_column_text(stmt, c);
+            row[sqlite3_column_name(stmt, c)] = value != nullptr ? reinterpret_cast<const char*>(value) : "NULL";
+        }
+        rows.push_back(row);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    ASSERT_EQ(rows.size(), 2u);
+    const std::map<std::string, std::string> expected[] = {
+        {{"run_id", "2"}, {"configuration", "default"}, {"renderer", "llvmpipe (LLVM 15.0.6, 256 bits)"},
+         {"baseline", "/opt/old/zarelloop-bench MESA_GLSL_CACHE_DISABLE=1"}, {"measure", "cpu"},
+         {"change", "0.125"}, {"change_low", "0.09375"}, {"change_high", "0.1875"}, {"pairs", "6"}, {"dropped", "1"},
+         {"verdict", "slower"}, {"picture_differs", "0"}, {"run_time", "2026-01-02T10:00:00Z"},
+         {"machine", "rig-p"}, {"command_line", written.commandLine}},
+        {{"run_id", "2"}, {"configuration", "wireframe"}, {"renderer", "llvmpipe (LLVM 15.0.6, 256 bits)"},
+         {"baseline", "/opt/old/zarelloop-bench MESA_GLSL_CACHE_DISABLE=1"}, {"measure", "wall"},
+         {"change", "0.5"}, {"change_low", "NULL"}, {"change_high", "NULL"}, {"pairs", "1"}, {"dropped", "3"},
+         {"verdict", "inconclusive"}, {"picture_differs", "1"}, {"run_time", "2026-01-02T10:00:00Z"},
+         {"machine", "rig-p"}, {"command_line", written.commandLine}},
+    };
+    for (size_t i = 0; i < 2; ++i) EXPECT_EQ(rows[i], expected[i]);
+
+    std::vector<HistoryPairedPoint> points;
+    ASSERT_EQ(rcBenchReadPairedHistory(path, &options, &points, &message), RC_HISTORY_OK) << message;
+    ASSERT_EQ(points.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const HistoryPairedRow& got = points[i].row;
+        const HistoryPairedRow& want = written.paired[i];
+        EXPECT_EQ(points[i].runId, 2);
+        EXPECT_EQ(points[i].time, written.time);
+        EXPECT_EQ(points[i].machine, "rig-p");
+        EXPECT_EQ(got.configuration, want.configuration);
+        EXPECT_EQ(got.renderer, want.renderer);
+        EXPECT_EQ(got.baseline, want.baseline);
+        EXPECT_EQ(got.measure, want.measure);
+        EXPECT_EQ(got.change, want.change);
+        EXPECT_EQ(got.low, want.low);
+        EXPECT_EQ(got.high, want.high);
+        EXPECT_EQ(got.pairs, want.pairs);
+        EXPECT_EQ(got.dropped, want.dropped);
+        EXPECT_EQ(got.verdict, want.verdict);
+        EXPECT_EQ(got.pictureDiffers, want.pictureDiffers);
+    }
+}
+
+// A history of an older schema takes a paired run: it is upgraded in place
+// to this program's version, its earlier runs kept.
+TEST_F(BenchHistory, AnOlderHistoryIsUpgradedToTakePairedRuns) {
+    const struct {
+        const char* name;
+        const char* sql;
+    } cases[] = {{"version 1", kVersionOneSql}, {"version 2", kVersionTwoSql}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        execute(path, c.sql);
+        std::string message;
+        std::vector<HistoryPairedPoint> points;
+        ASSERT_EQ(rcBenchReadPairedHistory(path, &options, &points, &message), RC_HISTORY_OK) << message;
+        EXPECT_TRUE(points.empty());
+        const HistoryRun paired = pairedRun("2026-01-02T10:00:00Z");
+        int64_t id = 0;
+        ASSERT_EQ(rcBenchAppendHistory(path, &options, &paired, &id, &message), RC_HISTORY_OK) << message;
+        append(run("2026-01-03T10:00:00Z", 2.0));
+        EXPECT_EQ(userVersion(path), RC_HISTORY_SCHEMA_VERSION);
+        EXPECT_EQ(defaultMedians(), (std::vector<double>{3.0, 2.0}));
+        ASSERT_EQ(rcBenchReadPairedHistory(path, &options, &points, &message), RC_HISTORY_OK) << message;
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_EQ(points[0].runId, id);
+        EXPECT_EQ(points[0].row.verdict, "slower");
+    }
 }

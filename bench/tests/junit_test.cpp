@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "bench/program/figures/stats.h"
 #include "bench/program/outputs/junit.h"
+#include "bench/program/outputs/report.h"
+#include "bench/program/run/pairs.h"
 
 namespace {
 
@@ -110,4 +113,78 @@ TEST(BenchJunit, ADriverThatNeverStartedFailsEveryCaseAsLost) {
         << xml;
     EXPECT_NE(xml.find("classname=\"zarelloop-bench.llvmpipe\""), std::string::npos);
     EXPECT_NE(xml.find("driver nosuch did not start"), std::string::npos);
+}
+
+namespace {
+
+// One configuration of a paired run whose pairs gave these changes (as
+// shares; each pair's log-ratio of CPU time, the renderer being software).
+BenchPairedResult paired(const char* name, std::vector<double> changes) {
+    BenchPairedResult r;
+    r.name = name;
+    r.renderer = "llvmpipe";
+    r.softwareRenderer = true;
+    for (double c : changes) r.cpuLogRatios.push_back(std::log1p(c));
+    r.wallLogRatios = r.cpuLogRatios;
+    rcBenchPairedVerdict(&r);
+    return r;
+}
+
+}  // namespace
+
+// A paired run's cases fail as its exit status counts: slower past
+// --fail-on-slower, different pictures (never compared, whatever the
+// figures), too few pairs; an inconclusive verdict passes and says so.
+TEST(BenchJunit, APairedRunFailsAConfigurationAsTheExitStatusCountsIt) {
+    const struct {
+        const char* name;
+        BenchPairedResult result;
+        double allowance;     // --fail-on-slower; negative: not given
+        const char* failure;  // the failure's type; empty: passed
+        const char* says;
+    } cases[] = {
+        {"slower past the allowance", paired("c", {0.20, 0.21, 0.19, 0.20}), 10.0, "slower",
+         "slower by +20.0%, more than --fail-on-slower 10% allows"},
+        {"slower within the allowance", paired("c", {0.20, 0.21, 0.19, 0.20}), 25.0, "", "verdict slower"},
+        {"slower with no allowance", paired("c", {0.20, 0.21, 0.19, 0.20}), -1.0, "", "verdict slower"},
+        {"faster", paired("c", {-0.20, -0.21, -0.19, -0.20}), 0.0, "", "verdict faster"},
+        {"inconclusive", paired("c", {-0.10, 0.15, -0.05, 0.12}), 0.0, "",
+         "verdict inconclusive (more pairs could decide; not a failure)"},
+        {"one pair kept", paired("c", {0.01}), 10.0, "lost", "lost: 1 pair kept, too few for a verdict"},
+        {"different pictures", paired("c", {0.20, 0.21, 0.19, 0.20}), 10.0, "picture",
+         "the two sides draw different pictures"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BenchPlan plan;
+        plan.options.failOnSlower = c.allowance;
+        std::vector<BenchPairedResult> results = {c.result};
+        if (std::string(c.name) == "different pictures") results[0].pictureDiffers = true;
+        const std::string xml = rcBenchPairedJunitXml(&plan, &results);
+        const std::string testcase = element(xml, "testcase");
+        if (*c.failure == '\0') {
+            EXPECT_EQ(testcase.find("<failure"), std::string::npos) << testcase;
+            EXPECT_NE(xml.find("tests=\"1\" failures=\"0\""), std::string::npos) << xml;
+        } else {
+            EXPECT_NE(testcase.find("type=\"" + std::string(c.failure) + "\""), std::string::npos) << testcase;
+            EXPECT_NE(xml.find("tests=\"1\" failures=\"1\""), std::string::npos) << xml;
+        }
+        EXPECT_NE(testcase.find(c.says), std::string::npos) << testcase;
+        // The exit status counts the same configurations as slower.
+        const BenchReport report = rcBenchMakePairedReport(&plan, &results);
+        EXPECT_EQ(report.tally.slower, std::string(c.failure) == "slower" ? 1 : 0);
+    }
+}
+
+TEST(BenchJunit, APairedRunHasOneCasePerConfigurationWithItsFigures) {
+    BenchPlan plan;
+    std::vector<BenchPairedResult> results = {paired("default", {0.01, -0.01, 0.0, 0.005}),
+                                              paired("<wire & frame>", {0.02, 0.0})};
+    results[1].dropped = {"pair 3: the baseline crashed or hung while drawing"};
+    const std::string xml = rcBenchPairedJunitXml(&plan, &results);
+    EXPECT_EQ(count(xml, "<testsuite "), 1u);
+    EXPECT_EQ(count(xml, "<testcase classname=\"zarelloop-bench.paired\""), 2u);
+    EXPECT_NE(xml.find("name=\"&lt;wire &amp; frame&gt;\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("pairs 2 kept, 1 dropped\ndropped: pair 3: the baseline crashed"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("measure cpu time\nchange +0.1% (interval "), std::string::npos) << xml;
 }

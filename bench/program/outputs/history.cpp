@@ -41,6 +41,24 @@ const char* const kSchemaSql =
     " accumulation TEXT,"
     " PRIMARY KEY (run_id, driver, configuration));";
 
+// The verdicts of paired runs, one row per configuration; such a run has
+// no results rows.
+const char* const kPairedSql =
+    "CREATE TABLE paired ("
+    " run_id INTEGER NOT NULL REFERENCES runs(id),"
+    " configuration TEXT NOT NULL,"
+    " renderer TEXT NOT NULL,"
+    " baseline TEXT NOT NULL,"
+    " measure TEXT NOT NULL,"
+    " change REAL,"
+    " change_low REAL,"
+    " change_high REAL,"
+    " pairs INTEGER NOT NULL,"
+    " dropped INTEGER NOT NULL,"
+    " verdict TEXT NOT NULL,"
+    " picture_differs INTEGER NOT NULL,"
+    " PRIMARY KEY (run_id, configuration));";
+
 // What a history of an older version lacks: each version's additions in turn.
 const char* const kUpgradeSql[] = {
     // 1 to 2: the machine of each run (runs before it keep an empty name),
@@ -52,6 +70,8 @@ const char* const kUpgradeSql[] = {
     "ALTER TABLE results ADD COLUMN device TEXT;"
     "ALTER TABLE results ADD COLUMN frame_end TEXT;"
     "ALTER TABLE results ADD COLUMN accumulation TEXT;",
+    // 2 to 3: the verdicts of paired runs.
+    kPairedSql,
 };
 
 // One open connection, closed on every way out.
@@ -148,6 +168,7 @@ HistoryError checkSchema(sqlite3* db, const std::string& path, std::string* mess
         // Someone else's database: leave it alone.
         if (tables != 0) return fail(RC_HISTORY_CORRUPT, path, "it holds other tables", message);
         code = sqlite3_exec(db, kSchemaSql, nullptr, nullptr, nullptr);
+        if (code == SQLITE_OK) code = sqlite3_exec(db, kPairedSql, nullptr, nullptr, nullptr);
         if (code == SQLITE_OK)
             code = sqlite3_exec(db, ("PRAGMA user_version = " + std::to_string(RC_HISTORY_SCHEMA_VERSION)).c_str(),
                                 nullptr, nullptr, nullptr);
@@ -255,6 +276,36 @@ int insertRows(sqlite3* db, int64_t runId, const HistoryRun* run) {
     return code;
 }
 
+int insertPaired(sqlite3* db, int64_t runId, const HistoryRun* run) {
+    Statement insert;
+    int code = sqlite3_prepare_v2(db,
+                                  "INSERT INTO paired (run_id, configuration, renderer, baseline, measure, change,"
+                                  " change_low, change_high, pairs, dropped, verdict, picture_differs)"
+                                  " VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
+                                  -1, &insert.stmt, nullptr);
+    for (const HistoryPairedRow& row : run->paired) {
+        if (code != SQLITE_OK) return code;
+        sqlite3_stmt* s = insert.stmt;
+        sqlite3_bind_int64(s, 1, runId);
+        bindText(s, 2, row.configuration);
+        bindText(s, 3, row.renderer);
+        bindText(s, 4, row.baseline);
+        bindText(s, 5, row.measure);
+        bindOptional(s, 6, row.change);
+        bindOptional(s, 7, row.low);
+        bindOptional(s, 8, row.high);
+        sqlite3_bind_int(s, 9, row.pairs);
+        sqlite3_bind_int(s, 10, row.dropped);
+        bindText(s, 11, row.verdict);
+        sqlite3_bind_int(s, 12, row.pictureDiffers ? 1 : 0);
+        code = sqlite3_step(s);
+        if (code != SQLITE_DONE) return code;
+        sqlite3_reset(s);
+        code = SQLITE_OK;
+    }
+    return code;
+}
+
 HistoryError sqliteCheck(const std::string& path, const HistoryOptions* options, std::string* message) {
     Connection connection;
     HistoryError error = begin(path, options, &connection, message);
@@ -282,6 +333,7 @@ HistoryError sqliteAppend(const std::string& path, const HistoryOptions* options
         *runId = sqlite3_last_insert_rowid(db);
         code = insertRows(db, *runId, run);
     }
+    if (code == SQLITE_OK) code = insertPaired(db, *runId, run);
     if (code != SQLITE_OK) {
         error = failFrom(db, code, path, message);
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -326,6 +378,60 @@ HistoryError sqliteRead(const std::string& path, const HistoryOptions* options, 
     return commit(&connection, path, message);
 }
 
+std::string columnText(sqlite3_stmt* stmt, int column) {
+    const unsigned char* text = sqlite3_column_text(stmt, column);
+    return text != nullptr ? reinterpret_cast<const char*>(text) : "";
+}
+
+std::optional<double> columnOptional(sqlite3_stmt* stmt, int column) {
+    if (sqlite3_column_type(stmt, column) == SQLITE_NULL) return std::nullopt;
+    return sqlite3_column_double(stmt, column);
+}
+
+HistoryError sqliteReadPaired(const std::string& path, const HistoryOptions* options,
+                              std::vector<HistoryPairedPoint>* points, std::string* message) {
+    points->clear();
+    Connection connection;
+    HistoryError error = begin(path, options, &connection, message);
+    if (error != RC_HISTORY_OK) return error;
+    sqlite3* db = connection.db;
+    Statement select;
+    int code = sqlite3_prepare_v2(db,
+                                  "SELECT paired.run_id, runs.time, runs.machine, configuration, renderer, baseline,"
+                                  " measure, change, change_low, change_high, pairs, dropped, verdict, picture_differs"
+                                  " FROM paired JOIN runs ON runs.id = paired.run_id"
+                                  " ORDER BY paired.run_id, paired.rowid",
+                                  -1, &select.stmt, nullptr);
+    while (code == SQLITE_OK || code == SQLITE_ROW) {
+        code = sqlite3_step(select.stmt);
+        if (code != SQLITE_ROW) break;
+        sqlite3_stmt* s = select.stmt;
+        HistoryPairedPoint point;
+        point.runId = sqlite3_column_int64(s, 0);
+        point.time = columnText(s, 1);
+        point.machine = columnText(s, 2);
+        HistoryPairedRow& row = point.row;
+        row.configuration = columnText(s, 3);
+        row.renderer = columnText(s, 4);
+        row.baseline = columnText(s, 5);
+        row.measure = columnText(s, 6);
+        row.change = columnOptional(s, 7);
+        row.low = columnOptional(s, 8);
+        row.high = columnOptional(s, 9);
+        row.pairs = sqlite3_column_int(s, 10);
+        row.dropped = sqlite3_column_int(s, 11);
+        row.verdict = columnText(s, 12);
+        row.pictureDiffers = sqlite3_column_int(s, 13) != 0;
+        points->push_back(point);
+    }
+    if (code != SQLITE_DONE) {
+        error = failFrom(db, code, path, message);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return error;
+    }
+    return commit(&connection, path, message);
+}
+
 }  // namespace
 
 bool rcBenchHistoryIsServer(const std::string& location) {
@@ -359,4 +465,10 @@ HistoryError rcBenchReadHistory(const std::string& location, const HistoryOption
                                 std::vector<HistoryPoint>* points, std::string* message) {
     if (rcBenchHistoryIsServer(location)) return rcBenchPostgresReadHistory(location, options, points, message);
     return sqliteRead(location, options, points, message);
+}
+
+HistoryError rcBenchReadPairedHistory(const std::string& location, const HistoryOptions* options,
+                                      std::vector<HistoryPairedPoint>* points, std::string* message) {
+    if (rcBenchHistoryIsServer(location)) return rcBenchPostgresReadPairedHistory(location, options, points, message);
+    return sqliteReadPaired(location, options, points, message);
 }

@@ -8,7 +8,8 @@
 // The database carries its schema version (SQLite's user_version; a table of
 // its own on the server). A run is written in one transaction: a run either
 // appears whole or not at all, and a failure never touches what earlier runs
-// wrote. A version-1 history (runs without a machine) is upgraded in place.
+// wrote. An older history (version 1: runs without a machine; version 2:
+// no paired verdicts) is upgraded in place.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +19,8 @@
 
 // The schema this program reads and writes.
 // Version 2 added the machine of each run, and the platform, device, frame end
-// and accumulation of each row.
-enum { RC_HISTORY_SCHEMA_VERSION = 2 };
+// and accumulation of each row; version 3 the table of paired verdicts.
+enum { RC_HISTORY_SCHEMA_VERSION = 3 };
 
 enum HistoryError {
     RC_HISTORY_OK = 0,
@@ -56,11 +57,27 @@ struct HistoryRow {
     std::string accumulation;  // "buffer", "emulated"; empty without antialiasing
 };
 
+// One configuration's verdict in a paired run (--against): this program
+// against the baseline, pair by pair in one session. Changes are shares
+// (+0.05: 5 % slower); the interval is empty with too few pairs for one.
+struct HistoryPairedRow {
+    std::string configuration;
+    std::string renderer;
+    std::string baseline;  // the baseline program and the environment it ran with
+    std::string measure;   // "cpu" or "wall": the time the verdict rests on
+    std::optional<double> change, low, high;
+    int pairs = 0;    // kept
+    int dropped = 0;  // dropped whole, a side having crashed or hung
+    std::string verdict;  // "same", "faster", "slower" or "inconclusive"
+    bool pictureDiffers = false;  // the two sides draw different pictures: not compared
+};
+
 struct HistoryRun {
     std::string time;         // ISO 8601, UTC
     std::string commandLine;
     std::string machine;      // the host name, or the name given to --machine
     std::vector<HistoryRow> rows;
+    std::vector<HistoryPairedRow> paired;  // a paired run's verdicts; such a run has no rows
 };
 
 // A recorded row as the page plots it.
@@ -74,6 +91,14 @@ struct HistoryPoint {
     std::string machine;  // empty for a run recorded before runs named their machine
     int frames = 0;           // the frame times pooled for the row (frames x rounds)
     std::string commandLine;  // the run's, as a shell would take it back
+};
+
+// A recorded paired verdict with its run, as the page shows it.
+struct HistoryPairedPoint {
+    int64_t runId = 0;
+    std::string time;
+    std::string machine;
+    HistoryPairedRow row;
 };
 
 struct HistoryOptions {
@@ -100,3 +125,7 @@ HistoryError rcBenchAppendHistory(const std::string& path, const HistoryOptions*
 // Every recorded row, oldest run first.
 HistoryError rcBenchReadHistory(const std::string& path, const HistoryOptions* options,
                            std::vector<HistoryPoint>* points, std::string* message);
+
+// Every recorded paired verdict, oldest run first.
+HistoryError rcBenchReadPairedHistory(const std::string& location, const HistoryOptions* options,
+                                      std::vector<HistoryPairedPoint>* points, std::string* message);

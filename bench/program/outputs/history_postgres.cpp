@@ -43,6 +43,24 @@ const char* const kSchemaSql =
     " accumulation TEXT,"
     " PRIMARY KEY (run_id, driver, configuration));";
 
+// The verdicts of paired runs (version 3), made with the schema or by the
+// upgrade to it.
+const char* const kPairedSql =
+    "CREATE TABLE IF NOT EXISTS paired ("
+    " run_id BIGINT NOT NULL REFERENCES runs(id),"
+    " configuration TEXT NOT NULL,"
+    " renderer TEXT NOT NULL,"
+    " baseline TEXT NOT NULL,"
+    " measure TEXT NOT NULL,"
+    " change DOUBLE PRECISION,"
+    " change_low DOUBLE PRECISION,"
+    " change_high DOUBLE PRECISION,"
+    " pairs INTEGER NOT NULL,"
+    " dropped INTEGER NOT NULL,"
+    " verdict TEXT NOT NULL,"
+    " picture_differs BOOLEAN NOT NULL,"
+    " PRIMARY KEY (run_id, configuration));";
+
 // Writers that find no schema take this transaction lock before making it,
 // so that two first runs at once do not both create the tables.
 const char* const kSchemaLock = "SELECT pg_advisory_xact_lock(7436102501)";
@@ -158,7 +176,7 @@ HistoryError checkSchema(PGconn* conn, const std::string& location, std::string*
         if (version == 0) {
             // Someone else's database: leave it alone.
             if (tables != 0) return fail(RC_HISTORY_CORRUPT, location, "it holds other tables", message);
-            std::string sql = std::string(kSchemaSql) + "INSERT INTO zarelloop_schema VALUES (" +
+            std::string sql = std::string(kSchemaSql) + kPairedSql + "INSERT INTO zarelloop_schema VALUES (" +
                               std::to_string(RC_HISTORY_SCHEMA_VERSION) + ")";
             if (!run(conn, sql.c_str(), &result)) return failFrom(conn, location, message);
             return RC_HISTORY_OK;
@@ -182,6 +200,11 @@ HistoryError checkSchema(PGconn* conn, const std::string& location, std::string*
                  "ALTER TABLE runs ADD COLUMN IF NOT EXISTS machine TEXT NOT NULL DEFAULT '';"
                  "UPDATE zarelloop_schema SET version = 2",
                  &result))
+            return failFrom(conn, location, message);
+    }
+    if (version < 3) {
+        const std::string sql = std::string(kPairedSql) + "UPDATE zarelloop_schema SET version = 3";
+        if (!run(conn, kSchemaLock, &result) || !run(conn, sql.c_str(), &result))
             return failFrom(conn, location, message);
     }
     return RC_HISTORY_OK;
@@ -242,6 +265,34 @@ HistoryError insertRow(PGconn* conn, int64_t runId, const HistoryRun* run, const
     return RC_HISTORY_OK;
 }
 
+// One paired verdict; an empty figure goes in as NULL.
+HistoryError insertPaired(PGconn* conn, int64_t runId, const HistoryPairedRow* row, const std::string& location,
+                          std::string* message) {
+    std::string texts[12] = {std::to_string(runId), row->configuration, row->renderer, row->baseline, row->measure,
+                             "", "", "", std::to_string(row->pairs), std::to_string(row->dropped), row->verdict,
+                             row->pictureDiffers ? "true" : "false"};
+    const std::optional<double>* optionals[] = {&row->change, &row->low, &row->high};
+    const char* values[12];
+    for (int i = 0; i < 12; ++i) values[i] = texts[i].c_str();
+    for (int k = 0; k < 3; ++k) {
+        if (*optionals[k]) texts[5 + k] = number(**optionals[k]);
+        values[5 + k] = *optionals[k] ? texts[5 + k].c_str() : nullptr;
+    }
+    Result result;
+    result.reset(PQexecParams(conn,
+                              "INSERT INTO paired (run_id, configuration, renderer, baseline, measure, change,"
+                              " change_low, change_high, pairs, dropped, verdict, picture_differs)"
+                              " VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12)",
+                              12, nullptr, values, nullptr, nullptr, 0));
+    if (PQresultStatus(result.res) != PGRES_COMMAND_OK) return failFrom(conn, location, message);
+    return RC_HISTORY_OK;
+}
+
+std::optional<double> optionalValue(const PGresult* res, int row, int column) {
+    if (PQgetisnull(res, row, column)) return std::nullopt;
+    return std::atof(PQgetvalue(res, row, column));
+}
+
 // The fault a test asked for after the first row, as a statement.
 const char* injectedFault() {
     const char* fault = std::getenv("ZARELLOOP_HISTORY_FAULT");
@@ -278,6 +329,10 @@ HistoryError rcBenchPostgresAppendHistory(const std::string& location, const His
         if (error != RC_HISTORY_OK) return error;
         if (i == 0 && fault != nullptr && !::run(conn, fault, &result)) return failFrom(conn, location, message);
     }
+    for (const HistoryPairedRow& row : run->paired) {
+        error = insertPaired(conn, *runId, &row, location, message);
+        if (error != RC_HISTORY_OK) return error;
+    }
     // Leaving without COMMIT ends the connection, and the server drops the
     // unfinished transaction: no row of a broken-off run remains.
     return commit(conn, location, message);
@@ -306,6 +361,42 @@ HistoryError rcBenchPostgresReadHistory(const std::string& location, const Histo
         point.score = std::atoi(PQgetvalue(result.res, i, 6));
         point.frames = std::atoi(PQgetvalue(result.res, i, 7));
         point.commandLine = PQgetvalue(result.res, i, 8);
+        points->push_back(point);
+    }
+    return commit(connection.conn, location, message);
+}
+
+HistoryError rcBenchPostgresReadPairedHistory(const std::string& location, const HistoryOptions*,
+                                              std::vector<HistoryPairedPoint>* points, std::string* message) {
+    points->clear();
+    Connection connection;
+    HistoryError error = begin(location, &connection, message);
+    if (error != RC_HISTORY_OK) return error;
+    Result result;
+    if (!run(connection.conn,
+             "SELECT paired.run_id, runs.time, runs.machine, configuration, renderer, baseline, measure, change,"
+             " change_low, change_high, pairs, dropped, verdict, picture_differs FROM paired"
+             " JOIN runs ON runs.id = paired.run_id ORDER BY paired.run_id, paired.ctid",
+             &result))
+        return failFrom(connection.conn, location, message);
+    const PGresult* res = result.res;
+    for (int i = 0; i < PQntuples(res); ++i) {
+        HistoryPairedPoint point;
+        point.runId = std::atoll(PQgetvalue(res, i, 0));
+        point.time = PQgetvalue(res, i, 1);
+        point.machine = PQgetvalue(res, i, 2);
+        HistoryPairedRow& row = point.row;
+        row.configuration = PQgetvalue(res, i, 3);
+        row.renderer = PQgetvalue(res, i, 4);
+        row.baseline = PQgetvalue(res, i, 5);
+        row.measure = PQgetvalue(res, i, 6);
+        row.change = optionalValue(res, i, 7);
+        row.low = optionalValue(res, i, 8);
+        row.high = optionalValue(res, i, 9);
+        row.pairs = std::atoi(PQgetvalue(res, i, 10));
+        row.dropped = std::atoi(PQgetvalue(res, i, 11));
+        row.verdict = PQgetvalue(res, i, 12);
+        row.pictureDiffers = std::strcmp(PQgetvalue(res, i, 13), "t") == 0;
         points->push_back(point);
     }
     return commit(connection.conn, location, message);

@@ -11,6 +11,8 @@
 
 #include "bench/program/figures/result.h"
 #include "bench/program/outputs/page.h"
+#include "bench/program/outputs/report.h"
+#include "bench/program/run/pairs.h"
 
 namespace {
 
@@ -86,6 +88,69 @@ Case testCase(const BenchPlan* plan, const BenchResult* result, const SavedRun* 
     return c;
 }
 
+// One case as XML: its failures joined into one, of the first one's kind.
+std::string caseXml(const std::string& suiteName, const Case& c) {
+    std::string out = "    <testcase classname=\"" + xmlEscape(suiteName) + "\" name=\"" + xmlEscape(c.name) + "\">\n";
+    if (!c.failures.empty()) {
+        std::string all;
+        for (const std::string& f : c.failures) all += (all.empty() ? "" : "; ") + f;
+        out += "      <failure message=\"" + xmlEscape(all) + "\" type=\"" + c.kind + "\">" + xmlEscape(all) +
+               "</failure>\n";
+    }
+    return out + "      <system-out>" + xmlEscape(c.output) + "</system-out>\n    </testcase>\n";
+}
+
+Case pairedCase(const BenchPlan* plan, const BenchPairedResult* r) {
+    Case c;
+    c.name = r->name;
+    const BenchEstimate& e = r->estimate;
+    const std::string change = e.units > 0 ? format("%+.1f%%", 100.0 * e.change) : "-";
+    c.output = std::string("measure ") + (r->softwareRenderer ? "cpu" : "wall") + " time\nchange " + change +
+               (e.interval ? " (interval " + format("%+.1f%%", 100.0 * e.low) + " to " + format("%+.1f%%", 100.0 * e.high) +
+                                 ")"
+                           : std::string(" (too few pairs for an interval)")) +
+               "\npairs " + std::to_string(e.units) + " kept, " + std::to_string(r->dropped.size()) + " dropped\n";
+    for (const std::string& why : r->dropped) c.output += "dropped: " + why + "\n";
+    if (!r->renderer.empty()) c.output += "renderer " + r->renderer + "\n";
+    if (r->pictureDiffers) {
+        c.output += "verdict not compared\n";
+        c.failures.push_back("the two sides draw different pictures");
+        c.kind = "picture";
+    } else {
+        c.output += std::string("verdict ") + rcBenchVerdictWord(r->verdict) +
+                    (r->verdict == RC_BENCH_INCONCLUSIVE ? " (more pairs could decide; not a failure)" : "") + "\n";
+    }
+    const double allowance = plan->options.failOnSlower;
+    if (rcBenchPairedPastAllowance(r, allowance)) {
+        c.failures.push_back("slower by " + change + ", more than --fail-on-slower " + format("%g%%", allowance) +
+                             " allows");
+        if (c.kind.empty()) c.kind = "slower";
+    }
+    if (e.units < 2) {
+        c.failures.push_back("lost: " + std::to_string(e.units) + " pair" + (e.units == 1 ? "" : "s") +
+                             " kept, too few for a verdict");
+        if (c.kind.empty()) c.kind = "lost";
+    }
+    return c;
+}
+
+std::string document(int tests, int failures, const std::string& suites) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"zarelloop-bench\" tests=\"" +
+           std::to_string(tests) + "\" failures=\"" + std::to_string(failures) + "\" errors=\"0\">\n" + suites +
+           "</testsuites>\n";
+}
+
+bool writeFile(const std::string& file, const std::string& xml, std::string* error) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << xml;
+    out.close();
+    if (!out) {
+        *error = "cannot write the JUnit report " + file + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool rcBenchCheckJunitFile(const std::string& file, std::string* error) {
@@ -121,14 +186,8 @@ std::string rcBenchJunitXml(const BenchPlan* plan, const BenchRecord* record, co
                 c.failures.insert(c.failures.begin(), "driver " + driverName + " " + driver.skipReason);
                 c.kind = "lost";
             }
-            cases += "    <testcase classname=\"" + xmlEscape(suiteName) + "\" name=\"" + xmlEscape(c.name) + "\">\n";
-            if (!c.failures.empty()) {
-                ++failures;
-                std::string all;
-                for (const std::string& f : c.failures) all += (all.empty() ? "" : "; ") + f;
-                cases += "      <failure message=\"" + xmlEscape(all) + "\" type=\"" + c.kind + "\">" + xmlEscape(all) + "</failure>\n";
-            }
-            cases += "      <system-out>" + xmlEscape(c.output) + "</system-out>\n    </testcase>\n";
+            if (!c.failures.empty()) ++failures;
+            cases += caseXml(suiteName, c);
         }
         const int tests = static_cast<int>(driver.results.size());
         allTests += tests;
@@ -137,19 +196,30 @@ std::string rcBenchJunitXml(const BenchPlan* plan, const BenchRecord* record, co
                   "\" failures=\"" + std::to_string(failures) + "\" errors=\"0\" skipped=\"0\">\n" + cases +
                   "  </testsuite>\n";
     }
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"zarelloop-bench\" tests=\"" +
-           std::to_string(allTests) + "\" failures=\"" + std::to_string(allFailures) + "\" errors=\"0\">\n" + suites +
-           "</testsuites>\n";
+    return document(allTests, allFailures, suites);
 }
 
 bool rcBenchWriteJunit(const std::string& file, const BenchPlan* plan, const BenchRecord* record,
                        const SavedRun* saved, std::string* error) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << rcBenchJunitXml(plan, record, saved);
-    out.close();
-    if (!out) {
-        *error = "cannot write the JUnit report " + file + ": " + std::strerror(errno);
-        return false;
+    return writeFile(file, rcBenchJunitXml(plan, record, saved), error);
+}
+
+std::string rcBenchPairedJunitXml(const BenchPlan* plan, const std::vector<BenchPairedResult>* results) {
+    const std::string suiteName = "zarelloop-bench.paired";
+    std::string cases;
+    int failures = 0;
+    for (const BenchPairedResult& r : *results) {
+        const Case c = pairedCase(plan, &r);
+        if (!c.failures.empty()) ++failures;
+        cases += caseXml(suiteName, c);
     }
-    return true;
+    const int tests = static_cast<int>(results->size());
+    return document(tests, failures,
+                    "  <testsuite name=\"" + suiteName + "\" tests=\"" + std::to_string(tests) + "\" failures=\"" +
+                        std::to_string(failures) + "\" errors=\"0\" skipped=\"0\">\n" + cases + "  </testsuite>\n");
+}
+
+bool rcBenchWritePairedJunit(const std::string& file, const BenchPlan* plan,
+                             const std::vector<BenchPairedResult>* results, std::string* error) {
+    return writeFile(file, rcBenchPairedJunitXml(plan, results), error);
 }

@@ -1,9 +1,12 @@
 #include "bench/program/outputs/page.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
+
+#include "bench/program/figures/verdict.h"
 
 namespace {
 
@@ -216,7 +219,51 @@ std::string historyRunsHtml(const HistoryTrends& trends) {
            " frame times a configuration, drawn hollow)</summary>\n" + rows + "</details>\n";
 }
 
+// The plot of a paired run's pairs, with what it shows.
+std::string pairedHtml(const std::vector<PairedPlotRow>& rows) {
+    char threshold[32];
+    std::snprintf(threshold, sizeof threshold, "%.0f%%", 100.0 * RC_BENCH_THRESHOLD);
+    return "<h2>Pairs</h2>\n<section class=\"results\">\n<p>Each dot is one pair of processes: its change of this "
+           "program against the baseline, in the time the verdict rests on. The bar is the mean with its "
+           "confidence interval, as in the table; the shaded band is ±" + std::string(threshold) +
+           ", within which a change is no change worth calling.</p>\n<div class=\"paired-plot\">\n" +
+           rcBenchPairedPlotSvg(&rows, RC_BENCH_THRESHOLD) + "</div>\n</section>\n";
+}
+
+std::string optionalPercent(const std::optional<double>& share) {
+    return share ? number(100.0 * *share, "%+.1f%%") : "-";
+}
+
+// The latest paired verdicts of every machine, as a table the reader sorts.
+std::string latestPairedHtml(const std::vector<HistoryPairedPoint>& points) {
+    BenchTable table;
+    table.columns = {BenchColumn{"machine", 0, true},  BenchColumn{"run", 0},        BenchColumn{"date (UTC)", 0, true},
+                     BenchColumn{"configuration", 0, true}, BenchColumn{"against", 0, true},
+                     BenchColumn{"measure", 0, true}, BenchColumn{"change", 0},     BenchColumn{"interval", 0, true},
+                     BenchColumn{"pairs", 0},         BenchColumn{"dropped", 0},     BenchColumn{"verdict", 0, true}};
+    for (const HistoryPairedPoint& p : rcBenchLatestPairedByMachine(&points)) {
+        const HistoryPairedRow& r = p.row;
+        table.rows.push_back({rcBenchMachineLabel(p.machine), std::to_string(p.runId), p.time, r.configuration,
+                              r.baseline, r.measure, optionalPercent(r.change),
+                              r.low && r.high ? optionalPercent(r.low) + " " + optionalPercent(r.high) : "-",
+                              std::to_string(r.pairs), std::to_string(r.dropped),
+                              r.pictureDiffers ? "not compared" : r.verdict});
+    }
+    return "<h3>The latest paired run of every machine</h3>\n" + tableHtml(table);
+}
+
 }  // namespace
+
+std::vector<HistoryPairedPoint> rcBenchLatestPairedByMachine(const std::vector<HistoryPairedPoint>* points) {
+    std::map<std::string, int64_t> latest;  // machine -> its latest paired run
+    for (const HistoryPairedPoint& p : *points) latest[p.machine] = std::max(latest[p.machine], p.runId);
+    std::vector<HistoryPairedPoint> out;
+    for (const HistoryPairedPoint& p : *points)
+        if (p.runId == latest[p.machine]) out.push_back(p);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const HistoryPairedPoint& a, const HistoryPairedPoint& b) { return a.runId > b.runId; });
+    return out;
+}
 
 std::string rcBenchHtmlEscape(const std::string& text) {
     std::string out;
@@ -348,22 +395,24 @@ std::string rcBenchResultsPageHtml(const ResultsPage* page) {
         html += "<tr><th>" + rcBenchHtmlEscape(field.label) + "</th><td>" + rcBenchHtmlEscape(field.value) + "</td></tr>\n";
     html += "</table>\n";
     html += sectionsHtml(page->sections);
+    if (!page->pairedPlot.empty()) html += pairedHtml(page->pairedPlot);
     // The plots' lines and the list of runs come from the same trends.
     const HistoryTrends trends = rcBenchHistoryTrends(&page->history);
 
-    html += "<h2>Configurations</h2>\n";
+    if (!page->configs.empty()) html += "<h2>Configurations</h2>\n";
     for (size_t i = 0; i < page->configs.size(); ++i) html += configSection(page->configs[i], i, severalDrivers);
 
     if (page->withHistory) {
         html += "<h2>History</h2>\n";
-        if (page->history.empty()) {
+        if (page->history.empty() && page->pairedHistory.empty()) {
             html += "<p>The history holds no run.</p>\n";
-        } else {
+        } else if (!page->history.empty()) {
             html += "<div class=\"plots\">\n<div data-plot=\"history-score\"></div>\n"
                     "<div data-plot=\"history-median\"></div>\n</div>\n";
             html += latestHtml(page->history);
             html += historyRunsHtml(trends);
         }
+        if (!page->pairedHistory.empty()) html += latestPairedHtml(page->pairedHistory);
     }
 
     html += "<script type=\"application/json\" id=\"bench-data\">" + scriptSafe(pageData(page, &trends).dump()) +

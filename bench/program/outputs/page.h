@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/program/outputs/history.h"
+#include "bench/program/outputs/paired_plot.h"
 #include "bench/program/outputs/report.h"
 
 // One configuration as one driver ran it.
@@ -56,6 +57,11 @@ struct ResultsPage {
     std::vector<PageConfig> configs;
     bool withHistory = false;
     std::vector<HistoryPoint> history;  // every recorded row, this run's included
+    // A paired run (--against) has no configurations of its own: its table
+    // leads in verdicts, and the plot of its pairs follows. With the
+    // history, the paired verdicts recorded, this run's included.
+    std::vector<PairedPlotRow> pairedPlot;
+    std::vector<HistoryPairedPoint> pairedHistory;
 };
 
 // The page's HTML.
@@ -102,6 +108,10 @@ struct HistoryLatest {
     std::vector<LatestRow> rows;          // in the order the history first holds them
 };
 HistoryLatest rcBenchLatestByMachine(const std::vector<HistoryPoint>* points);
+
+// The latest paired run of every machine: its verdicts, one row per
+// machine and configuration, newest machine's run first.
+std::vector<HistoryPairedPoint> rcBenchLatestPairedByMachine(const std::vector<HistoryPairedPoint>* points);
 
 // How a machine is named on the page: runs of a history from before runs
 // named their machine have none.

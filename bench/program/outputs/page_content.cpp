@@ -11,6 +11,7 @@
 #include "base/png_file.h"
 #include "base/rgb_image.h"
 #include "bench/program/figures/compare.h"
+#include "bench/program/run/pairs.h"
 #include "bench/program/setup/plan.h"
 
 namespace {
@@ -102,6 +103,22 @@ std::vector<PageField> rcBenchPageHeader(const std::vector<const BenchResult*>& 
         {"date", time},
         {"platform", each([](const BenchResult* r) { return rcBenchPlatformText(r); })},
         {"swap interval", each([](const BenchResult* r) { return rcBenchSwapIntervalText(r); })},
+        {"command line", commandLine},
+    };
+}
+
+std::vector<PageField> rcBenchPairedPageHeader(const std::vector<BenchPairedResult>* results,
+                                               const std::string& baseline, const std::string& time,
+                                               const std::string& commandLine) {
+    std::string renderers;
+    for (const BenchPairedResult& r : *results)
+        if (!r.renderer.empty() && renderers.find(r.renderer) == std::string::npos)
+            renderers += (renderers.empty() ? "" : "; ") + r.renderer;
+    return {
+        {"renderer", renderers.empty() ? "-" : renderers},
+        {"paired against", baseline},
+        {"machine", machine()},
+        {"date", time},
         {"command line", commandLine},
     };
 }

@@ -32,6 +32,13 @@ PageRun rcBenchPageRun(const std::string& dir, const BenchResult* result, const 
 std::vector<PageField> rcBenchPageHeader(const std::vector<const BenchResult*>& firsts, const std::string& time,
                                     const std::string& commandLine);
 
+// The header of a paired run's page: the renderers the pairs drew with,
+// the baseline, the machine, and the facts of the run.
+struct BenchPairedResult;
+std::vector<PageField> rcBenchPairedPageHeader(const std::vector<BenchPairedResult>* results,
+                                               const std::string& baseline, const std::string& time,
+                                               const std::string& commandLine);
+
 // The change of a result against the same configuration of a saved run and
 // its verdict; empty when either lacks frame times.
 std::string rcBenchComparisonText(const SavedRun* saved, const BenchResult* result);

@@ -231,6 +231,21 @@ std::string verdictLine(const BenchTable* table) {
     return "against the saved run: " + (line.empty() ? std::string("no configuration in common") : line);
 }
 
+// "verdicts: default slower +5.2%, wireframe same +0.3%, flat not compared":
+// each configuration's verdict with its change.
+std::string pairedVerdictLine(const std::vector<BenchPairedResult>* results) {
+    std::string line;
+    for (const BenchPairedResult& r : *results) {
+        line += (line.empty() ? "" : ", ") + r.name + " ";
+        if (r.pictureDiffers)
+            line += "not compared (different pictures)";
+        else
+            line += std::string(rcBenchVerdictWord(r.verdict)) +
+                    (r.estimate.units > 0 ? format(" %+.1f%%", 100.0 * r.estimate.change) : "");
+    }
+    return "verdicts: " + (line.empty() ? std::string("no configuration") : line);
+}
+
 // "no driver could start: iris did not start: the GL draws with llvmpipe",
 // or an empty text when some driver started.
 std::string noDriverLine(const BenchRecord* record) {
@@ -325,11 +340,26 @@ BenchReport rcBenchMakePairedReport(const BenchPlan* plan, const std::vector<Ben
                               e.units > 0 ? format("%+.1f%%", 100.0 * e.change) : "-",
                               e.interval ? format("%+.1f%% %+.1f%%", 100.0 * e.low, 100.0 * e.high) : "-",
                               std::to_string(e.units), std::to_string(r.dropped.size()), verdict, remark});
-        if (!r.pictureDiffers && allowance >= 0.0 && r.verdict == RC_BENCH_SLOWER && 100.0 * e.change > allowance)
-            ++report.tally.slower;
+        if (rcBenchPairedPastAllowance(&r, allowance)) ++report.tally.slower;
         if (r.pictureDiffers) ++report.tally.failed;
         if (e.units < 2) report.tally.lost = true;
     }
+    // The page leads with the paired table, as with the comparison.
+    report.comparison = static_cast<int>(report.sections.size());
     report.sections.push_back(section);
+    report.answer.push_back("this program paired against " + rcBenchPairedBaselineText(plan));
+    report.answer.push_back(pairedVerdictLine(results));
+    if (report.tally.lost) report.answer.push_back("some configurations kept fewer than two pairs (see the rows)");
     return report;
+}
+
+std::string rcBenchPairedBaselineText(const BenchPlan* plan) {
+    std::string baseline = plan->baseline;
+    for (const std::string& setting : plan->options.againstEnv) baseline += " " + setting;
+    return baseline;
+}
+
+bool rcBenchPairedPastAllowance(const BenchPairedResult* result, double allowance) {
+    return !result->pictureDiffers && allowance >= 0.0 && result->verdict == RC_BENCH_SLOWER &&
+           100.0 * result->estimate.change > allowance;
 }

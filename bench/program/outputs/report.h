@@ -52,10 +52,21 @@ struct BenchReport {
     // anything was lost, or that no driver could start).
     std::vector<std::string> scores;
     std::vector<std::string> answer;
-    int comparison = -1;  // the index in sections of the comparison with a saved run; -1: none
+    // The index in sections of the comparison with a saved run, or of a
+    // paired run's table; -1: none.
+    int comparison = -1;
 };
 
 struct BenchPairedResult;
+
+// The baseline of a paired run as the outputs name it: its program and the
+// environment settings it ran with ("/opt/old/zarelloop-bench MESA_X=1").
+std::string rcBenchPairedBaselineText(const BenchPlan* plan);
+
+// Whether a configuration of a paired run counts against --fail-on-slower
+// (allowance in percent; negative: not asked for): slower by more than it
+// allows, the two sides drawing the same picture.
+bool rcBenchPairedPastAllowance(const BenchPairedResult* result, double allowance);
 
 // The report of a paired run (rcBenchRunPairs): per configuration the change
 // of this program against the baseline, its interval, the pairs and the

@@ -18,6 +18,8 @@
 #include "bench/program/outputs/junit.h"
 #include "bench/program/outputs/page.h"
 #include "bench/program/outputs/page_content.h"
+#include "bench/program/outputs/paired_plot.h"
+#include "bench/program/run/pairs.h"
 #include "bench/program/setup/errors.h"
 #include "bench/program/setup/reference_info.h"
 
@@ -65,35 +67,42 @@ std::string machineName(const BenchOptions* options) {
 }
 
 // Adds the run to the history and, for the page, reads every recorded row
-// back. Returns 2 when the history cannot take the run, RC_BENCH_HISTORY_LOST
-// when the server was lost on the way, else 0.
-int addToHistory(const BenchPlan* plan, const BenchRecord* record, const BenchRunFacts* facts,
-                 std::vector<HistoryPoint>* history) {
+// and paired verdict back. Returns 2 when the history cannot take the run,
+// RC_BENCH_HISTORY_LOST when the server was lost on the way, else 0.
+int appendAndReadBack(const BenchPlan* plan, const HistoryRun* run, std::vector<HistoryPoint>* history,
+                      std::vector<HistoryPairedPoint>* paired) {
     const std::string& file = plan->options.historyFile;
     const std::string shown = rcBenchHistoryShownLocation(file);
     HistoryOptions options;
-    HistoryRun run{facts->time, facts->commandLine, machineName(&plan->options), {}};
-    for (const BenchDriverRun& driver : record->drivers)
-        for (const BenchResult& result : driver.results)
-            if (rcBenchTimed(&result)) run.rows.push_back(historyRow(&result));
     int64_t id = 0;
     std::string error;
-    HistoryError appended = rcBenchAppendHistory(file, &options, &run, &id, &error);
+    HistoryError appended = rcBenchAppendHistory(file, &options, run, &id, &error);
     if (appended == RC_HISTORY_LOST || appended == RC_HISTORY_UNREACHABLE)
         return rcBenchError(RC_BENCH_HISTORY_LOST, error + "; the run was not written to the history");
     if (appended != RC_HISTORY_OK) return rcBenchError(2, error);
     std::printf("run %lld added to the history %s\n", static_cast<long long>(id), shown.c_str());
     if (plan->options.reportDir.empty()) return 0;
     HistoryError read = rcBenchReadHistory(file, &options, history, &error);
+    if (read == RC_HISTORY_OK) read = rcBenchReadPairedHistory(file, &options, paired, &error);
     if (read == RC_HISTORY_LOST || read == RC_HISTORY_UNREACHABLE)
         return rcBenchError(RC_BENCH_HISTORY_LOST, error + "; the page shows no history");
     if (read != RC_HISTORY_OK) return rcBenchError(2, error);
     return 0;
 }
 
+int addToHistory(const BenchPlan* plan, const BenchRecord* record, const BenchRunFacts* facts,
+                 std::vector<HistoryPoint>* history, std::vector<HistoryPairedPoint>* paired) {
+    HistoryRun run{facts->time, facts->commandLine, machineName(&plan->options), {}, {}};
+    for (const BenchDriverRun& driver : record->drivers)
+        for (const BenchResult& result : driver.results)
+            if (rcBenchTimed(&result)) run.rows.push_back(historyRow(&result));
+    return appendAndReadBack(plan, &run, history, paired);
+}
+
 // The results page of the run. Returns 1 when it cannot be written, else 0.
 int writePage(const BenchPlan* plan, const BenchRecord* record, const BenchReport* report, const SavedRun* saved,
-              const BenchRunFacts* facts, const std::vector<HistoryPoint>* history, bool historyShown) {
+              const BenchRunFacts* facts, const std::vector<HistoryPoint>* history,
+              const std::vector<HistoryPairedPoint>* paired, bool historyShown) {
     const std::string& dir = plan->options.reportDir;
     ResultsPage page;
     std::vector<const BenchResult*> firsts;
@@ -122,6 +131,7 @@ int writePage(const BenchPlan* plan, const BenchRecord* record, const BenchRepor
     }
     page.withHistory = historyShown;
     page.history = *history;
+    page.pairedHistory = *paired;
     std::string error;
     if (!rcBenchWriteResultsPage(dir, &page, &error)) return rcBenchError(1, error);
     std::printf("results page written to %s/index.html\n", dir.c_str());
@@ -154,6 +164,49 @@ bool canWriteIn(const std::string& dir, std::string* error) {
     if (access(dir.c_str(), W_OK | X_OK) == 0) return true;
     *error = "cannot write in the folder " + dir + ": " + std::strerror(errno);
     return false;
+}
+
+// The history's row of one configuration of a paired run.
+HistoryPairedRow pairedHistoryRow(const BenchPairedResult* result, const std::string& baseline) {
+    HistoryPairedRow row;
+    const BenchEstimate& e = result->estimate;
+    row.configuration = result->name;
+    row.renderer = result->renderer;
+    row.baseline = baseline;
+    row.measure = result->softwareRenderer ? "cpu" : "wall";
+    if (e.units > 0) row.change = measured(e.change);
+    if (e.interval) {
+        row.low = measured(e.low);
+        row.high = measured(e.high);
+    }
+    row.pairs = e.units;
+    row.dropped = static_cast<int>(result->dropped.size());
+    row.verdict = rcBenchVerdictWord(result->verdict);
+    row.pictureDiffers = result->pictureDiffers;
+    return row;
+}
+
+// The results page of a paired run: the verdicts and their table lead, the
+// plot of the pairs follows. Returns 1 when it cannot be written, else 0.
+int writePairedPage(const BenchPlan* plan, const std::vector<BenchPairedResult>* results, const BenchReport* report,
+                    const BenchRunFacts* facts, const std::vector<HistoryPoint>* history,
+                    const std::vector<HistoryPairedPoint>* paired, bool historyShown) {
+    const std::string& dir = plan->options.reportDir;
+    ResultsPage page;
+    page.header = rcBenchPairedPageHeader(results, rcBenchPairedBaselineText(plan), facts->time, facts->commandLine);
+    if (!plan->options.historyFile.empty())
+        page.header.push_back(PageField{"history machine", machineName(&plan->options)});
+    page.answer = report->answer;
+    for (size_t i = 0; i < report->sections.size(); ++i)
+        (static_cast<int>(i) == report->comparison ? page.verdicts : page.sections).push_back(report->sections[i]);
+    page.pairedPlot = rcBenchPairedPlotRows(results);
+    page.withHistory = historyShown;
+    page.history = *history;
+    page.pairedHistory = *paired;
+    std::string error;
+    if (!rcBenchWriteResultsPage(dir, &page, &error)) return rcBenchError(1, error);
+    std::printf("results page written to %s/index.html\n", dir.c_str());
+    return 0;
 }
 
 }  // namespace
@@ -200,9 +253,10 @@ int rcBenchWriteOutputs(const BenchPlan* plan, const BenchRecord* record, const 
     else if (!options.junitFile.empty())
         std::printf("JUnit report written to %s\n", options.junitFile.c_str());
     std::vector<HistoryPoint> history;
+    std::vector<HistoryPairedPoint> paired;
     bool historyShown = !options.historyFile.empty();
     if (historyShown) {
-        int added = addToHistory(plan, record, facts, &history);
+        int added = addToHistory(plan, record, facts, &history, &paired);
         if (added == 2) return 2;
         // The server went away: the page still shows this run's figures.
         if (added == RC_BENCH_HISTORY_LOST) {
@@ -210,7 +264,39 @@ int rcBenchWriteOutputs(const BenchPlan* plan, const BenchRecord* record, const 
             historyShown = false;
         }
     }
-    if (!options.reportDir.empty() && writePage(plan, record, report, saved, facts, &history, historyShown) != 0)
+    if (!options.reportDir.empty() && writePage(plan, record, report, saved, facts, &history, &paired, historyShown) != 0)
+        return 1;
+    return status;
+}
+
+int rcBenchWritePairedOutputs(const BenchPlan* plan, const std::vector<BenchPairedResult>* results,
+                              const BenchReport* report, const BenchRunFacts* facts) {
+    const BenchOptions& options = plan->options;
+    int status = 0;
+    std::string error;
+    if (!options.jsonFile.empty() && !rcBenchWritePairedJsonLines(options.jsonFile, plan->baseline, results, &error))
+        status = rcBenchError(1, error);
+    if (!options.junitFile.empty() && !rcBenchWritePairedJunit(options.junitFile, plan, results, &error))
+        status = rcBenchError(1, error);
+    else if (!options.junitFile.empty())
+        std::printf("JUnit report written to %s\n", options.junitFile.c_str());
+    std::vector<HistoryPoint> history;
+    std::vector<HistoryPairedPoint> paired;
+    bool historyShown = !options.historyFile.empty();
+    if (historyShown) {
+        const std::string baseline = rcBenchPairedBaselineText(plan);
+        HistoryRun run{facts->time, facts->commandLine, machineName(&options), {}, {}};
+        for (const BenchPairedResult& result : *results) run.paired.push_back(pairedHistoryRow(&result, baseline));
+        int added = appendAndReadBack(plan, &run, &history, &paired);
+        if (added == 2) return 2;
+        // The server went away: the page still shows this run's verdicts.
+        if (added == RC_BENCH_HISTORY_LOST) {
+            status = RC_BENCH_HISTORY_LOST;
+            historyShown = false;
+        }
+    }
+    if (!options.reportDir.empty() &&
+        writePairedPage(plan, results, report, facts, &history, &paired, historyShown) != 0)
         return 1;
     return status;
 }

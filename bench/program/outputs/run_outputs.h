@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "bench/program/figures/compare.h"
 #include "bench/program/figures/run_record.h"
@@ -39,3 +40,11 @@ struct BenchRunFacts {
 // could not be written, else 0.
 int rcBenchWriteOutputs(const BenchPlan* plan, const BenchRecord* record, const BenchReport* report,
                         const SavedRun* saved, const BenchRunFacts* facts);
+
+struct BenchPairedResult;
+
+// The same for a paired run (--against): the JSON lines, the JUnit report,
+// the verdicts in the history and the results page with the plot of the
+// pairs, with the same returns.
+int rcBenchWritePairedOutputs(const BenchPlan* plan, const std::vector<BenchPairedResult>* results,
+                              const BenchReport* report, const BenchRunFacts* facts);
