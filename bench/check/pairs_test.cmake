@@ -12,7 +12,8 @@ function(paired expected pattern)
   endif()
 endfunction()
 
-paired(0 "\ndefault +cpu +[-+][0-9.]+% +[-+][0-9.]+% [-+][0-9.]+% +2 +0  (same|faster|slower|inconclusive)\n"
+# (Two pairs are too few for an interval: its column says "-".)
+paired(0 "\ndefault +cpu +[-+][0-9.]+% +- +2 +0  inconclusive\n"
   --against-env ZARELLOOP_PAIR_TEST=1 --json "${OUTPUT}")
 file(READ "${OUTPUT}" json)
 if(NOT json MATCHES "\"pair_cpu_log_ratios\":\\[[-0-9.e]+,[-0-9.e]+\\]")

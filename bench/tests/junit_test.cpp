@@ -126,7 +126,7 @@ BenchPairedResult paired(const char* name, std::vector<double> changes) {
     r.softwareRenderer = true;
     for (double c : changes) r.cpuLogRatios.push_back(std::log1p(c));
     r.wallLogRatios = r.cpuLogRatios;
-    rcBenchPairedVerdict(&r);
+    rcBenchPairedVerdict(&r, 0.95);
     return r;
 }
 
@@ -143,15 +143,15 @@ TEST(BenchJunit, APairedRunFailsAConfigurationAsTheExitStatusCountsIt) {
         const char* failure;  // the failure's type; empty: passed
         const char* says;
     } cases[] = {
-        {"slower past the allowance", paired("c", {0.20, 0.21, 0.19, 0.20}), 10.0, "slower",
+        {"slower past the allowance", paired("c", {0.20, 0.21, 0.19, 0.20, 0.22, 0.18}), 10.0, "slower",
          "slower by +20.0%, more than --fail-on-slower 10% allows"},
-        {"slower within the allowance", paired("c", {0.20, 0.21, 0.19, 0.20}), 25.0, "", "verdict slower"},
-        {"slower with no allowance", paired("c", {0.20, 0.21, 0.19, 0.20}), -1.0, "", "verdict slower"},
-        {"faster", paired("c", {-0.20, -0.21, -0.19, -0.20}), 0.0, "", "verdict faster"},
-        {"inconclusive", paired("c", {-0.10, 0.15, -0.05, 0.12}), 0.0, "",
+        {"slower within the allowance", paired("c", {0.20, 0.21, 0.19, 0.20, 0.22, 0.18}), 25.0, "", "verdict slower"},
+        {"slower with no allowance", paired("c", {0.20, 0.21, 0.19, 0.20, 0.22, 0.18}), -1.0, "", "verdict slower"},
+        {"faster", paired("c", {-0.20, -0.21, -0.19, -0.20, -0.22, -0.18}), 0.0, "", "verdict faster"},
+        {"inconclusive", paired("c", {-0.10, 0.15, -0.05, 0.12, -0.08, 0.10}), 0.0, "",
          "verdict inconclusive (more pairs could decide; not a failure)"},
         {"one pair kept", paired("c", {0.01}), 10.0, "lost", "lost: 1 pair kept, too few for a verdict"},
-        {"different pictures", paired("c", {0.20, 0.21, 0.19, 0.20}), 10.0, "picture",
+        {"different pictures", paired("c", {0.20, 0.21, 0.19, 0.20, 0.22, 0.18}), 10.0, "picture",
          "the two sides draw different pictures"},
     };
     for (const auto& c : cases) {
@@ -178,7 +178,7 @@ TEST(BenchJunit, APairedRunFailsAConfigurationAsTheExitStatusCountsIt) {
 
 TEST(BenchJunit, APairedRunHasOneCasePerConfigurationWithItsFigures) {
     BenchPlan plan;
-    std::vector<BenchPairedResult> results = {paired("default", {0.01, -0.01, 0.0, 0.005}),
+    std::vector<BenchPairedResult> results = {paired("default", {0.01, -0.01, 0.0, 0.005, 0.002, -0.002}),
                                               paired("<wire & frame>", {0.02, 0.0})};
     results[1].dropped = {"pair 3: the baseline crashed or hung while drawing"};
     const std::string xml = rcBenchPairedJunitXml(&plan, &results);

@@ -33,18 +33,19 @@ std::vector<BenchPairedResult> results() {
     BenchPairedResult software;
     software.name = "default";
     software.softwareRenderer = true;
-    software.cpuLogRatios = {std::log(1.10), std::log(1.12), std::log(1.11)};
-    software.wallLogRatios = {std::log(0.5), std::log(0.5), std::log(0.5)};
-    rcBenchPairedVerdict(&software);
+    software.cpuLogRatios = {std::log(1.10), std::log(1.12), std::log(1.11),
+                             std::log(1.09), std::log(1.13), std::log(1.10)};
+    software.wallLogRatios = std::vector<double>(6, std::log(0.5));
+    rcBenchPairedVerdict(&software, 0.95);
     BenchPairedResult gpu;
     gpu.name = "<wire>";
-    gpu.cpuLogRatios = {std::log(3.0), std::log(3.0)};
-    gpu.wallLogRatios = {std::log(0.99), std::log(1.01)};
-    rcBenchPairedVerdict(&gpu);
+    gpu.cpuLogRatios = std::vector<double>(6, std::log(3.0));
+    gpu.wallLogRatios = {std::log(0.99), std::log(1.01), std::log(1.0), std::log(0.995), std::log(1.005), std::log(1.0)};
+    rcBenchPairedVerdict(&gpu, 0.95);
     gpu.pictureDiffers = true;
     BenchPairedResult none;
     none.name = "flat";
-    rcBenchPairedVerdict(&none);
+    rcBenchPairedVerdict(&none, 0.95);
     return {software, gpu, none};
 }
 
@@ -56,7 +57,7 @@ TEST(BenchPairedPage, ThePlotHasADotPerPairOfTheMeasureTheVerdictRestsOn) {
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1].verdict, "not compared");
     const std::string svg = rcBenchPairedPlotSvg(&rows, RC_BENCH_THRESHOLD);
-    EXPECT_EQ(count(svg, "<circle class=\"pair\""), 5u);
+    EXPECT_EQ(count(svg, "<circle class=\"pair\""), 12u);
     for (const char* title : {"pair 1: +10.0%", "pair 2: +12.0%", "pair 3: +11.0%", "pair 1: -1.0%", "pair 2: +1.0%"})
         EXPECT_NE(svg.find(std::string("<title>") + title + "</title>"), std::string::npos) << title;
     EXPECT_EQ(svg.find("-50.0%"), std::string::npos);  // the software renderer's wall time is not its verdict's
@@ -89,7 +90,7 @@ TEST(BenchPairedPage, AVeryWideIntervalRunsOffTheAxis) {
     PairedPlotRow row;
     row.name = "default";
     row.changes = {0.01, 0.05};
-    row.mean = 0.03;
+    row.median = 0.03;
     row.interval = true;
     row.low = -2.0;
     row.high = 2.5;

@@ -38,7 +38,7 @@ std::string percent(double share) {
 }
 
 // The half-width of the axis, as a share, and the step of its ticks: wide
-// enough for every dot and mean and for twice the threshold, in whole steps
+// enough for every dot and median and for twice the threshold, in whole steps
 // of 1, 2 or 5 times a power of ten per cent. The intervals widen it up to
 // three times that; a wider one (two pairs give a very wide interval) runs
 // off the edge, so that it does not squeeze the dots into a point.
@@ -47,7 +47,7 @@ void axisExtent(const std::vector<PairedPlotRow>* rows, double threshold, double
     for (const PairedPlotRow& row : *rows) {
         for (double c : row.changes)
             if (std::isfinite(c)) dots = std::max(dots, std::fabs(c));
-        if (std::isfinite(row.mean)) dots = std::max(dots, std::fabs(row.mean));
+        if (std::isfinite(row.median)) dots = std::max(dots, std::fabs(row.median));
         if (row.interval && std::isfinite(row.low) && std::isfinite(row.high))
             intervals = std::max(intervals, std::max(std::fabs(row.low), std::fabs(row.high)));
     }
@@ -73,7 +73,7 @@ std::vector<PairedPlotRow> rcBenchPairedPlotRows(const std::vector<BenchPairedRe
         row.name = r.name;
         row.verdict = r.pictureDiffers ? "not compared" : rcBenchVerdictWord(r.verdict);
         for (double ratio : r.softwareRenderer ? r.cpuLogRatios : r.wallLogRatios) row.changes.push_back(std::expm1(ratio));
-        row.mean = r.estimate.change;
+        row.median = r.estimate.change;
         row.interval = r.estimate.interval;
         row.low = r.estimate.low;
         row.high = r.estimate.high;
@@ -115,7 +115,7 @@ std::string rcBenchPairedPlotSvg(const std::vector<PairedPlotRow>* rows, double 
                rcBenchHtmlEscape(row.name) + "</text>\n<text class=\"verdict\" x=\"8\" y=\"" + number(middle + 12) +
                "\">" + rcBenchHtmlEscape(row.verdict) + "</text>\n";
         if (!row.changes.empty() && row.interval) {
-            svg += "<g class=\"interval\"><title>mean " + percent(row.mean) + ", interval " + percent(row.low) +
+            svg += "<g class=\"interval\"><title>median " + percent(row.median) + ", interval " + percent(row.low) +
                    " to " + percent(row.high) + "</title>\n<line x1=\"" + number(x(row.low)) + "\" x2=\"" +
                    number(x(row.high)) + "\" y1=\"" + number(middle + 8) + "\" y2=\"" + number(middle + 8) + "\"/>\n";
             // Each end: a cap, or an arrow where it runs off the axis.
@@ -134,8 +134,8 @@ std::string rcBenchPairedPlotSvg(const std::vector<PairedPlotRow>* rows, double 
             svg += "</g>\n";
         }
         if (!row.changes.empty())
-            svg += "<rect class=\"mean\" x=\"" + number(x(row.mean) - 2) + "\" y=\"" + number(middle + 2) +
-                   "\" width=\"4\" height=\"12\"><title>mean " + percent(row.mean) + "</title></rect>\n";
+            svg += "<rect class=\"median\" x=\"" + number(x(row.median) - 2) + "\" y=\"" + number(middle + 2) +
+                   "\" width=\"4\" height=\"12\"><title>median " + percent(row.median) + "</title></rect>\n";
         // The dots a little above the bar, spread a little up and down so
         // that equal changes stay apart.
         for (size_t k = 0; k < row.changes.size(); ++k) {

@@ -1,6 +1,6 @@
 // The plot of a paired run's pairs on the results page, drawn by the
 // program as inline SVG: per configuration one dot per pair kept (the
-// pair's change in %), the mean with its confidence interval as a bar, the band
+// pair's change in %), the median with its confidence interval as a bar, the band
 // of +- the threshold within which a change is no change shaded, and zero
 // marked. It needs no script, so the page shows it as written.
 #pragma once
@@ -15,7 +15,7 @@ struct PairedPlotRow {
     std::string name;
     std::string verdict;          // as the table says it
     std::vector<double> changes;  // one per pair kept, of the measure the verdict rests on
-    double mean = 0.0;            // the estimate
+    double median = 0.0;          // the estimate: the median pair
     bool interval = false;        // false with too few pairs for one
     double low = 0.0, high = 0.0;
 };
