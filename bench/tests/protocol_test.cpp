@@ -161,9 +161,4 @@ TEST(BenchProtocol, APayloadThatDoesNotFitItsKindIsRefused) {
     EXPECT_EQ(why, "hung");
     ASSERT_TRUE(rcBenchDecodeLost(message(RC_MSG_LOST, RC_PHASE_LOAD, "no end"), &why));
     EXPECT_EQ(why, "no end");
-    // The configuration a side is told to start: the same rule, its own kind.
-    std::string name;
-    ASSERT_TRUE(rcBenchDecodeConfigName(message(RC_CMD_CONFIG, -1, std::string("flat") + '\0' + "x"), &name));
-    EXPECT_EQ(name, "flat");
-    EXPECT_FALSE(rcBenchDecodeConfigName(message(RC_MSG_LOST, -1, "flat"), &name));
 }

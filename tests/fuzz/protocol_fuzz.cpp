@@ -63,9 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string why;
         if (rcBenchDecodeLost(&message, &why))
             fuzz::require(why.size() <= message.payload.size(), "a reason longer than its payload");
-        std::string name;
-        if (rcBenchDecodeConfigName(&message, &name))
-            fuzz::require(name.size() <= message.payload.size(), "a name longer than its payload");
     }
     close(fds[0]);
     return 0;

@@ -580,15 +580,6 @@ int rcBenchRunPairSide(const BenchConfig* config, int width, int height, int in,
             glFinish();
             SegmentMessage segment{msBetween(start, SteadyClock::now()), processCpuMs() - cpuStart};
             rcBenchWriteMessage(out, RC_MSG_SEGMENT_DONE, -1, 0, &segment, sizeof segment);
-        } else if (command.header.kind == RC_CMD_CONFIG) {
-            std::string name;
-            const BenchConfig* next =
-                rcBenchDecodeConfigName(&command, &name) ? rcBenchFindConfig(name.c_str()) : nullptr;
-            if (next != nullptr) {
-                config = next;
-                startConfig(app.get(), &base, config, &rideClock);
-            }
-            rcBenchWriteMessage(out, RC_MSG_CONFIG_READY, -1, next != nullptr ? 1 : 0, nullptr, 0);
         } else if (command.header.kind == RC_CMD_PICTURE) {
             const CoasterState now = app->state;
             RgbImage picture = redrawPicture(app.get(), &now, app->cache.nearHalf);

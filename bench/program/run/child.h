@@ -38,7 +38,6 @@ int rcBenchRunWork(const BenchPlan* plan, const BenchWork* work, int fd);
 
 // One side of a paired run (run/pairs.h), in a process of its own: opens
 // its window at width x height, builds the scene and starts the
-// configuration, then draws what the benchmark asks for through in (segments
-// of frames, a picture, another configuration of the same window size) and
+// configuration, then draws what the benchmark asks for through in and
 // answers through out, until told to quit. Returns the exit status.
 int rcBenchRunPairSide(const BenchConfig* config, int width, int height, int in, int out);

@@ -97,149 +97,86 @@ bool reply(const Side* side, int limitS, BenchMessage* message) {
     return ready > 0 && rcBenchReadMessage(side->replies, message);
 }
 
-const char* const kSideNames[2] = {"this program", "the baseline"};
-
-// Starts both sides of a pair at the window size, drawing the first
-// configuration, and waits for their greeting and their window. The side
-// started first, whose window lies beneath, changes with every pair, like
-// the order of drawing. Returns false with the reason when a side failed;
-// *protocol is set when the baseline speaks another pair protocol (0: none).
-bool openPair(const BenchPlan* plan, const std::string& self, const BenchConfig* first, int width, int height,
-              int pairNumber, Side sides[2], std::string* renderer, std::string* why, int* protocol) {
-    for (int s : {pairNumber % 2, 1 - pairNumber % 2})
-        sides[s] = s == 0 ? startSide(self, first, width, height, {})
-                          : startSide(plan->baseline, first, width, height, plan->options.againstEnv);
-    if (sides[0].pid <= 0 || sides[1].pid <= 0) {
-        *why = "cannot start a process";
-        return false;
-    }
-    BenchMessage message;
-    for (int s = 0; s < 2; ++s) {
-        if (!reply(&sides[s], 30, &message) || message.header.kind != RC_MSG_HELLO) {
-            *why = std::string(kSideNames[s]) + " answered with no pair protocol";
-            if (s == 1) *protocol = 0;
-            return false;
-        }
-        if (message.header.value != RC_BENCH_PAIR_PROTOCOL) {
-            *why = std::string(kSideNames[s]) + " speaks pair protocol " + std::to_string(message.header.value);
-            if (s == 1) *protocol = message.header.value;
-            return false;
-        }
-    }
-    WindowMessage window;
-    for (int s = 0; s < 2; ++s) {
-        if (!reply(&sides[s], plan->timeLimitS, &message) || !rcBenchDecodeWindow(&message, &window)) {
-            *why = std::string(kSideNames[s]) + " could not open its window";
-            return false;
-        }
-        if (s == 0) *renderer = window.renderer;
-    }
-    return true;
-}
-
-// Has one side draw frames; false when it crashed or hung.
-bool drawSegment(const BenchPlan* plan, const Side* side, int frames, SegmentMessage* segment) {
-    BenchMessage message;
-    rcBenchWriteMessage(side->commands, RC_CMD_SEGMENT, -1, frames, nullptr, 0);
-    return reply(side, plan->timeLimitS, &message) && rcBenchDecodeSegment(&message, segment);
-}
-
-// What one configuration gave in one pair: per round, the log-ratio of this
-// program's segment to the baseline's.
+// What one pair gave: per round, the log-ratio of this program's segment
+// to the baseline's.
 struct PairOutcome {
     std::vector<double> cpuLogRatios, wallLogRatios;
+    std::string renderer;
     bool pictureDiffers = false;
 };
 
-// One configuration on a pair's open sides: both start it (unless they
-// already draw it), warm up, draw their segments in turn in the order of
-// the configuration's orderIndex-th pair, and give their pictures. Returns
-// false with the reason when a side failed.
-bool measureConfig(const BenchPlan* plan, const Side sides[2], const BenchConfig* config, bool start, int orderIndex,
-                   PairOutcome* outcome, std::string* why) {
+// One pair, this program's side A and the baseline's B. Returns false with
+// the reason when a side failed; *protocol is set when the baseline speaks
+// another pair protocol (0: none).
+bool runPair(const BenchPlan* plan, const std::string& self, const BenchConfig* config, int width, int height,
+             int pairIndex, PairOutcome* outcome, std::string* why, int* protocol) {
+    // The side started first is the one whose window lies beneath; it
+    // changes with every pair, like the order of drawing.
+    Side sides[2];
+    for (int s : {pairIndex % 2, 1 - pairIndex % 2})
+        sides[s] = s == 0 ? startSide(self, config, width, height, {})
+                          : startSide(plan->baseline, config, width, height, plan->options.againstEnv);
+    const char* names[2] = {"this program", "the baseline"};
+    bool ok = sides[0].pid > 0 && sides[1].pid > 0;
+    if (!ok) *why = "cannot start a process";
     BenchMessage message;
-    for (int s = 0; s < 2 && start; ++s) {
-        rcBenchWriteMessage(sides[s].commands, RC_CMD_CONFIG, -1, 0, config->name, std::strlen(config->name) + 1);
-        if (!reply(&sides[s], plan->timeLimitS, &message) || message.header.kind != RC_MSG_CONFIG_READY) {
-            *why = std::string(kSideNames[s]) + " crashed or hung starting the configuration";
-            return false;
-        }
-        if (message.header.value != 1) {
-            *why = std::string(kSideNames[s]) + " does not know the configuration";
-            return false;
+    for (int s = 0; s < 2 && ok; ++s) {
+        if (!reply(&sides[s], 30, &message) || message.header.kind != RC_MSG_HELLO) {
+            *why = std::string(names[s]) + " answered with no pair protocol";
+            if (s == 1) *protocol = 0;
+            ok = false;
+        } else if (message.header.value != RC_BENCH_PAIR_PROTOCOL) {
+            *why = std::string(names[s]) + " speaks pair protocol " + std::to_string(message.header.value);
+            if (s == 1) *protocol = message.header.value;
+            ok = false;
         }
     }
-    // The warm-up, which also tells how long a frame takes.
+    WindowMessage window;
+    for (int s = 0; s < 2 && ok; ++s) {
+        if (!reply(&sides[s], plan->timeLimitS, &message) || !rcBenchDecodeWindow(&message, &window)) {
+            *why = std::string(names[s]) + " could not open its window";
+            ok = false;
+        } else if (s == 0) {
+            outcome->renderer = window.renderer;
+        }
+    }
+    // The warm-up, then the segments in turn.
     SegmentMessage segment{};
-    double warmupMs = 0.0;
-    for (int turn = 0; turn < 2; ++turn) {
-        const int s = (turn == 0) == rcBenchThisSideFirst(orderIndex, 0) ? 0 : 1;
-        if (!drawSegment(plan, &sides[s], RC_BENCH_PAIR_WARMUP_FRAMES, &segment)) {
-            *why = std::string(kSideNames[s]) + " crashed or hung while drawing";
-            return false;
-        }
-        warmupMs = std::max(warmupMs, segment.wallMs);
-    }
-    const int frames = rcBenchSegmentFrames(warmupMs / RC_BENCH_PAIR_WARMUP_FRAMES);
     std::vector<SegmentMessage> times[2];
-    for (int round = 0; round < RC_BENCH_PAIR_ROUNDS; ++round) {
-        const bool thisFirst = rcBenchThisSideFirst(orderIndex, round);
-        for (int turn = 0; turn < 2; ++turn) {
+    for (int round = -1; round < RC_BENCH_PAIR_ROUNDS && ok; ++round) {
+        const bool thisFirst = rcBenchThisSideFirst(pairIndex, std::max(round, 0));
+        for (int turn = 0; turn < 2 && ok; ++turn) {
             const int s = (turn == 0) == thisFirst ? 0 : 1;
-            if (!drawSegment(plan, &sides[s], frames, &segment)) {
-                *why = std::string(kSideNames[s]) + " crashed or hung while drawing";
-                return false;
+            const int frames = round < 0 ? RC_BENCH_PAIR_WARMUP_FRAMES : RC_BENCH_PAIR_SEGMENT_FRAMES;
+            rcBenchWriteMessage(sides[s].commands, RC_CMD_SEGMENT, -1, frames, nullptr, 0);
+            if (!reply(&sides[s], plan->timeLimitS, &message) || !rcBenchDecodeSegment(&message, &segment)) {
+                *why = std::string(names[s]) + " crashed or hung while drawing";
+                ok = false;
+            } else if (round >= 0) {
+                times[s].push_back(segment);
             }
-            times[s].push_back(segment);
         }
     }
     // Both drew the same frames from the same start: their pictures agree.
     RgbImage pictures[2];
-    for (int s = 0; s < 2; ++s) {
+    for (int s = 0; s < 2 && ok; ++s) {
         rcBenchWriteMessage(sides[s].commands, RC_CMD_PICTURE, -1, 0, nullptr, 0);
         if (!reply(&sides[s], plan->timeLimitS, &message) || !rcBenchDecodePixels(&message, &pictures[s])) {
-            *why = std::string(kSideNames[s]) + " could not give its picture";
-            return false;
+            *why = std::string(names[s]) + " could not give its picture";
+            ok = false;
         }
     }
-    ImageComparison same = rcCompareImages(&pictures[0], &pictures[1], RC_IMAGE_CHANNEL_TOLERANCE,
-                                           RC_IMAGE_MAX_DIFFERING_SHARE);
-    outcome->pictureDiffers = !same.pass;
-    for (int r = 0; r < RC_BENCH_PAIR_ROUNDS; ++r) {
-        outcome->cpuLogRatios.push_back(std::log(times[0][r].cpuMs / times[1][r].cpuMs));
-        outcome->wallLogRatios.push_back(std::log(times[0][r].wallMs / times[1][r].wallMs));
+    if (ok) {
+        ImageComparison same = rcCompareImages(&pictures[0], &pictures[1], RC_IMAGE_CHANNEL_TOLERANCE,
+                                               RC_IMAGE_MAX_DIFFERING_SHARE);
+        outcome->pictureDiffers = !same.pass;
+        for (size_t r = 0; r < times[0].size() && r < times[1].size(); ++r) {
+            outcome->cpuLogRatios.push_back(std::log(times[0][r].cpuMs / times[1][r].cpuMs));
+            outcome->wallLogRatios.push_back(std::log(times[0][r].wallMs / times[1][r].wallMs));
+        }
     }
-    return true;
-}
-
-// Where one configuration's pairs stand.
-struct ConfigPairs {
-    size_t index;       // into the plan's configurations, and the results
-    int wanted = 0;     // pairs to keep before a verdict is looked at
-    int started = 0;    // pairs that drew it, or tried to
-    int failed = 0;
-};
-
-bool needsPairs(const ConfigPairs* config, const BenchPairedResult* result, int attempts) {
-    return static_cast<int>(result->cpuLogRatios.size()) < config->wanted && config->started < attempts;
-}
-
-// Keeps a pair's figures for the configuration; looks at the verdict when
-// the pairs wanted are in, and while it is inconclusive wants two more (two
-// at a time keep the order balanced), up to the most.
-void keepPair(const BenchPlan* plan, const PairOutcome* outcome, const std::string& renderer, double level,
-              ConfigPairs* config, BenchPairedResult* result) {
-    result->renderer = renderer;
-    result->softwareRenderer =
-        renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
-    result->pictureDiffers = result->pictureDiffers || outcome->pictureDiffers;
-    result->cpuLogRatios.push_back(rcBenchMedian(outcome->cpuLogRatios));
-    result->wallLogRatios.push_back(rcBenchMedian(outcome->wallLogRatios));
-    if (static_cast<int>(result->cpuLogRatios.size()) == config->wanted) {
-        rcBenchPairedVerdict(result, level);
-        if (result->verdict == RC_BENCH_INCONCLUSIVE && config->wanted + 2 <= plan->options.maxPairs)
-            config->wanted += 2;
-    }
+    for (Side& side : sides) stopSide(&side);
+    return ok;
 }
 
 }  // namespace
@@ -252,12 +189,6 @@ void rcBenchPairedVerdict(BenchPairedResult* result, double level) {
     result->verdict = rcBenchVerdict(&result->estimate, RC_BENCH_THRESHOLD);
 }
 
-int rcBenchSegmentFrames(double warmupFrameMs) {
-    if (!(warmupFrameMs > 0.0)) return RC_BENCH_PAIR_SEGMENT_FRAMES;
-    const double fit = std::floor(RC_BENCH_PAIR_SEGMENT_MS / warmupFrameMs);
-    return static_cast<int>(std::max(2.0, std::min(fit, static_cast<double>(RC_BENCH_PAIR_SEGMENT_FRAMES))));
-}
-
 int rcBenchRunPairs(const BenchPlan* plan, std::vector<BenchPairedResult>* results) {
     const std::string self = rcExecutablePath();
     tkHoldDisplay();
@@ -265,60 +196,50 @@ int rcBenchRunPairs(const BenchPlan* plan, std::vector<BenchPairedResult>* resul
     // fails, and its reply, missing, drops the pair.
     signal(SIGPIPE, SIG_IGN);
     const double level = rcBenchIntervalLevel(static_cast<int>(plan->configs.size()));
-    // Failed pairs are replaced, but only so many times.
-    const int attempts = 2 * plan->options.maxPairs;
-    results->assign(plan->configs.size(), BenchPairedResult{});
-    for (size_t i = 0; i < plan->configs.size(); ++i) (*results)[i].name = plan->configs[i]->name;
-    for (const BenchGroup& group : plan->groups) {
-        std::vector<ConfigPairs> configs;
-        for (size_t index : group.configs) configs.push_back(ConfigPairs{index, plan->options.pairs});
-        std::string names;
-        for (size_t index : group.configs) names += (names.empty() ? "" : ", ") + std::string(plan->configs[index]->name);
-        std::fprintf(stderr, "%s (%dx%d) ", names.c_str(), group.width, group.height);
-        for (int pairNumber = 0;; ++pairNumber) {
-            // The configurations this pair draws, those that failed least first.
-            std::vector<ConfigPairs*> pending;
-            for (ConfigPairs& config : configs)
-                if (needsPairs(&config, &(*results)[config.index], attempts)) pending.push_back(&config);
-            if (pending.empty()) break;
-            std::stable_sort(pending.begin(), pending.end(),
-                             [](const ConfigPairs* a, const ConfigPairs* b) { return a->failed < b->failed; });
-            Side sides[2];
-            std::string renderer, why;
+    for (size_t i = 0; i < plan->configs.size(); ++i) {
+        const BenchConfig* config = plan->configs[i];
+        int width = 0, height = 0;
+        rcBenchWindowSize(config, plan->options.width, plan->options.height, &width, &height);
+        BenchPairedResult result;
+        result.name = config->name;
+        std::fprintf(stderr, "%s ", config->name);
+        int wanted = plan->options.pairs, started = 0;
+        // Failed pairs are replaced, but only so many times.
+        const int attempts = 2 * plan->options.maxPairs;
+        while (static_cast<int>(result.cpuLogRatios.size()) < wanted && started < attempts) {
+            PairOutcome outcome;
+            std::string why;
             int protocol = -1;
-            bool open = openPair(plan, self, plan->configs[pending.front()->index], group.width, group.height,
-                                 pairNumber, sides, &renderer, &why, &protocol);
-            if (!open && protocol >= 0) {
-                for (Side& side : sides) stopSide(&side);
-                std::fputc('\n', stderr);
-                return rcBenchError(2, "the baseline " + plan->baseline +
-                                           (protocol == 0 ? " does not speak this benchmark's pair protocol"
-                                                          : " speaks pair protocol " + std::to_string(protocol)) +
-                                           " (this program speaks " + std::to_string(RC_BENCH_PAIR_PROTOCOL) +
-                                           "); pair it with a build of the same protocol");
+            // A replacement takes the dropped pair's place in the order.
+            const int pairIndex = static_cast<int>(result.cpuLogRatios.size());
+            ++started;
+            if (!runPair(plan, self, config, width, height, pairIndex, &outcome, &why, &protocol)) {
+                if (protocol >= 0)
+                    return rcBenchError(2, "the baseline " + plan->baseline +
+                                               (protocol == 0 ? " does not speak this benchmark's pair protocol"
+                                                              : " speaks pair protocol " + std::to_string(protocol)) +
+                                               " (this program speaks " + std::to_string(RC_BENCH_PAIR_PROTOCOL) +
+                                               "); pair it with a build of the same protocol");
+                result.dropped.push_back("pair " + std::to_string(started) + ": " + why);
+                std::fputc('x', stderr);
+                continue;
             }
-            // A pair that could not start counts against its first configuration.
-            ConfigPairs* failed = pending.front();
-            if (!open) ++failed->started;
-            for (size_t k = 0; k < pending.size() && open; ++k) {
-                failed = pending[k];
-                BenchPairedResult* result = &(*results)[failed->index];
-                ++failed->started;
-                PairOutcome outcome;
-                // A replacement takes the dropped pair's place in the order.
-                const int orderIndex = static_cast<int>(result->cpuLogRatios.size());
-                open = measureConfig(plan, sides, plan->configs[failed->index], k > 0, orderIndex, &outcome, &why);
-                if (open) keepPair(plan, &outcome, renderer, level, failed, result);
+            std::fputc('.', stderr);
+            result.renderer = outcome.renderer;
+            result.softwareRenderer = outcome.renderer.find("llvmpipe") != std::string::npos ||
+                                      outcome.renderer.find("softpipe") != std::string::npos;
+            result.pictureDiffers = result.pictureDiffers || outcome.pictureDiffers;
+            result.cpuLogRatios.push_back(rcBenchMedian(outcome.cpuLogRatios));
+            result.wallLogRatios.push_back(rcBenchMedian(outcome.wallLogRatios));
+            if (static_cast<int>(result.cpuLogRatios.size()) == wanted) {
+                rcBenchPairedVerdict(&result, level);
+                // Two more at a time keep the order balanced.
+                if (result.verdict == RC_BENCH_INCONCLUSIVE && wanted + 2 <= plan->options.maxPairs) wanted += 2;
             }
-            if (!open) {
-                ++failed->failed;
-                (*results)[failed->index].dropped.push_back("pair " + std::to_string(failed->started) + ": " + why);
-            }
-            std::fputc(open ? '.' : 'x', stderr);
-            for (Side& side : sides) stopSide(&side);
         }
         std::fputc('\n', stderr);
+        rcBenchPairedVerdict(&result, level);
+        results->push_back(result);
     }
-    for (BenchPairedResult& result : *results) rcBenchPairedVerdict(&result, level);
     return RC_BENCH_GO_AHEAD;
 }

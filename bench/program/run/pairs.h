@@ -1,14 +1,10 @@
 // A paired run (--against): this program and a baseline measured in one
 // session, so that whatever the machine's speed does falls on both. For each
-// window size, pairs of fresh processes, one of each side, that draw its
-// configurations one after another: for each, both warm up, then draw
-// segments of frames in turn, one side at a time, in balanced order
-// (A B B A ...), and the pair gives one number per measure, the median of
-// its segments' log-ratios. The pairs are the units of each configuration's
-// verdict. A pair whose side crashes or hangs in a configuration is dropped
-// whole for it; the configurations it finished keep their figures, and the
-// failing configuration moves to the end of the next pair's list, so that it
-// cannot keep the others from their pairs.
+// configuration, pairs of fresh processes, one of each side: both build the
+// scene and warm up, then draw segments of frames in turn, one side at a
+// time, in balanced order (A B B A ...), and each pair gives one number per
+// measure, the median of its segments' log-ratios. The pairs are the units of
+// the verdict. A pair in which a side crashes or hangs is dropped whole.
 #pragma once
 
 #include <string>
@@ -19,9 +15,8 @@
 
 enum {
     RC_BENCH_PAIR_WARMUP_FRAMES = 30,
-    RC_BENCH_PAIR_SEGMENT_FRAMES = 10,  // the most frames of a segment
-    RC_BENCH_PAIR_SEGMENT_MS = 60,      // fewer frames where ten would take longer than this
-    RC_BENCH_PAIR_ROUNDS = 12,          // segments each side draws of a configuration in a pair
+    RC_BENCH_PAIR_SEGMENT_FRAMES = 10,
+    RC_BENCH_PAIR_ROUNDS = 12,  // segments each side draws in a pair
 };
 
 // What the pairs of one configuration gave.
@@ -41,12 +36,6 @@ struct BenchPairedResult {
 // pair starts with this program, every other pair with the baseline, and
 // within a pair the order turns round every round (A B, B A, A B ...).
 bool rcBenchThisSideFirst(int pair, int round);
-
-// The frames of a segment for frames that took this long in the warm-up:
-// ten, or as many as fit in RC_BENCH_PAIR_SEGMENT_MS, but never fewer than
-// two. A segment is the unit of alternation: a handful of slow frames is as
-// good as ten, and a paired run of antialiasing takes minutes less.
-int rcBenchSegmentFrames(double warmupFrameMs);
 
 // The verdict of the pairs kept, its interval at the level given: on CPU
 // time with a software renderer, on wall time otherwise.

@@ -48,14 +48,6 @@ void terminate(char (&field)[N]) {
     field[N - 1] = '\0';
 }
 
-// A text payload of the kind: up to its first zero, or all of it.
-bool decodeText(const BenchMessage* message, int32_t kind, std::string* text) {
-    if (message->header.kind != kind) return false;
-    const std::vector<char>& payload = message->payload;
-    *text = std::string(payload.begin(), std::find(payload.begin(), payload.end(), '\0'));
-    return true;
-}
-
 }  // namespace
 
 void rcBenchCopyText(char* field, size_t size, const char* text) {
@@ -113,11 +105,10 @@ bool rcBenchDecodeLoad(const BenchMessage* message, LoadMessage* load) {
 bool rcBenchDecodeOwn(const BenchMessage* message, double* ownMs) { return decodeFixed(message, RC_MSG_OWN, ownMs); }
 
 bool rcBenchDecodeLost(const BenchMessage* message, std::string* why) {
-    return decodeText(message, RC_MSG_LOST, why);
-}
-
-bool rcBenchDecodeConfigName(const BenchMessage* message, std::string* name) {
-    return decodeText(message, RC_CMD_CONFIG, name);
+    if (message->header.kind != RC_MSG_LOST) return false;
+    const std::vector<char>& payload = message->payload;
+    *why = std::string(payload.begin(), std::find(payload.begin(), payload.end(), '\0'));
+    return true;
 }
 
 bool rcBenchDecodeSegment(const BenchMessage* message, SegmentMessage* segment) {

@@ -25,16 +25,14 @@ enum BenchMessageKind : int32_t {
                                // RC_MSG_WINDOW once its scene is built
     RC_MSG_SEGMENT_DONE = 22,  // side: payload SegmentMessage
     RC_MSG_PIXELS = 23,        // side: value = width, payload the RGB picture, top row first
-    RC_MSG_CONFIG_READY = 24,  // side: value 1 when it took the configuration, 0 when it knows none of that name
     RC_CMD_SEGMENT = 30,       // benchmark: draw value frames
     RC_CMD_PICTURE = 31,       // benchmark: draw the present frame again and send it
     RC_CMD_QUIT = 32,
-    RC_CMD_CONFIG = 33,        // benchmark: start the configuration named in the payload from the ride's start
 };
 
 // The version of the paired run's protocol: both programs of a paired run
-// must speak the same. Version 2 draws several configurations in one pair.
-enum { RC_BENCH_PAIR_PROTOCOL = 2 };
+// must speak the same.
+enum { RC_BENCH_PAIR_PROTOCOL = 1 };
 
 // The times of one segment of frames on one side of a pair.
 struct SegmentMessage {
@@ -118,5 +116,3 @@ bool rcBenchDecodeSegment(const BenchMessage* message, SegmentMessage* segment);
 bool rcBenchDecodePixels(const BenchMessage* message, RgbImage* picture);
 // A lost figure's reason: the payload up to its first zero.
 bool rcBenchDecodeLost(const BenchMessage* message, std::string* why);
-// The configuration a side is told to draw: the payload up to its first zero.
-bool rcBenchDecodeConfigName(const BenchMessage* message, std::string* name);
