@@ -40,3 +40,15 @@ TEST(BenchPairs, TheVerdictRestsOnTheMeasureTheRendererCalls) {
     rcBenchPairedVerdict(&none, 0.95);
     EXPECT_EQ(none.verdict, RC_BENCH_INCONCLUSIVE);
 }
+
+// Slow frames make short segments: as many as fit in the segment's time,
+// at most ten and at least two.
+TEST(BenchPairs, SegmentsOfSlowFramesHoldFewerFrames) {
+    const struct {
+        double frameMs;
+        int frames;
+    } cases[] = {
+        {1.2, 10}, {6.0, 10}, {6.1, 9}, {10.0, 6}, {29.0, 2}, {40.0, 2}, {500.0, 2}, {0.0, 10}, {-1.0, 10},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rcBenchSegmentFrames(c.frameMs), c.frames) << c.frameMs;
+}

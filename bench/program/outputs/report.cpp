@@ -310,6 +310,8 @@ BenchReport rcBenchMakePairedReport(const BenchPlan* plan, const std::vector<Ben
     section.before.push_back(format("each pair is two fresh processes, one a side, that warm up for %d frames and "
                                     "then draw %d segments of %d frames",
                                     RC_BENCH_PAIR_WARMUP_FRAMES, RC_BENCH_PAIR_ROUNDS, RC_BENCH_PAIR_SEGMENT_FRAMES));
+    section.before.push_back(format("(fewer where frames are slow: as many as fit in about %d ms, at least 2)",
+                                    RC_BENCH_PAIR_SEGMENT_MS));
     section.before.push_back("in turn, in balanced order; a pair's figure is the median of its segments' log-ratios, "
                              "the change the median over");
     section.before.push_back(format("the pairs with its distribution-free interval (the sign test's) at %s or more: "
@@ -336,7 +338,7 @@ BenchReport rcBenchMakePairedReport(const BenchPlan* plan, const std::vector<Ben
             verdict = "not compared";
             remark = "the two sides draw different pictures" + (remark.empty() ? "" : "; " + remark);
         }
-        table.rows.push_back({r.name, r.softwareRenderer ? "cpu" : "wall",
+        table.rows.push_back({r.name, e.units == 0 ? "-" : r.softwareRenderer ? "cpu" : "wall",
                               e.units > 0 ? format("%+.1f%%", 100.0 * e.change) : "-",
                               e.interval ? format("%+.1f%% %+.1f%%", 100.0 * e.low, 100.0 * e.high) : "-",
                               std::to_string(e.units), std::to_string(r.dropped.size()), verdict, remark});

@@ -140,20 +140,25 @@ bool runPair(const BenchPlan* plan, const std::string& self, const BenchConfig* 
             outcome->renderer = window.renderer;
         }
     }
-    // The warm-up, then the segments in turn.
+    // The warm-up, which also tells how long a frame takes, then the
+    // segments in turn.
     SegmentMessage segment{};
     std::vector<SegmentMessage> times[2];
+    double warmupMs = 0.0;
+    int frames = RC_BENCH_PAIR_WARMUP_FRAMES;
     for (int round = -1; round < RC_BENCH_PAIR_ROUNDS && ok; ++round) {
         const bool thisFirst = rcBenchThisSideFirst(pairIndex, std::max(round, 0));
+        if (round == 0) frames = rcBenchSegmentFrames(warmupMs / RC_BENCH_PAIR_WARMUP_FRAMES);
         for (int turn = 0; turn < 2 && ok; ++turn) {
             const int s = (turn == 0) == thisFirst ? 0 : 1;
-            const int frames = round < 0 ? RC_BENCH_PAIR_WARMUP_FRAMES : RC_BENCH_PAIR_SEGMENT_FRAMES;
             rcBenchWriteMessage(sides[s].commands, RC_CMD_SEGMENT, -1, frames, nullptr, 0);
             if (!reply(&sides[s], plan->timeLimitS, &message) || !rcBenchDecodeSegment(&message, &segment)) {
                 *why = std::string(names[s]) + " crashed or hung while drawing";
                 ok = false;
             } else if (round >= 0) {
                 times[s].push_back(segment);
+            } else {
+                warmupMs = std::max(warmupMs, segment.wallMs);
             }
         }
     }
@@ -180,6 +185,12 @@ bool runPair(const BenchPlan* plan, const std::string& self, const BenchConfig* 
 }
 
 }  // namespace
+
+int rcBenchSegmentFrames(double warmupFrameMs) {
+    if (!(warmupFrameMs > 0.0)) return RC_BENCH_PAIR_SEGMENT_FRAMES;
+    const double fit = std::floor(RC_BENCH_PAIR_SEGMENT_MS / warmupFrameMs);
+    return static_cast<int>(std::max(2.0, std::min(fit, static_cast<double>(RC_BENCH_PAIR_SEGMENT_FRAMES))));
+}
 
 bool rcBenchThisSideFirst(int pair, int round) { return ((pair + round) % 2) == 0; }
 

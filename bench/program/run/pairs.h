@@ -15,8 +15,9 @@
 
 enum {
     RC_BENCH_PAIR_WARMUP_FRAMES = 30,
-    RC_BENCH_PAIR_SEGMENT_FRAMES = 10,
-    RC_BENCH_PAIR_ROUNDS = 12,  // segments each side draws in a pair
+    RC_BENCH_PAIR_SEGMENT_FRAMES = 10,  // the most frames of a segment
+    RC_BENCH_PAIR_SEGMENT_MS = 60,      // fewer frames where ten would take longer than this
+    RC_BENCH_PAIR_ROUNDS = 12,          // segments each side draws in a pair
 };
 
 // What the pairs of one configuration gave.
@@ -36,6 +37,12 @@ struct BenchPairedResult {
 // pair starts with this program, every other pair with the baseline, and
 // within a pair the order turns round every round (A B, B A, A B ...).
 bool rcBenchThisSideFirst(int pair, int round);
+
+// The frames of a segment for frames that took this long in the warm-up:
+// ten, or as many as fit in RC_BENCH_PAIR_SEGMENT_MS, but never fewer than
+// two. A segment is the unit of alternation: a handful of slow frames is as
+// good as ten, and a paired run of antialiasing takes minutes less.
+int rcBenchSegmentFrames(double warmupFrameMs);
 
 // The verdict of the pairs kept, its interval at the level given: on CPU
 // time with a software renderer, on wall time otherwise.
