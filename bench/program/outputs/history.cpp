@@ -39,6 +39,7 @@ const char* const kSchemaSql =
     " device TEXT,"
     " frame_end TEXT,"
     " accumulation TEXT,"
+    " instructions_per_frame REAL,"
     " PRIMARY KEY (run_id, driver, configuration));";
 
 // What a history of an older version lacks: each version's additions in turn.
@@ -52,6 +53,9 @@ const char* const kUpgradeSql[] = {
     "ALTER TABLE results ADD COLUMN device TEXT;"
     "ALTER TABLE results ADD COLUMN frame_end TEXT;"
     "ALTER TABLE results ADD COLUMN accumulation TEXT;",
+    // 2 to 3: the instructions per frame of each row, where the run counted
+    // them (--count-work).
+    "ALTER TABLE results ADD COLUMN instructions_per_frame REAL;",
 };
 
 // One open connection, closed on every way out.
@@ -211,8 +215,8 @@ int insertRows(sqlite3* db, int64_t runId, const HistoryRun* run) {
                                   "INSERT INTO results (run_id, time, renderer, gl_version, driver, configuration,"
                                   " width, height, frames, median_ms, p95_ms, p99_ms, worst_ms, median_low_ms,"
                                   " median_high_ms, cpu_ms, gpu_ms, fps, score, validation, platform, device,"
-                                  " frame_end, accumulation)"
-                                  " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                                  " frame_end, accumulation, instructions_per_frame)"
+                                  " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
                                   -1, &insert.stmt, nullptr);
     for (const HistoryRow& row : run->rows) {
         if (code != SQLITE_OK) return code;
@@ -247,6 +251,7 @@ int insertRows(sqlite3* db, int64_t runId, const HistoryRun* run) {
             else
                 bindText(s, 21 + i, *optionalTexts[i]);
         }
+        bindOptional(s, 25, row.instructionsPerFrame);
         code = sqlite3_step(s);
         if (code != SQLITE_DONE) return code;
         sqlite3_reset(s);

@@ -18,8 +18,9 @@
 
 // The schema this program reads and writes.
 // Version 2 added the machine of each run, and the platform, device, frame end
-// and accumulation of each row.
-enum { RC_HISTORY_SCHEMA_VERSION = 2 };
+// and accumulation of each row; version 3 the instructions per frame of each
+// row (--count-work; NULL where the run did not count them).
+enum { RC_HISTORY_SCHEMA_VERSION = 3 };
 
 enum HistoryError {
     RC_HISTORY_OK = 0,
@@ -54,6 +55,7 @@ struct HistoryRow {
     std::string device;        // what the GL drew on
     std::string frameEnd;      // "swap" or "glFinish"
     std::string accumulation;  // "buffer", "emulated"; empty without antialiasing
+    std::optional<double> instructionsPerFrame;  // counted under valgrind (--count-work)
 };
 
 struct HistoryRun {
