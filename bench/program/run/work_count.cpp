@@ -256,6 +256,16 @@ void rcBenchCountFrames(const BenchConfig* config, int frames[2]) {
     const bool antialias = rcBenchConfigOptions(config).antialias != 0;
     frames[0] = antialias ? RC_BENCH_COUNT_FIRST_FRAMES_ANTIALIAS : RC_BENCH_COUNT_FIRST_FRAMES;
     frames[1] = antialias ? RC_BENCH_COUNT_SECOND_FRAMES_ANTIALIAS : RC_BENCH_COUNT_SECOND_FRAMES;
+    // The end-to-end test's own frame counts, to keep it short:
+    // ZARELLOOP_BENCH_COUNT_FRAMES=N1,N2.
+    const char* chosen = std::getenv("ZARELLOOP_BENCH_COUNT_FRAMES");
+    int first = 0, second = 0;
+    char end = 0;
+    if (chosen != nullptr && std::sscanf(chosen, "%d,%d%c", &first, &second, &end) == 2 && first >= 1 &&
+        second > first && second <= RC_BENCH_MAX_FRAMES) {
+        frames[0] = first;
+        frames[1] = second;
+    }
 }
 
 void rcBenchRunCounts(const BenchPlan* plan, std::vector<BenchCount>* counts) {

@@ -18,17 +18,22 @@
 
 struct BenchPairedResult;
 
-// The two frame counts whose difference is counted. Under valgrind llvmpipe
-// draws a 320x200 frame in about a second, and the start-up (the driver's
-// JIT compiling the shaders) takes most of a count: 10 and 30 frames keep a
-// default run of all configurations within a few minutes, and 20 frames are
-// plenty for a figure that only adds up instructions. Antialiasing draws
-// each frame eight times, so it counts 4 and 12.
+// The two frame counts whose difference is counted. llvmpipe compiles a
+// shader variant the first time a frame needs it, and on the ride's first
+// frames new variants keep coming: between frames 10 and 30 of the default
+// configuration a quarter of the count was LLVM compiling, after frame 30
+// none, and frames 30-50 and 50-70 counted alike (12.7 M and 12.9 M a
+// frame). So the first count draws 30 frames, and the second 20 more.
+// Under valgrind llvmpipe draws a 320x200 frame in about 0.4 s, while its
+// start-up (compiling the first shaders under the instrumentation) takes
+// about half a minute: the start-up, not the frames, is most of a count.
+// Antialiasing draws each frame eight times: its second count draws 10
+// frames more (80 passes).
 enum {
-    RC_BENCH_COUNT_FIRST_FRAMES = 10,
-    RC_BENCH_COUNT_SECOND_FRAMES = 30,
-    RC_BENCH_COUNT_FIRST_FRAMES_ANTIALIAS = 4,
-    RC_BENCH_COUNT_SECOND_FRAMES_ANTIALIAS = 12,
+    RC_BENCH_COUNT_FIRST_FRAMES = 30,
+    RC_BENCH_COUNT_SECOND_FRAMES = 50,
+    RC_BENCH_COUNT_FIRST_FRAMES_ANTIALIAS = 30,
+    RC_BENCH_COUNT_SECOND_FRAMES_ANTIALIAS = 40,
 };
 
 // Before the run: with --count-work, valgrind must be on PATH. Returns
@@ -54,7 +59,8 @@ struct BenchCount {
     std::string why;  // why it was not counted: valgrind or the counted process failed, was killed or hung
 };
 
-// The two frame counts of a configuration (antialiasing has its own).
+// The two frame counts of a configuration (antialiasing has its own;
+// ZARELLOOP_BENCH_COUNT_FRAMES=N1,N2 chooses others, for tests).
 void rcBenchCountFrames(const BenchConfig* config, int frames[2]);
 
 // Makes the counts, as many at once as the machine has processors (a count
