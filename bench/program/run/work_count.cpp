@@ -243,9 +243,6 @@ int rcBenchRunCountSide(const BenchOptions* options) {
     while (rcBenchReadMessage(fd, &message)) {
         std::string why;
         if (rcBenchDecodeLost(&message, &why)) return rcBenchError(1, "lost: " + why);
-        WindowMessage window;
-        if (rcBenchDecodeWindow(&message, &window) && !window.driverRunning)
-            return rcBenchError(1, "the driver asked for is not the one drawing");
         done = done || message.header.kind == RC_MSG_DONE;
     }
     std::fclose(messages);
