@@ -1,7 +1,8 @@
 # --count-work end to end: one configuration at a small size on softpipe
 # (whose start-up under valgrind compiles no LLVM shaders), its two counts
 # drawn with few frames, gives a positive instructions-per-frame in the JSON
-# line and the terminal's column; a PATH without valgrind stops the run
+# line and the terminal's column, and the same again compared with it is the
+# same work; a PATH without valgrind stops the run
 # before it measures, with one line and status 2; a counted process that
 # fails loses the count, with its reason, and the run ends with status 3.
 # cmake -DBENCH=... -DOUTPUT=... -P work_count_test.cmake
@@ -20,6 +21,14 @@ if(NOT json MATCHES "\"instructions_per_frame\":[1-9][0-9.]*")
 endif()
 if(NOT out MATCHES "instr/frame" OR NOT out MATCHES "\nwireframe [^\n]* [0-9.]+ [kMG]?\n")
   message(FATAL_ERROR "the terminal does not show the count:\n${out}")
+endif()
+
+# The same again, compared with the first: the counts agree within the gate.
+execute_process(COMMAND "${BENCH}" --only wireframe --driver softpipe --frames 5 --repeat 1 --size 64x40 --count-work
+    --compare "${OUTPUT}"
+  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT out MATCHES "\nwireframe +[0-9.]+ [kM] +[0-9.]+ [kM] +[-+]0[.][0-9][0-9]%  same")
+  message(FATAL_ERROR "--compare with --count-work: status ${result}, expected the work to be the same\n${out}${err}")
 endif()
 
 # A PATH that holds no valgrind.

@@ -18,14 +18,14 @@ std::string percent(double share) {
 
 // Why the work has a gate of its own, for the heading of both comparisons.
 std::vector<std::string> gateLines(const char* what) {
-    char gate[160];
-    std::snprintf(gate, sizeof gate, "slower or faster in work when the count changes by more than %.0f%%, same within it",
-                  100.0 * RC_BENCH_WORK_THRESHOLD);
-    return {std::string("work compared ") + what +
-                ": instructions per frame of the whole process (program and driver,\nevery thread), counted under "
-                "valgrind; " + gate,
-            "counts do not drift with the machine's speed (they agree to parts per million), so no interval is "
-            "needed;\nthey also leave out what only a time sees: memory, cache misses and waiting"};
+    char gate[512];
+    std::snprintf(gate, sizeof gate,
+                  "work compared %s: the instructions per frame of the whole process (program and driver,\n"
+                  "every thread), counted under valgrind: slower or faster in work when the count changes by more\n"
+                  "than %.0f%%, same within it; no interval: counts do not drift with the machine's speed (they agree\n"
+                  "to parts per million), but they also leave out what only a time sees: memory, cache misses, waiting",
+                  what, 100.0 * RC_BENCH_WORK_THRESHOLD);
+    return {gate};
 }
 
 BenchColumn column(const char* heading, int width, bool left = false) {
