@@ -25,6 +25,7 @@
 #include "bench/program/run/child.h"
 #include "bench/program/run/pairs.h"
 #include "bench/program/run/rounds.h"
+#include "bench/program/run/work_count.h"
 #include "bench/program/setup/configs.h"
 #include "bench/program/setup/errors.h"
 #include "bench/program/setup/invocation.h"
@@ -37,6 +38,7 @@ namespace {
 // Everything that can stop the run is checked before its first frame.
 int prepare(const BenchOptions* options, BenchPlan* plan, SavedRun* saved) {
     int status = rcBenchMakePlan(options, plan);
+    if (status == RC_BENCH_GO_AHEAD) status = rcBenchCheckValgrind(options);
     if (status == RC_BENCH_GO_AHEAD) status = rcBenchPrepareOutputs(plan);
     std::string error;
     if (status == RC_BENCH_GO_AHEAD && !options->compareFile.empty() && !rcBenchLoadSavedRun(plan, saved, &error))
@@ -63,6 +65,7 @@ int runPaired(const BenchPlan* plan, const BenchRunFacts* facts) {
     std::vector<BenchPairedResult> results;
     const int refused = rcBenchRunPairs(plan, &results);
     if (refused != RC_BENCH_GO_AHEAD) return refused;
+    rcBenchCountPairedWork(plan, &results);
     const BenchReport report = rcBenchMakePairedReport(plan, &results);
     rcBenchShowReport(&report);
     const int written = rcBenchWritePairedOutputs(plan, &results, &report, facts);
@@ -100,6 +103,7 @@ int main(int argc, char** argv) {
     }
     if (options.listDevices) return rcBenchListDevices();
     if (!options.pairSide.empty()) return runPairSide(&options);
+    if (!options.countSide.empty()) return rcBenchRunCountSide(&options);
 
     BenchPlan plan;
     SavedRun saved;
@@ -109,7 +113,8 @@ int main(int argc, char** argv) {
     if (!plan.baseline.empty()) return runPaired(&plan, &facts);
     rcBenchShowRunStart(&plan);
     const BenchObserver observer = rcBenchTerminalObserver();
-    const BenchRecord record = rcBenchRunRounds(&plan, &observer);
+    BenchRecord record = rcBenchRunRounds(&plan, &observer);
+    rcBenchCountWork(&plan, &record);
     rcBenchShowRunEnd(&record);
 
     const SavedRun* compared = options.compareFile.empty() ? nullptr : &saved;

@@ -626,3 +626,52 @@ TEST_F(BenchHistory, AnOlderHistoryIsUpgradedToTakePairedRuns) {
         EXPECT_EQ(points[0].row.verdict, "slower");
     }
 }
+
+// A version-2 history takes the column of the counted work: its old rows
+// have none, a new run's rows carry their count, and a row that was not
+// counted stays NULL.
+TEST_F(BenchHistory, AVersionTwoHistoryTakesTheWorkColumn) {
+    execute(path,
+            "CREATE TABLE runs (id INTEGER PRIMARY KEY AUTOINCREMENT, time TEXT NOT NULL, command_line TEXT NOT NULL,"
+            " machine TEXT NOT NULL DEFAULT '');"
+            "CREATE TABLE results (run_id INTEGER NOT NULL REFERENCES runs(id), time TEXT NOT NULL,"
+            " renderer TEXT NOT NULL, gl_version TEXT NOT NULL, driver TEXT NOT NULL, configuration TEXT NOT NULL,"
+            " width INTEGER NOT NULL, height INTEGER NOT NULL, frames INTEGER NOT NULL, median_ms REAL NOT NULL,"
+            " p95_ms REAL, p99_ms REAL, worst_ms REAL NOT NULL, median_low_ms REAL, median_high_ms REAL, cpu_ms REAL,"
+            " gpu_ms REAL, fps REAL NOT NULL, score INTEGER NOT NULL, validation TEXT, platform TEXT, device TEXT,"
+            " frame_end TEXT, accumulation TEXT, PRIMARY KEY (run_id, driver, configuration));"
+            "INSERT INTO runs (time, command_line, machine) VALUES ('2026-01-01T10:00:00Z', 'zarelloop-bench', 'rig');"
+            "INSERT INTO results VALUES (1, '2026-01-01T10:00:00Z', 'llvmpipe', '4.5', 'llvmpipe', 'default',"
+            " 320, 200, 300, 4.0, NULL, NULL, 9.0, NULL, NULL, NULL, NULL, 250.0, 2500, NULL, 'glx', NULL, 'swap',"
+            " NULL);"
+            "PRAGMA user_version = 2;");
+    HistoryRun later = run("2026-01-02T10:00:00Z", 2.0);
+    later.rows[0].instructionsPerFrame = 41611267.25;
+    append(later);
+    EXPECT_EQ(defaultMedians(), (std::vector<double>{4.0, 2.0}));
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT run_id, configuration, instructions_per_frame FROM results"
+                                 " ORDER BY run_id, configuration",
+                                 -1, &stmt, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    std::vector<std::string> rows;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        std::string text = std::to_string(sqlite3_column_int(stmt, 0)) + " " +
+                           reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)) + " ";
+        text += sqlite3_column_type(stmt, 2) == SQLITE_NULL ? "NULL" : std::to_string(sqlite3_column_double(stmt, 2));
+        rows.push_back(text);
+    }
+    sqlite3_finalize(stmt);
+    int64_t version = 0;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr), SQLITE_OK);
+    if (sqlite3_step(stmt) == SQLITE_ROW) version = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    EXPECT_EQ(version, RC_HISTORY_SCHEMA_VERSION);
+    EXPECT_EQ(rows, (std::vector<std::string>{"1 default NULL", "2 default 41611267.250000", "2 wireframe NULL"}));
+}

@@ -45,7 +45,8 @@ TEST(BenchOptions, ReadsEveryOptionInBothForms) {
     ASSERT_TRUE(parse({"--frames", "60", "--size=640x400", "--json", "out.json", "--save-pictures=pics",
                        "--validate", "--list", "--help", "--version", "--repeat=3", "--time-limit", "9", "--driver",
                        "softpipe", "--driver=llvmpipe", "--driver", "softpipe", "--compare", "old.json",
-                       "--fail-on-slower=2.5", "--report", "page", "--history=runs.db"},
+                       "--fail-on-slower=2.5", "--report", "page", "--history=runs.db", "--count-work",
+                       "--count-side=flat"},
                       &options, &error))
         << error;
     EXPECT_TRUE(options.version);
@@ -65,6 +66,8 @@ TEST(BenchOptions, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(options.jsonFile, "out.json");
     EXPECT_EQ(options.pictureDir, "pics");
     EXPECT_TRUE(options.validate && options.list && options.help);
+    EXPECT_TRUE(options.countWork);
+    EXPECT_EQ(options.countSide, "flat");
 }
 
 TEST(BenchOptions, OnlyKeepsTableOrderAndEachNameOnce) {
@@ -146,7 +149,8 @@ TEST(BenchOptions, UsageNamesEveryOption) {
     for (const char* option : {"--list", "--only", "--frames", "--size", "--json", "--validate", "--save-pictures",
                                "--help", "--version", "--repeat", "--driver", "--time-limit", "--compare",
                                "--fail-on-slower", "--report", "--history", "--platform", "--device", "--list-devices",
-                               "--against", "--against-env", "--pairs", "--max-pairs", "--machine", "--junit"})
+                               "--against", "--against-env", "--pairs", "--max-pairs", "--machine", "--junit",
+                               "--count-work"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

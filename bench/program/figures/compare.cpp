@@ -73,6 +73,15 @@ bool rcBenchParseSavedRun(const std::string& text, const std::string& source, Sa
             }
             saved.roundMedianMs.push_back(ms.get<double>());
         }
+        if (row.contains("instructions_per_frame") && !row["instructions_per_frame"].is_null()) {
+            const Json& count = row["instructions_per_frame"];
+            if (!count.is_number() || !(count.get<double>() > 0.0) || !std::isfinite(count.get<double>())) {
+                *error = where + " has an instruction count that is not a positive number";
+                return false;
+            }
+            saved.workCounted = true;
+            saved.instructionsPerFrame = count.get<double>();
+        }
         run->configs.push_back(std::move(saved));
     }
     if (run->configs.empty()) {

@@ -22,6 +22,9 @@ struct SavedConfig {
     PlannedConfig config;
     std::vector<double> frameMs;
     std::vector<double> roundMedianMs;  // each round's median frame time
+    // The instructions per frame, where the saved run counted them (--count-work).
+    bool workCounted = false;
+    double instructionsPerFrame = 0.0;
 };
 
 // The saved rows of one driver (the first the file names).

@@ -70,6 +70,10 @@ struct BenchResult {
     float area = 0.0f;  // square pixels, the same frame
     bool ownMeasured = false;
     double ownWorkMs = 0.0;  // ride step, culling and carriage placement per frame, timed apart
+    // With --count-work: the instructions the whole process executed per
+    // frame (program and driver, every thread), counted under valgrind.
+    bool workCounted = false;
+    double instructionsPerFrame = 0.0;
     int validation = RC_BENCH_NOT_VALIDATED;
     int worstDifference = 0;  // largest difference of one colour channel, 0 .. 255
     double overShare = 0.0;   // share of pixels with a channel difference above the tolerance

@@ -39,6 +39,7 @@ const char* const kSchemaSql =
     " device TEXT,"
     " frame_end TEXT,"
     " accumulation TEXT,"
+    " instructions_per_frame REAL,"
     " PRIMARY KEY (run_id, driver, configuration));";
 
 // The verdicts of paired runs, one row per configuration; such a run has
@@ -60,7 +61,7 @@ const char* const kPairedSql =
     " PRIMARY KEY (run_id, configuration));";
 
 // What a history of an older version lacks: each version's additions in turn.
-const char* const kUpgradeSql[] = {
+const std::string kUpgradeSql[] = {
     // 1 to 2: the machine of each run (runs before it keep an empty name),
     // and where the GL drew and how its frames ended (rows before it drew
     // through GLX). The upgrade is part of the caller's transaction, so it is
@@ -70,8 +71,9 @@ const char* const kUpgradeSql[] = {
     "ALTER TABLE results ADD COLUMN device TEXT;"
     "ALTER TABLE results ADD COLUMN frame_end TEXT;"
     "ALTER TABLE results ADD COLUMN accumulation TEXT;",
-    // 2 to 3: the verdicts of paired runs.
-    kPairedSql,
+    // 2 to 3: the instructions per frame of each row, where the run counted
+    // them (--count-work), and the verdicts of paired runs.
+    std::string("ALTER TABLE results ADD COLUMN instructions_per_frame REAL;") + kPairedSql,
 };
 
 // One open connection, closed on every way out.
@@ -176,7 +178,7 @@ HistoryError checkSchema(sqlite3* db, const std::string& path, std::string* mess
         return RC_HISTORY_OK;
     }
     for (int64_t from = version; from < RC_HISTORY_SCHEMA_VERSION; ++from) {
-        code = sqlite3_exec(db, kUpgradeSql[from - 1], nullptr, nullptr, nullptr);
+        code = sqlite3_exec(db, kUpgradeSql[from - 1].c_str(), nullptr, nullptr, nullptr);
         if (code == SQLITE_OK)
             code = sqlite3_exec(db, ("PRAGMA user_version = " + std::to_string(from + 1)).c_str(), nullptr, nullptr,
                                 nullptr);
@@ -232,8 +234,8 @@ int insertRows(sqlite3* db, int64_t runId, const HistoryRun* run) {
                                   "INSERT INTO results (run_id, time, renderer, gl_version, driver, configuration,"
                                   " width, height, frames, median_ms, p95_ms, p99_ms, worst_ms, median_low_ms,"
                                   " median_high_ms, cpu_ms, gpu_ms, fps, score, validation, platform, device,"
-                                  " frame_end, accumulation)"
-                                  " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                                  " frame_end, accumulation, instructions_per_frame)"
+                                  " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
                                   -1, &insert.stmt, nullptr);
     for (const HistoryRow& row : run->rows) {
         if (code != SQLITE_OK) return code;
@@ -268,6 +270,7 @@ int insertRows(sqlite3* db, int64_t runId, const HistoryRun* run) {
             else
                 bindText(s, 21 + i, *optionalTexts[i]);
         }
+        bindOptional(s, 25, row.instructionsPerFrame);
         code = sqlite3_step(s);
         if (code != SQLITE_DONE) return code;
         sqlite3_reset(s);

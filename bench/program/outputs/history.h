@@ -19,7 +19,9 @@
 
 // The schema this program reads and writes.
 // Version 2 added the machine of each run, and the platform, device, frame end
-// and accumulation of each row; version 3 the table of paired verdicts.
+// and accumulation of each row; version 3 the instructions per frame of each
+// row (--count-work; NULL where the run did not count them) and the table of
+// paired verdicts.
 enum { RC_HISTORY_SCHEMA_VERSION = 3 };
 
 enum HistoryError {
@@ -55,6 +57,7 @@ struct HistoryRow {
     std::string device;        // what the GL drew on
     std::string frameEnd;      // "swap" or "glFinish"
     std::string accumulation;  // "buffer", "emulated"; empty without antialiasing
+    std::optional<double> instructionsPerFrame;  // counted under valgrind (--count-work)
 };
 
 // One configuration's verdict in a paired run (--against): this program

@@ -41,6 +41,7 @@ const char* const kSchemaSql =
     " device TEXT,"
     " frame_end TEXT,"
     " accumulation TEXT,"
+    " instructions_per_frame DOUBLE PRECISION,"
     " PRIMARY KEY (run_id, driver, configuration));";
 
 // The verdicts of paired runs (version 3), made with the schema or by the
@@ -194,12 +195,14 @@ HistoryError checkSchema(PGconn* conn, const std::string& location, std::string*
         return failFrom(conn, location, message);
     if (std::strcmp(PQgetvalue(result.res, 0, 0), "t") != 0)
         return fail(RC_HISTORY_CORRUPT, location, "its tables runs and results are missing", message);
-    if (version == 1) {
-        if (!run(conn, kSchemaLock, &result) ||
-            !run(conn,
-                 "ALTER TABLE runs ADD COLUMN IF NOT EXISTS machine TEXT NOT NULL DEFAULT '';"
-                 "UPDATE zarelloop_schema SET version = 2",
-                 &result))
+    if (version < RC_HISTORY_SCHEMA_VERSION) {
+        // 1 to 2: the machine of each run; 2 to 3: the instructions per frame
+        // of each row (--count-work).
+        std::string upgrade;
+        if (version < 2) upgrade += "ALTER TABLE runs ADD COLUMN IF NOT EXISTS machine TEXT NOT NULL DEFAULT '';";
+        upgrade += "ALTER TABLE results ADD COLUMN IF NOT EXISTS instructions_per_frame DOUBLE PRECISION;";
+        upgrade += "UPDATE zarelloop_schema SET version = " + std::to_string(RC_HISTORY_SCHEMA_VERSION);
+        if (!run(conn, kSchemaLock, &result) || !run(conn, upgrade.c_str(), &result))
             return failFrom(conn, location, message);
     }
     if (version < 3) {
@@ -235,15 +238,16 @@ std::string number(double value) {
 // figures and an empty validation go in as NULL.
 HistoryError insertRow(PGconn* conn, int64_t runId, const HistoryRun* run, const HistoryRow* row,
                        const std::string& location, std::string* message) {
-    std::string texts[24] = {std::to_string(runId), run->time, row->renderer, row->glVersion, row->driver,
+    std::string texts[25] = {std::to_string(runId), run->time, row->renderer, row->glVersion, row->driver,
                              row->configuration, std::to_string(row->width), std::to_string(row->height),
                              std::to_string(row->frames), number(row->medianMs), "", "", number(row->worstMs),
                              "", "", "", "", number(row->fps), std::to_string(row->score), row->validation,
-                             row->platform, row->device, row->frameEnd, row->accumulation};
+                             row->platform, row->device, row->frameEnd, row->accumulation,
+                             row->instructionsPerFrame ? number(*row->instructionsPerFrame) : ""};
     const std::optional<double>* optionals[] = {&row->p95Ms,       &row->p99Ms, nullptr,     &row->medianLowMs,
                                                 &row->medianHighMs, &row->cpuMs, &row->gpuMs};
-    const char* values[24];
-    for (int i = 0; i < 24; ++i) values[i] = texts[i].c_str();
+    const char* values[25];
+    for (int i = 0; i < 25; ++i) values[i] = texts[i].c_str();
     for (int k = 0; k < 7; ++k) {
         if (optionals[k] == nullptr) continue;
         if (*optionals[k])
@@ -251,16 +255,16 @@ HistoryError insertRow(PGconn* conn, int64_t runId, const HistoryRun* run, const
         values[10 + k] = *optionals[k] ? texts[10 + k].c_str() : nullptr;
     }
     // Empty texts of the optional columns go in as NULL.
-    for (int i = 19; i < 24; ++i)
+    for (int i = 19; i < 25; ++i)
         if (texts[i].empty()) values[i] = nullptr;
     Result result;
     result.reset(PQexecParams(conn,
                               "INSERT INTO results (run_id, time, renderer, gl_version, driver, configuration,"
                               " width, height, frames, median_ms, p95_ms, p99_ms, worst_ms, median_low_ms,"
                               " median_high_ms, cpu_ms, gpu_ms, fps, score, validation, platform, device, frame_end,"
-                              " accumulation) VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13,$14,$15,$16,$17,$18,"
-                              "$19,$20,$21,$22,$23,$24)",
-                              24, nullptr, values, nullptr, nullptr, 0));
+                              " accumulation, instructions_per_frame) VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,"
+                              "$13,$14,$15,$16,$17,$18,$19,$20,$21,$22,$23,$24,$25)",
+                              25, nullptr, values, nullptr, nullptr, 0));
     if (PQresultStatus(result.res) != PGRES_COMMAND_OK) return failFrom(conn, location, message);
     return RC_HISTORY_OK;
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "bench/program/figures/work.h"
 #include "bench/program/run/pairs.h"
 
 namespace {
@@ -70,6 +71,7 @@ std::string rcBenchJsonLine(const BenchResult* r) {
     line["device"] = r->device.empty() ? Json(nullptr) : Json(r->device);
     line["frame_end"] = r->frameEnd;
     line["accumulation"] = r->accumulation.empty() ? Json(nullptr) : Json(r->accumulation);
+    line["instructions_per_frame"] = r->workCounted ? rounded(r->instructionsPerFrame, 1) : Json(nullptr);
     line["peak_rss_kib"] = r->peakRssKib > 0 ? Json(r->peakRssKib) : Json(nullptr);
     Json lost = Json::array();
     for (const LostFigure& figure : r->lost) lost.push_back(Json{{"what", figure.what}, {"why", figure.why}});
@@ -116,6 +118,19 @@ bool rcBenchWritePairedJsonLines(const std::string& path, const std::string& bas
         line["pair_cpu_log_ratios"] = cpu;
         line["pair_wall_log_ratios"] = wall;
         line["dropped_pairs"] = r.dropped;
+        if (r.workCounted || !r.workLost.empty()) {
+            line["instructions_per_frame"] = r.workCounted ? rounded(r.instructionsPerFrame, 1) : Json(nullptr);
+            line["baseline_instructions_per_frame"] =
+                r.workCounted ? rounded(r.baselineInstructionsPerFrame, 1) : Json(nullptr);
+            line["work_change"] = r.workCounted
+                                      ? rounded(rcBenchWorkChange(r.baselineInstructionsPerFrame, r.instructionsPerFrame), 6)
+                                      : Json(nullptr);
+            line["work_verdict"] = r.workCounted
+                                       ? Json(rcBenchVerdictWord(rcBenchWorkVerdict(r.baselineInstructionsPerFrame,
+                                                                                    r.instructionsPerFrame)))
+                                       : Json("lost");
+            line["work_lost"] = r.workLost.empty() ? Json(nullptr) : Json(r.workLost);
+        }
         json << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
     }
     json.close();

@@ -7,6 +7,7 @@
 
 #include "base/rgb_image.h"
 #include "bench/program/figures/stats.h"
+#include "bench/program/outputs/work_report.h"
 #include "bench/program/run/pairs.h"
 
 namespace {
@@ -277,6 +278,7 @@ BenchReport rcBenchMakeReport(const BenchPlan* plan, const BenchRecord* record, 
         frames.table = frameTable(plan, &driver);
         report.sections.push_back(frames);
         report.sections.push_back(BenchSection{{}, loadTable(&driver), {}});
+        if (plan->options.countWork) rcBenchAddWorkColumn(&report.sections.back().table, &driver);
         report.sections.push_back(BenchSection{driverSummary(plan, &driver), {}, {}});
         report.scores.push_back(scoreLine(&driver, record->drivers.size() > 1));
         for (const BenchResult& result : driver.results) {
@@ -292,10 +294,15 @@ BenchReport rcBenchMakeReport(const BenchPlan* plan, const BenchRecord* record, 
         report.comparison = static_cast<int>(report.sections.size());
         report.sections.push_back(comparisonSection(plan, record, saved, &report.tally.slower));
         report.answer.push_back(verdictLine(&report.sections.back().table));
+        if (plan->options.countWork) {
+            report.sections.push_back(rcBenchWorkComparisonSection(plan, record, saved, &report.tally.slower));
+            report.answer.push_back(rcBenchWorkVerdictLine(&report.sections.back()));
+        }
     }
     report.tally.lost = rcBenchAnyLost(plan, record);
     if (report.tally.lost) report.answer.push_back("some figures were lost (see the rows)");
     report.sections.push_back(notes(plan, &report.tally, validated));
+    if (plan->options.countWork) report.sections.back().before.push_back(rcBenchWorkNote());
     return report;
 }
 
@@ -352,6 +359,7 @@ BenchReport rcBenchMakePairedReport(const BenchPlan* plan, const std::vector<Ben
     report.answer.push_back("this program paired against " + rcBenchPairedBaselineText(plan));
     report.answer.push_back(pairedVerdictLine(results));
     if (report.tally.lost) report.answer.push_back("some configurations kept fewer than two pairs (see the rows)");
+    if (plan->options.countWork) report.sections.push_back(rcBenchPairedWorkSection(plan, results, &report.tally));
     return report;
 }
 

@@ -53,6 +53,7 @@ HistoryRow historyRow(const BenchResult* result) {
     row.device = result->device;
     row.frameEnd = result->frameEnd;
     row.accumulation = result->accumulation;
+    if (result->workCounted) row.instructionsPerFrame = result->instructionsPerFrame;
     if (result->validation != RC_BENCH_NOT_VALIDATED)
         row.validation = result->validation == RC_BENCH_PASS ? "pass" : "fail";
     return row;

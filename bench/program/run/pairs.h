@@ -31,6 +31,12 @@ struct BenchPairedResult {
     bool pictureDiffers = false;        // the baseline draws another picture
     BenchEstimate estimate;             // of the measure the verdict rests on
     int verdict = RC_BENCH_INCONCLUSIVE;
+    // With --count-work: both sides' instructions per frame (run/work_count.h),
+    // or why they could not be counted.
+    bool workCounted = false;
+    double instructionsPerFrame = 0.0;
+    double baselineInstructionsPerFrame = 0.0;
+    std::string workLost;
 };
 
 // Whether this program's side draws first in a round of a pair: the first

@@ -74,6 +74,8 @@ void defineOptions(CLI::App* app, BenchOptions* options, OptionTexts* texts) {
     app->add_option("--pairs", texts->pairs)->type_name("N")->multi_option_policy(last);
     app->add_option("--max-pairs", texts->maxPairs)->type_name("N")->multi_option_policy(last);
     app->add_option("--pair-side", options->pairSide)->type_name("NAME")->multi_option_policy(last);
+    app->add_flag("--count-work", options->countWork)->disable_flag_override();
+    app->add_option("--count-side", options->countSide)->type_name("NAME")->multi_option_policy(last);
     app->add_option("--platform", options->platform)->type_name("glx|egl")->multi_option_policy(last);
     app->add_option("--device", texts->device)->type_name("N")->multi_option_policy(last);
     app->add_flag("--list-devices", options->listDevices)->disable_flag_override();
@@ -331,6 +333,10 @@ std::string rcBenchUsage(const char* program) {
            std::to_string(RC_BENCH_DEFAULT_MAX_PAIRS) + ")\n"
            "  --fail-on-slower P   exit status 4 when a configuration is found slower than\n"
            "                       OLD.json or the baseline by more than P percent\n"
+           "  --count-work         also count each configuration's instructions per frame\n"
+           "                       (program and driver, every thread) under valgrind: work\n"
+           "                       that does not drift with the machine's speed, compared by\n"
+           "                       --compare and --against with a 1% gate; needs valgrind\n"
            "  --validate           compare each configuration's last frame with its reference\n"
            "                       picture; exit status 1 if any differs\n"
            "  --report DIR         write the results page DIR/index.html: the tables, every\n"

@@ -64,6 +64,12 @@ struct BenchOptions {
     // The process is one side of a paired run, for this configuration
     // (an option the benchmark gives the processes it starts).
     std::string pairSide;
+    // Count the instructions per frame of every configuration under valgrind
+    // (run/work_count.h), beside the timed rounds or the pairs.
+    bool countWork = false;
+    // The process is a counted one: it draws --frames frames of this
+    // configuration and exits (an option the benchmark gives valgrind to run).
+    std::string countSide;
     // Where the GL draws: "glx" (a window on the X display) or "egl" (an
     // offscreen surface, no X server needed); empty: glx when DISPLAY is
     // set, egl when it is not (setup/platforms.h decides).

@@ -1,0 +1,102 @@
+#include "bench/program/figures/work.h"
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <vector>
+
+#include "bench/program/figures/verdict.h"
+
+namespace {
+
+// The words of a line after its key ("events: Ir Dr" -> {"Ir", "Dr"}).
+std::vector<std::string> wordsAfter(const std::string& line, size_t keyLength) {
+    std::istringstream words(line.substr(keyLength));
+    std::vector<std::string> out;
+    for (std::string word; words >> word;) out.push_back(word);
+    return out;
+}
+
+bool startsWith(const std::string& line, const char* key, size_t length) { return line.compare(0, length, key) == 0; }
+
+}  // namespace
+
+bool rcBenchParseCachegrindTotal(const std::string& text, uint64_t* instructions, std::string* error) {
+    std::istringstream lines(text);
+    std::vector<std::string> events, summary;
+    bool sawEvents = false, sawSummary = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (startsWith(line, "events:", 7)) {
+            events = wordsAfter(line, 7);
+            sawEvents = true;
+        } else if (startsWith(line, "summary:", 8)) {
+            summary = wordsAfter(line, 8);
+            sawSummary = true;
+        }
+    }
+    if (!sawEvents || !sawSummary) {
+        *error = sawEvents ? "the cachegrind output has no summary line (the counted process did not end normally)"
+                           : "not a cachegrind output (no events line)";
+        return false;
+    }
+    size_t column = 0;
+    while (column < events.size() && events[column] != "Ir") ++column;
+    if (column == events.size()) {
+        *error = "the cachegrind output does not count instructions (no Ir event)";
+        return false;
+    }
+    if (column >= summary.size()) {
+        *error = "the cachegrind summary line has no instruction total";
+        return false;
+    }
+    const std::string& total = summary[column];
+    uint64_t value = 0;
+    for (char c : total) {
+        if (c < '0' || c > '9' || value > (UINT64_MAX - 9) / 10) {
+            *error = "the cachegrind instruction total '" + total + "' is not a count";
+            return false;
+        }
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    *instructions = value;
+    return true;
+}
+
+bool rcBenchWorkPerFrame(uint64_t firstCount, int firstFrames, uint64_t secondCount, int secondFrames,
+                         double* perFrame, std::string* error) {
+    if (firstFrames < 0 || secondFrames <= firstFrames) {
+        *error = "the second count must draw more frames than the first";
+        return false;
+    }
+    if (secondCount <= firstCount) {
+        *error = "the count of " + std::to_string(secondFrames) + " frames is not above that of " +
+                 std::to_string(firstFrames);
+        return false;
+    }
+    *perFrame = static_cast<double>(secondCount - firstCount) / (secondFrames - firstFrames);
+    return true;
+}
+
+double rcBenchWorkChange(double oldCount, double newCount) { return newCount / oldCount - 1.0; }
+
+int rcBenchWorkVerdict(double oldCount, double newCount) {
+    const double change = rcBenchWorkChange(oldCount, newCount);
+    if (change > RC_BENCH_WORK_THRESHOLD) return RC_BENCH_SLOWER;
+    if (change < -RC_BENCH_WORK_THRESHOLD) return RC_BENCH_FASTER;
+    return RC_BENCH_SAME;
+}
+
+std::string rcBenchInstructionsText(double perFrame) {
+    if (!std::isfinite(perFrame)) return "-";
+    char text[32];
+    if (perFrame >= 1e9)
+        std::snprintf(text, sizeof text, "%.2f G", perFrame / 1e9);
+    else if (perFrame >= 1e6)
+        std::snprintf(text, sizeof text, "%.1f M", perFrame / 1e6);
+    else if (perFrame >= 1e3)
+        std::snprintf(text, sizeof text, "%.0f k", perFrame / 1e3);
+    else
+        std::snprintf(text, sizeof text, "%.0f", perFrame);
+    return text;
+}

@@ -1,0 +1,36 @@
+// Work counted rather than timed (--count-work): the instructions the whole
+// process executes per frame (program and driver, every thread), counted
+// under valgrind's cachegrind. A count does not drift with the machine's
+// speed as a time does; it also leaves out what a time includes and a count
+// cannot see: memory stalls, cache misses, waiting.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Counts agree to a few parts per million from run to run, so a comparison
+// needs no interval: a change beyond this share is slower or faster in work,
+// within it the same. One percent is far above the counts' own noise and
+// below what a change of the drawing itself moves them by.
+constexpr double RC_BENCH_WORK_THRESHOLD = 0.01;
+
+// Reads the total of the instruction event (Ir) from the text of a
+// cachegrind out file: its "events:" line names the columns, its "summary:"
+// line holds the totals. False with a one-line reason otherwise.
+bool rcBenchParseCachegrindTotal(const std::string& text, uint64_t* instructions, std::string* error);
+
+// The work of one frame from two counts of the same process drawing
+// firstFrames and secondFrames frames: the difference removes what both
+// share (start-up, building the scene, compiling the shaders). False with a
+// reason when the frame counts do not rise or the counts fall.
+bool rcBenchWorkPerFrame(uint64_t firstCount, int firstFrames, uint64_t secondCount, int secondFrames,
+                         double* perFrame, std::string* error);
+
+// The change of a count from old to new as a share (+0.05: 5 % more work),
+// and its verdict against RC_BENCH_WORK_THRESHOLD: RC_BENCH_SAME, _FASTER
+// or _SLOWER (figures/verdict.h).
+double rcBenchWorkChange(double oldCount, double newCount);
+int rcBenchWorkVerdict(double oldCount, double newCount);
+
+// "41.2 M", "812 k", "-" for a count that is not known (NaN).
+std::string rcBenchInstructionsText(double perFrame);

@@ -1,0 +1,128 @@
+#include "bench/program/outputs/work_report.h"
+
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "bench/program/figures/work.h"
+#include "bench/program/run/pairs.h"
+#include "bench/program/run/work_count.h"
+
+namespace {
+
+std::string percent(double share) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%+.2f%%", 100.0 * share);
+    return text;
+}
+
+// Why the work has a gate of its own, for the heading of both comparisons.
+std::vector<std::string> gateLines(const char* what) {
+    char gate[512];
+    std::snprintf(gate, sizeof gate,
+                  "work compared %s: the instructions per frame of the whole process (program and driver,\n"
+                  "every thread), counted under valgrind: slower or faster in work when the count changes by more\n"
+                  "than %.0f%%, same within it; no interval: counts do not drift with the machine's speed (they agree\n"
+                  "to parts per million), but they also leave out what only a time sees: memory, cache misses, waiting",
+                  what, 100.0 * RC_BENCH_WORK_THRESHOLD);
+    return {gate};
+}
+
+BenchColumn column(const char* heading, int width, bool left = false) {
+    BenchColumn c;
+    c.heading = heading;
+    c.width = width;
+    c.left = left;
+    if (left) c.gap = 2;
+    return c;
+}
+
+}  // namespace
+
+std::string rcBenchWorkNote() {
+    char note[400];
+    std::snprintf(note, sizeof note,
+                  "instr/frame: the instructions per frame of the whole process (program and driver, every thread),\n"
+                  "counted under valgrind with Mesa's shader cache off: the count of %d frames less that of %d, per "
+                  "frame\n(%d and %d with antialiasing); work, not time: it does not drift with the machine's speed",
+                  RC_BENCH_COUNT_SECOND_FRAMES, RC_BENCH_COUNT_FIRST_FRAMES, RC_BENCH_COUNT_SECOND_FRAMES_ANTIALIAS,
+                  RC_BENCH_COUNT_FIRST_FRAMES_ANTIALIAS);
+    return note;
+}
+
+void rcBenchAddWorkColumn(BenchTable* table, const BenchDriverRun* driver) {
+    table->columns.push_back(column("instr/frame", 11));
+    for (size_t i = 0; i < table->rows.size() && i < driver->results.size(); ++i) {
+        const BenchResult& result = driver->results[i];
+        table->rows[i].push_back(result.workCounted ? rcBenchInstructionsText(result.instructionsPerFrame) : "-");
+    }
+}
+
+BenchSection rcBenchWorkComparisonSection(const BenchPlan* plan, const BenchRecord* record, const SavedRun* saved,
+                                          int* slower) {
+    BenchSection section;
+    section.before = gateLines("with the saved run");
+    BenchTable& table = section.table;
+    table.columns = {BenchColumn{"configuration", 18, true, 0}, column("old", 11), column("new", 11),
+                     column("change", 8), column("verdict", 0, true)};
+    const double allowance = plan->options.failOnSlower;
+    for (const BenchResult& result : record->drivers.front().results) {
+        const SavedConfig* old = nullptr;
+        for (const SavedConfig& config : saved->configs)
+            if (config.config.name == result.name) old = &config;
+        if (old == nullptr) continue;
+        if (!result.workCounted || !old->workCounted) {
+            table.rows.push_back({result.name, old->workCounted ? rcBenchInstructionsText(old->instructionsPerFrame) : "-",
+                                  result.workCounted ? rcBenchInstructionsText(result.instructionsPerFrame) : "-", "-",
+                                  old->workCounted ? "not counted" : "not counted in the saved run"});
+            continue;
+        }
+        const double change = rcBenchWorkChange(old->instructionsPerFrame, result.instructionsPerFrame);
+        const int verdict = rcBenchWorkVerdict(old->instructionsPerFrame, result.instructionsPerFrame);
+        table.rows.push_back({result.name, rcBenchInstructionsText(old->instructionsPerFrame),
+                              rcBenchInstructionsText(result.instructionsPerFrame), percent(change),
+                              rcBenchVerdictWord(verdict)});
+        if (allowance >= 0.0 && verdict == RC_BENCH_SLOWER && 100.0 * change > allowance) ++*slower;
+    }
+    return section;
+}
+
+BenchSection rcBenchPairedWorkSection(const BenchPlan* plan, const std::vector<BenchPairedResult>* results,
+                                      BenchTally* tally) {
+    BenchSection section;
+    section.before = gateLines("with the baseline");
+    BenchTable& table = section.table;
+    table.columns = {BenchColumn{"configuration", 18, true, 0}, column("baseline", 11), column("this", 11),
+                     column("change", 8), column("verdict", 0, true), BenchColumn{"remark", 0, true, 2, true}};
+    const double allowance = plan->options.failOnSlower;
+    for (const BenchPairedResult& r : *results) {
+        if (!r.workCounted) {
+            table.rows.push_back({r.name, "-", "-", "-", "lost", r.workLost});
+            tally->lost = true;
+            continue;
+        }
+        const double change = rcBenchWorkChange(r.baselineInstructionsPerFrame, r.instructionsPerFrame);
+        const int verdict = rcBenchWorkVerdict(r.baselineInstructionsPerFrame, r.instructionsPerFrame);
+        table.rows.push_back({r.name, rcBenchInstructionsText(r.baselineInstructionsPerFrame),
+                              rcBenchInstructionsText(r.instructionsPerFrame), percent(change),
+                              rcBenchVerdictWord(verdict), ""});
+        if (allowance >= 0.0 && verdict == RC_BENCH_SLOWER && 100.0 * change > allowance) ++tally->slower;
+    }
+    return section;
+}
+
+std::string rcBenchWorkVerdictLine(const BenchSection* section) {
+    std::vector<std::pair<std::string, int>> counts;
+    for (const std::vector<std::string>& row : section->table.rows) {
+        const std::string& word = row[4];
+        auto count = counts.begin();
+        while (count != counts.end() && count->first != word) ++count;
+        if (count == counts.end())
+            counts.push_back({word, 1});
+        else
+            ++count->second;
+    }
+    std::string line;
+    for (const auto& count : counts) line += (line.empty() ? "" : ", ") + std::to_string(count.second) + " " + count.first;
+    return "work against the saved run: " + (line.empty() ? std::string("no configuration in common") : line);
+}

@@ -1,0 +1,354 @@
+#include "bench/program/run/work_count.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "base/data_directory.h"
+#include "bench/program/figures/work.h"
+#include "bench/program/run/child.h"
+#include "bench/program/run/pairs.h"
+#include "bench/program/run/protocol.h"
+#include "bench/program/setup/drivers.h"
+#include "bench/program/setup/errors.h"
+#include "bench/program/setup/platforms.h"
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// Whether NAME is an executable file in a folder of PATH.
+bool onPath(const char* name) {
+    const char* path = std::getenv("PATH");
+    if (path == nullptr) return false;
+    std::istringstream folders(path);
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::string file = (folder.empty() ? "." : folder) + "/" + name;
+        struct stat info{};
+        if (stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(file.c_str(), X_OK) == 0) return true;
+    }
+    return false;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The last line of the counted process's log that is its own (valgrind's
+// lines begin with ==PID==), for the reason a count failed.
+std::string lastOwnLine(const std::string& log) {
+    std::istringstream lines(log);
+    std::string last;
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line.compare(0, 2, "==") != 0) last = line;
+    return last;
+}
+
+// A folder of its own for one count's files, removed afterwards.
+struct CountFiles {
+    std::string folder, out, log;
+    CountFiles() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/zarelloop-count-XXXXXX";
+        if (mkdtemp(&pattern[0]) == nullptr) return;
+        folder = pattern;
+        out = folder + "/cachegrind.out";
+        log = folder + "/log";
+    }
+    ~CountFiles() {
+        if (folder.empty()) return;
+        unlink(out.c_str());
+        unlink(log.c_str());
+        rmdir(folder.c_str());
+    }
+};
+
+// What a counted process's end says of it; empty when it ended well.
+std::string endText(int status) {
+    if (WIFSIGNALED(status))
+        return std::string("killed by ") + (strsignal(WTERMSIG(status)) != nullptr ? strsignal(WTERMSIG(status)) : "a signal");
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return "valgrind could not be started";
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0) return "exit status " + std::to_string(WEXITSTATUS(status));
+    return "";
+}
+
+// One count under way.
+struct Counting {
+    BenchCount* count = nullptr;
+    CountFiles files;
+    pid_t pid = -1;
+    SteadyClock::time_point deadline;
+};
+
+// Starts valgrind on the count's program; false (with the reason in the
+// count) when it cannot be started.
+bool startCount(const BenchPlan* plan, Counting* counting) {
+    BenchCount* count = counting->count;
+    if (counting->files.folder.empty()) {
+        count->why = "cannot make a temporary folder";
+        return false;
+    }
+    const std::string outOption = "--cachegrind-out-file=" + counting->files.out;
+    const std::string frames = std::to_string(count->frames);
+    const std::string size = std::to_string(count->width) + "x" + std::to_string(count->height);
+    const std::string device = std::to_string(plan->options.device);
+    std::vector<const char*> args = {"valgrind",
+                                     "--tool=cachegrind",
+                                     "--cache-sim=no",
+                                     outOption.c_str(),
+                                     count->program.c_str(),
+                                     "--count-side",
+                                     count->config->name,
+                                     "--frames",
+                                     frames.c_str(),
+                                     "--size",
+                                     size.c_str(),
+                                     "--platform",
+                                     plan->platform.c_str()};
+    if (plan->options.device >= 0) {
+        args.push_back("--device");
+        args.push_back(device.c_str());
+    }
+    args.push_back(nullptr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    counting->pid = fork();
+    if (counting->pid < 0) {
+        count->why = "cannot start a process";
+        return false;
+    }
+    if (counting->pid == 0) {
+        // Mesa's on-disk shader cache would make the count depend on what
+        // earlier runs left in it: off, under its present and older name.
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+        setenv("MESA_GLSL_CACHE_DISABLE", "true", 1);
+        for (const std::string& setting : count->environment) putenv(const_cast<char*>(setting.c_str()));
+        const int devNull = open("/dev/null", O_RDWR);
+        const int log = open(counting->files.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (devNull >= 0) {
+            dup2(devNull, STDIN_FILENO);
+            dup2(devNull, STDOUT_FILENO);
+        }
+        if (log >= 0) dup2(log, STDERR_FILENO);
+        execvp("valgrind", const_cast<char* const*>(args.data()));
+        _exit(127);
+    }
+    counting->deadline = SteadyClock::now() + std::chrono::seconds(plan->timeLimitS);
+    return true;
+}
+
+// Whether the count has ended (or overran its time and was killed); the
+// figure or the reason is then in the count.
+bool finished(Counting* counting) {
+    BenchCount* count = counting->count;
+    int status = 0;
+    const pid_t ended = waitpid(counting->pid, &status, WNOHANG);
+    if (ended == 0) {
+        if (SteadyClock::now() <= counting->deadline) return false;
+        kill(counting->pid, SIGKILL);
+        waitpid(counting->pid, &status, 0);
+        count->why = "hung: over the time limit under valgrind";
+        return true;
+    }
+    if (ended < 0) {
+        if (errno == EINTR) return false;
+        count->why = "lost the counted process";
+        return true;
+    }
+    const std::string end = endText(status);
+    if (!end.empty()) {
+        const std::string own = lastOwnLine(readFile(counting->files.log));
+        count->why = "the counted process failed (" + end + ")" + (own.empty() ? "" : ": " + own);
+        return true;
+    }
+    count->counted = rcBenchParseCachegrindTotal(readFile(counting->files.out), &count->instructions, &count->why);
+    return true;
+}
+
+// The work per frame of the two counts of one configuration, or the
+// reason it is not known.
+bool perFrame(const BenchCount* first, const BenchCount* second, double* instructions, std::string* why) {
+    if (!first->counted || !second->counted) {
+        *why = !first->counted ? first->why : second->why;
+        return false;
+    }
+    return rcBenchWorkPerFrame(first->instructions, first->frames, second->instructions, second->frames, instructions,
+                               why);
+}
+
+// The two counts of a configuration into *counts.
+void addCounts(const std::string& program, const BenchConfig* config, int width, int height,
+               const std::vector<std::string>& environment, std::vector<BenchCount>* counts) {
+    int frames[2];
+    rcBenchCountFrames(config, frames);
+    for (int frameCount : frames) {
+        BenchCount count;
+        count.program = program;
+        count.config = config;
+        count.width = width;
+        count.height = height;
+        count.frames = frameCount;
+        count.environment = environment;
+        counts->push_back(count);
+    }
+}
+
+}  // namespace
+
+int rcBenchCheckValgrind(const BenchOptions* options) {
+    if (!options->countWork || onPath("valgrind")) return RC_BENCH_GO_AHEAD;
+    return rcBenchError(2, "--count-work counts instructions under valgrind, which is not on PATH "
+                           "(install the Debian package valgrind)");
+}
+
+int rcBenchRunCountSide(const BenchOptions* options) {
+    const BenchConfig* config = rcBenchFindConfig(options->countSide.c_str());
+    if (config == nullptr) return rcBenchUsageError("unknown configuration '" + options->countSide + "'");
+    // A plan of one round of this one configuration's timed frames, with no
+    // picture: the frames are drawn by the same code as in a measured round.
+    BenchPlan plan;
+    plan.options = *options;
+    plan.platform = rcBenchChoosePlatform(options);
+    plan.frameEnd = rcBenchFrameEnd(plan.platform);
+    plan.frames = options->frames;
+    int width = 0, height = 0;
+    rcBenchWindowSize(config, options->width, options->height, &width, &height);
+    BenchWork work{width, height, "", 1, 1, {BenchTask{config, RC_PHASE_TIMING}}};
+    // The messages a round's child sends its runner go to a file of their
+    // own, read back to learn whether the frames were drawn.
+    FILE* messages = std::tmpfile();
+    if (messages == nullptr) return rcBenchError(1, "cannot make a temporary file");
+    const int fd = fileno(messages);
+    const int status = rcBenchRunWork(&plan, &work, fd);
+    if (status != 0) return status;
+    lseek(fd, 0, SEEK_SET);
+    BenchMessage message;
+    bool done = false;
+    while (rcBenchReadMessage(fd, &message)) {
+        std::string why;
+        if (rcBenchDecodeLost(&message, &why)) return rcBenchError(1, "lost: " + why);
+        done = done || message.header.kind == RC_MSG_DONE;
+    }
+    std::fclose(messages);
+    return done ? 0 : rcBenchError(1, "the frames were not drawn");
+}
+
+void rcBenchCountFrames(const BenchConfig* config, int frames[2]) {
+    const bool antialias = rcBenchConfigOptions(config).antialias != 0;
+    frames[0] = antialias ? RC_BENCH_COUNT_FIRST_FRAMES_ANTIALIAS : RC_BENCH_COUNT_FIRST_FRAMES;
+    frames[1] = antialias ? RC_BENCH_COUNT_SECOND_FRAMES_ANTIALIAS : RC_BENCH_COUNT_SECOND_FRAMES;
+    // The end-to-end test's own frame counts, to keep it short:
+    // ZARELLOOP_BENCH_COUNT_FRAMES=N1,N2.
+    const char* chosen = std::getenv("ZARELLOOP_BENCH_COUNT_FRAMES");
+    int first = 0, second = 0;
+    char end = 0;
+    if (chosen != nullptr && std::sscanf(chosen, "%d,%d%c", &first, &second, &end) == 2 && first >= 1 &&
+        second > first && second <= RC_BENCH_MAX_FRAMES) {
+        frames[0] = first;
+        frames[1] = second;
+    }
+}
+
+void rcBenchRunCounts(const BenchPlan* plan, std::vector<BenchCount>* counts) {
+    const long processors = sysconf(_SC_NPROCESSORS_ONLN);
+    const size_t atOnce = processors > 1 ? static_cast<size_t>(processors) : 1;
+    std::vector<std::unique_ptr<Counting>> running;
+    size_t next = 0;
+    while (next < counts->size() || !running.empty()) {
+        while (running.size() < atOnce && next < counts->size()) {
+            std::unique_ptr<Counting> counting(new Counting);
+            counting->count = &(*counts)[next++];
+            if (startCount(plan, counting.get())) running.push_back(std::move(counting));
+        }
+        bool ended = false;
+        for (size_t i = 0; i < running.size(); ++i) {
+            if (!finished(running[i].get())) continue;
+            std::fputc(running[i]->count->counted ? '.' : 'x', stderr);
+            std::fflush(stderr);
+            running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+            ended = true;
+            break;
+        }
+        if (!ended && !running.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+void rcBenchCountWork(const BenchPlan* plan, BenchRecord* record) {
+    if (!plan->options.countWork || record->displayLost) return;
+    const std::string self = rcExecutablePath();
+    std::vector<BenchCount> counts;
+    for (const BenchDriverRun& driver : record->drivers) {
+        if (driver.skipped || !driver.started) continue;
+        std::vector<std::string> environment;
+        if (!driver.name.empty()) {
+            const DriverChoice choice = rcBenchDriverChoice(driver.name);
+            environment.push_back(std::string(choice.variable) + "=" + choice.value);
+        }
+        for (size_t i = 0; i < plan->configs.size(); ++i)
+            addCounts(self, plan->configs[i], driver.results[i].width, driver.results[i].height, environment, &counts);
+    }
+    if (counts.empty()) return;
+    std::fprintf(stderr, "counting the work per frame under valgrind (%zu processes) ", counts.size());
+    rcBenchRunCounts(plan, &counts);
+    std::fputc('\n', stderr);
+    size_t next = 0;
+    for (BenchDriverRun& driver : record->drivers) {
+        if (driver.skipped || !driver.started) continue;
+        for (BenchResult& result : driver.results) {
+            std::string why;
+            if (perFrame(&counts[next], &counts[next + 1], &result.instructionsPerFrame, &why))
+                result.workCounted = true;
+            else
+                rcBenchNoteLost(&result, "instruction count", why);
+            next += 2;
+        }
+    }
+}
+
+void rcBenchCountPairedWork(const BenchPlan* plan, std::vector<BenchPairedResult>* results) {
+    if (!plan->options.countWork) return;
+    const std::string self = rcExecutablePath();
+    std::vector<BenchCount> counts;
+    std::vector<BenchPairedResult*> counted;
+    for (BenchPairedResult& result : *results) {
+        const BenchConfig* config = rcBenchFindConfig(result.name.c_str());
+        if (config == nullptr) continue;
+        int width = 0, height = 0;
+        rcBenchWindowSize(config, plan->options.width, plan->options.height, &width, &height);
+        addCounts(self, config, width, height, {}, &counts);
+        addCounts(plan->baseline, config, width, height, plan->options.againstEnv, &counts);
+        counted.push_back(&result);
+    }
+    if (counts.empty()) return;
+    std::fprintf(stderr, "counting the work per frame under valgrind, this program and the baseline (%zu processes) ",
+                 counts.size());
+    rcBenchRunCounts(plan, &counts);
+    std::fputc('\n', stderr);
+    for (size_t i = 0; i < counted.size(); ++i) {
+        BenchPairedResult* result = counted[i];
+        const BenchCount* mine = &counts[4 * i];
+        std::string why;
+        if (!perFrame(mine, mine + 1, &result->instructionsPerFrame, &why))
+            result->workLost = "this program: " + why;
+        else if (!perFrame(mine + 2, mine + 3, &result->baselineInstructionsPerFrame, &why))
+            result->workLost = "the baseline: " + why;
+        else
+            result->workCounted = true;
+    }
+}

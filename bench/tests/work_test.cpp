@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bench/program/figures/compare.h"
+#include "bench/program/figures/stats.h"
+#include "bench/program/figures/work.h"
+#include "bench/program/outputs/json_lines.h"
+#include "bench/program/outputs/report.h"
+#include "bench/program/outputs/work_report.h"
+#include "bench/program/run/pairs.h"
+
+namespace {
+
+// A cachegrind out file as valgrind 3.19 writes it with --cache-sim=no,
+// cut short: the instructions are the only event.
+const char* const kInstructionsOnly =
+    "desc: I1 cache:         32768 B, 64 B, 8-way associative\n"
+    "cmd: ./zarelloop-bench --count-side default --frames 30 --size 320x200 --platform glx\n"
+    "events: Ir\n"
+    "fl=???\n"
+    "fn=0x0000000000019370\n"
+    "0 12\n"
+    "fl=/usr/src/app/frame_loop.cpp\n"
+    "fn=rcFrame(AppContext*)\n"
+    "41 9\n"
+    "42 100\n"
+    "summary: 4179295235\n";
+
+// With the cache simulation on, Ir is one column of several, and not
+// always the first in another tool's layout.
+const char* const kSeveralEvents =
+    "desc: D1 cache: 49152 B, 64 B, 12-way associative\n"
+    "cmd: prog\n"
+    "events: Dr Ir I1mr ILmr\n"
+    "fl=a.c\n"
+    "fn=main\n"
+    "1 5 7 0 0\n"
+    "summary: 51 3347069891 12 4\n";
+
+}  // namespace
+
+TEST(BenchWorkCount, ReadsTheInstructionTotalOfACachegrindFile) {
+    const struct {
+        const char* what;
+        std::string text;
+        bool read;
+        uint64_t instructions;
+        const char* error;
+    } cases[] = {
+        {"instructions only", kInstructionsOnly, true, 4179295235ULL, ""},
+        {"several events", kSeveralEvents, true, 3347069891ULL, ""},
+        {"Windows line ends", "events: Ir\r\nsummary: 77\r\n", true, 77, ""},
+        {"a count past 32 bits", "events: Ir\nsummary: 123456789012345\n", true, 123456789012345ULL, ""},
+        {"no summary: the process was killed", "events: Ir\nfl=a.c\nfn=main\n1 5\n", false, 0, "no summary line"},
+        {"empty", "", false, 0, "not a cachegrind output"},
+        {"garbage", "\x7f" "ELF\x02\x01 binary junk\nsummary 12\n", false, 0, "not a cachegrind output"},
+        {"no instruction event", "events: Dr Dw\nsummary: 1 2\n", false, 0, "no Ir event"},
+        {"a short summary", "events: Dr Ir\nsummary: 1\n", false, 0, "no instruction total"},
+        {"a total that is not a count", "events: Ir\nsummary: 12x4\n", false, 0, "is not a count"},
+        {"a total too large", "events: Ir\nsummary: 99999999999999999999999\n", false, 0, "is not a count"},
+    };
+    for (const auto& c : cases) {
+        uint64_t instructions = 0;
+        std::string error;
+        EXPECT_EQ(rcBenchParseCachegrindTotal(c.text, &instructions, &error), c.read) << c.what;
+        if (c.read) {
+            EXPECT_EQ(instructions, c.instructions) << c.what;
+        } else {
+            EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+        }
+    }
+}
+
+// The difference of two counts removes what both share; counts that do not
+// rise with the frames are refused rather than turned into a figure.
+TEST(BenchWorkCount, TheWorkOfAFrameIsTheDifferenceOfTwoCounts) {
+    const struct {
+        uint64_t first;
+        int firstFrames;
+        uint64_t second;
+        int secondFrames;
+        bool known;
+        double perFrame;
+    } cases[] = {
+        {3347069891ULL, 10, 4179295235ULL, 30, true, 41611267.2},
+        {4384294721ULL, 4, 7279356374ULL, 12, true, 361882706.625},
+        {1000, 0, 1100, 1, true, 100.0},
+        {1000, 10, 1100, 10, false, 0.0},   // the same frames twice
+        {1000, 30, 1100, 10, false, 0.0},   // the frames fall
+        {1100, 10, 1000, 30, false, 0.0},   // the count falls
+        {1000, 10, 1000, 30, false, 0.0},   // no work at all between them
+    };
+    for (const auto& c : cases) {
+        double perFrame = -1.0;
+        std::string error;
+        EXPECT_EQ(rcBenchWorkPerFrame(c.first, c.firstFrames, c.second, c.secondFrames, &perFrame, &error), c.known)
+            << c.first << " " << c.second;
+        if (c.known) EXPECT_DOUBLE_EQ(perFrame, c.perFrame);
+        else EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(BenchWorkCount, AChangeBeyondTheGateIsMoreOrLessWork) {
+    const struct {
+        double old, now;
+        int verdict;
+    } cases[] = {
+        {41.6e6, 41.6e6, RC_BENCH_SAME},     {1000.0, 1009.0, RC_BENCH_SAME},   {1000.0, 991.0, RC_BENCH_SAME},
+        {1000.0, 1011.0, RC_BENCH_SLOWER},   {1000.0, 989.0, RC_BENCH_FASTER},  {1000.0, 2000.0, RC_BENCH_SLOWER},
+        {1000.0, 500.0, RC_BENCH_FASTER},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rcBenchWorkVerdict(c.old, c.now), c.verdict) << c.old << " -> " << c.now;
+    EXPECT_NEAR(rcBenchWorkChange(1000.0, 1011.0), 0.011, 1e-12);
+
+    EXPECT_EQ(rcBenchInstructionsText(41611267.2), "41.6 M");
+    EXPECT_EQ(rcBenchInstructionsText(1.234e9), "1.23 G");
+    EXPECT_EQ(rcBenchInstructionsText(812345.0), "812 k");
+    EXPECT_EQ(rcBenchInstructionsText(950.0), "950");
+    EXPECT_EQ(rcBenchInstructionsText(std::nan("")), "-");
+}
+
+// A counted figure goes into the JSON line, an uncounted one is null, and
+// a saved run reads both back; a count that is not a number is refused.
+TEST(BenchWorkCount, TheCountTravelsThroughTheJsonLines) {
+    BenchResult counted;
+    counted.name = "default";
+    counted.width = 320;
+    counted.height = 200;
+    counted.rounds = 1;
+    counted.frameMs = {3.0, 3.0};
+    counted.roundMedianMs = {3.0};
+    counted.stats = rcBenchFrameStats(counted.frameMs);
+    counted.workCounted = true;
+    counted.instructionsPerFrame = 41611267.2;
+    BenchResult uncounted = counted;
+    uncounted.name = "flat";
+    uncounted.workCounted = false;
+    const std::string countedLine = rcBenchJsonLine(&counted), uncountedLine = rcBenchJsonLine(&uncounted);
+    EXPECT_NE(countedLine.find("\"instructions_per_frame\":41611267.2"), std::string::npos) << countedLine;
+    EXPECT_NE(uncountedLine.find("\"instructions_per_frame\":null"), std::string::npos) << uncountedLine;
+
+    SavedRun run;
+    std::string error;
+    ASSERT_TRUE(rcBenchParseSavedRun(countedLine + "\n" + uncountedLine + "\n", "old.json", &run, &error)) << error;
+    ASSERT_EQ(run.configs.size(), 2u);
+    EXPECT_TRUE(run.configs[0].workCounted);
+    EXPECT_DOUBLE_EQ(run.configs[0].instructionsPerFrame, 41611267.2);
+    EXPECT_FALSE(run.configs[1].workCounted);
+
+    std::string bad = countedLine;
+    bad.replace(bad.find("41611267.2"), 10, "\"many\"");
+    EXPECT_FALSE(rcBenchParseSavedRun(bad + "\n", "old.json", &run, &error));
+    EXPECT_NE(error.find("instruction count"), std::string::npos) << error;
+}
+
+namespace {
+
+// One configuration counted in this run and in the saved one.
+struct Compared {
+    BenchPlan plan;
+    BenchRecord record;
+    SavedRun saved;
+
+    Compared(double oldCount, double newCount, bool savedCounted = true) {
+        plan.rounds = 4;
+        plan.frames = 3;
+        plan.drivers = {""};
+        plan.options.countWork = true;
+        rcBenchGroupBySize(&plan, {rcBenchFindConfig("default")}, 320, 200);
+        record = rcBenchEmptyRecord(&plan);
+        record.drivers[0].started = true;
+        BenchResult& r = record.drivers[0].results[0];
+        r.rounds = 4;
+        r.frameMs.assign(400, 3.0);
+        r.roundMedianMs = {3.0, 3.03, 2.97, 3.0};
+        r.stats = rcBenchFrameStats(r.frameMs);
+        r.workCounted = true;
+        r.instructionsPerFrame = newCount;
+        SavedConfig old{{"default", 320, 200}, std::vector<double>(400, 3.0), {3.0, 3.03, 2.97, 3.0}};
+        old.workCounted = savedCounted;
+        old.instructionsPerFrame = oldCount;
+        saved.configs.push_back(old);
+    }
+};
+
+const BenchSection* workSection(const BenchReport* report) {
+    for (const BenchSection& section : report->sections)
+        if (!section.before.empty() && section.before[0].rfind("work compared", 0) == 0) return &section;
+    return nullptr;
+}
+
+}  // namespace
+
+// Work has a gate of its own beside the time's verdict: the same times with
+// 5 % more work is slower in work, and counts against --fail-on-slower only
+// past its allowance.
+TEST(BenchWorkCount, AComparisonGatesTheWorkOnItsOwn) {
+    const struct {
+        double oldCount, newCount;
+        bool savedCounted;
+        double allowance;
+        const char* change;
+        const char* verdict;
+        int slower;
+    } cases[] = {
+        {40e6, 42e6, true, -1.0, "+5.00%", "slower", 0},
+        {40e6, 42e6, true, 2.0, "+5.00%", "slower", 1},
+        {40e6, 42e6, true, 10.0, "+5.00%", "slower", 0},
+        {40e6, 40.2e6, true, 0.0, "+0.50%", "same", 0},
+        {40e6, 36e6, true, 0.0, "-10.00%", "faster", 0},
+        {40e6, 42e6, false, 0.0, "-", "not counted in the saved run", 0},
+    };
+    for (const auto& c : cases) {
+        Compared compared(c.oldCount, c.newCount, c.savedCounted);
+        compared.plan.options.failOnSlower = c.allowance;
+        const BenchReport report = rcBenchMakeReport(&compared.plan, &compared.record, &compared.saved);
+        const BenchSection* section = workSection(&report);
+        ASSERT_NE(section, nullptr);
+        ASSERT_EQ(section->table.rows.size(), 1u);
+        const std::vector<std::string>& row = section->table.rows[0];
+        EXPECT_EQ(row[3], c.change) << c.verdict;
+        EXPECT_EQ(row[4], c.verdict);
+        EXPECT_EQ(report.tally.slower, c.slower) << c.verdict << " " << c.allowance;
+        EXPECT_EQ(report.answer[1], std::string("work against the saved run: 1 ") + c.verdict);
+        // The column of the counts in the driver's second table.
+        const BenchTable& load = report.sections[1].table;
+        EXPECT_EQ(load.columns.back().heading, "instr/frame");
+        EXPECT_EQ(load.rows[0].back(), rcBenchInstructionsText(c.newCount));
+    }
+}
+
+TEST(BenchWorkCount, APairedRunShowsBothSidesWork) {
+    BenchPlan plan;
+    plan.baseline = "/old/zarelloop-bench";
+    plan.options.countWork = true;
+    plan.options.failOnSlower = 1.0;
+    std::vector<BenchPairedResult> results(3);
+    results[0].name = "default";
+    results[0].workCounted = true;
+    results[0].baselineInstructionsPerFrame = 40e6;
+    results[0].instructionsPerFrame = 42e6;
+    results[1].name = "flat";
+    results[1].workCounted = true;
+    results[1].baselineInstructionsPerFrame = 40e6;
+    results[1].instructionsPerFrame = 40e6;
+    results[2].name = "wireframe";
+    results[2].workLost = "the baseline: the counted process failed (exit status 2)";
+    for (BenchPairedResult& r : results) r.cpuLogRatios = r.wallLogRatios = {0.0, 0.0};
+    for (BenchPairedResult& r : results) rcBenchPairedVerdict(&r);
+    const BenchReport report = rcBenchMakePairedReport(&plan, &results);
+    const BenchSection* section = workSection(&report);
+    ASSERT_NE(section, nullptr);
+    ASSERT_EQ(section->table.rows.size(), 3u);
+    EXPECT_EQ(section->table.rows[0], (std::vector<std::string>{"default", "40.0 M", "42.0 M", "+5.00%", "slower", ""}));
+    EXPECT_EQ(section->table.rows[1][4], "same");
+    EXPECT_EQ(section->table.rows[2][4], "lost");
+    EXPECT_EQ(section->table.rows[2][5], results[2].workLost);
+    EXPECT_EQ(report.tally.slower, 1);
+    EXPECT_TRUE(report.tally.lost);
+}
