@@ -250,7 +250,7 @@ TEST(BenchWorkCount, APairedRunShowsBothSidesWork) {
     results[2].name = "wireframe";
     results[2].workLost = "the baseline: the counted process failed (exit status 2)";
     for (BenchPairedResult& r : results) r.cpuLogRatios = r.wallLogRatios = {0.0, 0.0};
-    for (BenchPairedResult& r : results) rcBenchPairedVerdict(&r);
+    for (BenchPairedResult& r : results) rcBenchPairedVerdict(&r, 0.95);
     const BenchReport report = rcBenchMakePairedReport(&plan, &results);
     const BenchSection* section = workSection(&report);
     ASSERT_NE(section, nullptr);
