@@ -345,42 +345,6 @@ HistoryError sqliteAppend(const std::string& path, const HistoryOptions* options
     return commit(&connection, path, message);
 }
 
-HistoryError sqliteRead(const std::string& path, const HistoryOptions* options, std::vector<HistoryPoint>* points,
-                        std::string* message) {
-    points->clear();
-    Connection connection;
-    HistoryError error = begin(path, options, &connection, message);
-    if (error != RC_HISTORY_OK) return error;
-    sqlite3* db = connection.db;
-    Statement select;
-    int code = sqlite3_prepare_v2(db,
-                                  "SELECT results.run_id, results.time, runs.machine, driver, configuration, median_ms,"
-                                  " score, frames, runs.command_line FROM results JOIN runs ON runs.id = results.run_id"
-                                  " ORDER BY results.run_id, results.rowid",
-                                  -1, &select.stmt, nullptr);
-    while (code == SQLITE_OK || code == SQLITE_ROW) {
-        code = sqlite3_step(select.stmt);
-        if (code != SQLITE_ROW) break;
-        HistoryPoint point;
-        point.runId = sqlite3_column_int64(select.stmt, 0);
-        point.time = reinterpret_cast<const char*>(sqlite3_column_text(select.stmt, 1));
-        point.machine = reinterpret_cast<const char*>(sqlite3_column_text(select.stmt, 2));
-        point.driver = reinterpret_cast<const char*>(sqlite3_column_text(select.stmt, 3));
-        point.configuration = reinterpret_cast<const char*>(sqlite3_column_text(select.stmt, 4));
-        point.medianMs = sqlite3_column_double(select.stmt, 5);
-        point.score = sqlite3_column_int(select.stmt, 6);
-        point.frames = sqlite3_column_int(select.stmt, 7);
-        point.commandLine = reinterpret_cast<const char*>(sqlite3_column_text(select.stmt, 8));
-        points->push_back(point);
-    }
-    if (code != SQLITE_DONE) {
-        error = failFrom(db, code, path, message);
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return error;
-    }
-    return commit(&connection, path, message);
-}
-
 std::string columnText(sqlite3_stmt* stmt, int column) {
     const unsigned char* text = sqlite3_column_text(stmt, column);
     return text != nullptr ? reinterpret_cast<const char*>(text) : "";
@@ -391,41 +355,21 @@ std::optional<double> columnOptional(sqlite3_stmt* stmt, int column) {
     return sqlite3_column_double(stmt, column);
 }
 
-HistoryError sqliteReadPaired(const std::string& path, const HistoryOptions* options,
-                              std::vector<HistoryPairedPoint>* points, std::string* message) {
-    points->clear();
+// Runs a query in a reading transaction of its own and hands each row to
+// take; the transaction ends with the last row, or rolls back on a failure.
+template <typename Take>
+HistoryError sqliteSelect(const std::string& path, const HistoryOptions* options, const char* sql, Take take,
+                          std::string* message) {
     Connection connection;
     HistoryError error = begin(path, options, &connection, message);
     if (error != RC_HISTORY_OK) return error;
     sqlite3* db = connection.db;
     Statement select;
-    int code = sqlite3_prepare_v2(db,
-                                  "SELECT paired.run_id, runs.time, runs.machine, configuration, renderer, baseline,"
-                                  " measure, change, change_low, change_high, pairs, dropped, verdict, picture_differs"
-                                  " FROM paired JOIN runs ON runs.id = paired.run_id"
-                                  " ORDER BY paired.run_id, paired.rowid",
-                                  -1, &select.stmt, nullptr);
+    int code = sqlite3_prepare_v2(db, sql, -1, &select.stmt, nullptr);
     while (code == SQLITE_OK || code == SQLITE_ROW) {
         code = sqlite3_step(select.stmt);
         if (code != SQLITE_ROW) break;
-        sqlite3_stmt* s = select.stmt;
-        HistoryPairedPoint point;
-        point.runId = sqlite3_column_int64(s, 0);
-        point.time = columnText(s, 1);
-        point.machine = columnText(s, 2);
-        HistoryPairedRow& row = point.row;
-        row.configuration = columnText(s, 3);
-        row.renderer = columnText(s, 4);
-        row.baseline = columnText(s, 5);
-        row.measure = columnText(s, 6);
-        row.change = columnOptional(s, 7);
-        row.low = columnOptional(s, 8);
-        row.high = columnOptional(s, 9);
-        row.pairs = sqlite3_column_int(s, 10);
-        row.dropped = sqlite3_column_int(s, 11);
-        row.verdict = columnText(s, 12);
-        row.pictureDiffers = sqlite3_column_int(s, 13) != 0;
-        points->push_back(point);
+        take(select.stmt);
     }
     if (code != SQLITE_DONE) {
         error = failFrom(db, code, path, message);
@@ -433,6 +377,63 @@ HistoryError sqliteReadPaired(const std::string& path, const HistoryOptions* opt
         return error;
     }
     return commit(&connection, path, message);
+}
+
+HistoryError sqliteRead(const std::string& path, const HistoryOptions* options, std::vector<HistoryPoint>* points,
+                        std::string* message) {
+    points->clear();
+    const char* sql =
+        "SELECT results.run_id, results.time, runs.machine, driver, configuration, median_ms,"
+        " score, frames, runs.command_line FROM results JOIN runs ON runs.id = results.run_id"
+        " ORDER BY results.run_id, results.rowid";
+    return sqliteSelect(
+        path, options, sql,
+        [points](sqlite3_stmt* s) {
+            HistoryPoint point;
+            point.runId = sqlite3_column_int64(s, 0);
+            point.time = columnText(s, 1);
+            point.machine = columnText(s, 2);
+            point.driver = columnText(s, 3);
+            point.configuration = columnText(s, 4);
+            point.medianMs = sqlite3_column_double(s, 5);
+            point.score = sqlite3_column_int(s, 6);
+            point.frames = sqlite3_column_int(s, 7);
+            point.commandLine = columnText(s, 8);
+            points->push_back(point);
+        },
+        message);
+}
+
+HistoryError sqliteReadPaired(const std::string& path, const HistoryOptions* options,
+                              std::vector<HistoryPairedPoint>* points, std::string* message) {
+    points->clear();
+    const char* sql =
+        "SELECT paired.run_id, runs.time, runs.machine, configuration, renderer, baseline,"
+        " measure, change, change_low, change_high, pairs, dropped, verdict, picture_differs"
+        " FROM paired JOIN runs ON runs.id = paired.run_id"
+        " ORDER BY paired.run_id, paired.rowid";
+    return sqliteSelect(
+        path, options, sql,
+        [points](sqlite3_stmt* s) {
+            HistoryPairedPoint point;
+            point.runId = sqlite3_column_int64(s, 0);
+            point.time = columnText(s, 1);
+            point.machine = columnText(s, 2);
+            HistoryPairedRow& row = point.row;
+            row.configuration = columnText(s, 3);
+            row.renderer = columnText(s, 4);
+            row.baseline = columnText(s, 5);
+            row.measure = columnText(s, 6);
+            row.change = columnOptional(s, 7);
+            row.low = columnOptional(s, 8);
+            row.high = columnOptional(s, 9);
+            row.pairs = sqlite3_column_int(s, 10);
+            row.dropped = sqlite3_column_int(s, 11);
+            row.verdict = columnText(s, 12);
+            row.pictureDiffers = sqlite3_column_int(s, 13) != 0;
+            points->push_back(point);
+        },
+        message);
 }
 
 }  // namespace

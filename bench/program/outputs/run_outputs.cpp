@@ -101,6 +101,18 @@ int addToHistory(const BenchPlan* plan, const BenchRecord* record, const BenchRu
 }
 
 // The results page of the run. Returns 1 when it cannot be written, else 0.
+// Adds the history to a page and writes it: 0, or 1 with the message said.
+int finishPage(const std::string& dir, ResultsPage* page, bool historyShown, const std::vector<HistoryPoint>* history,
+               const std::vector<HistoryPairedPoint>* paired) {
+    page->withHistory = historyShown;
+    page->history = *history;
+    page->pairedHistory = *paired;
+    std::string error;
+    if (!rcBenchWriteResultsPage(dir, page, &error)) return rcBenchError(1, error);
+    std::printf("results page written to %s/index.html\n", dir.c_str());
+    return 0;
+}
+
 int writePage(const BenchPlan* plan, const BenchRecord* record, const BenchReport* report, const SavedRun* saved,
               const BenchRunFacts* facts, const std::vector<HistoryPoint>* history,
               const std::vector<HistoryPairedPoint>* paired, bool historyShown) {
@@ -130,13 +142,7 @@ int writePage(const BenchPlan* plan, const BenchRecord* record, const BenchRepor
         }
         page.configs.push_back(config);
     }
-    page.withHistory = historyShown;
-    page.history = *history;
-    page.pairedHistory = *paired;
-    std::string error;
-    if (!rcBenchWriteResultsPage(dir, &page, &error)) return rcBenchError(1, error);
-    std::printf("results page written to %s/index.html\n", dir.c_str());
-    return 0;
+    return finishPage(dir, &page, historyShown, history, paired);
 }
 
 // Whether the run's file can be written once the run is over: it is opened
@@ -201,13 +207,7 @@ int writePairedPage(const BenchPlan* plan, const std::vector<BenchPairedResult>*
     for (size_t i = 0; i < report->sections.size(); ++i)
         (static_cast<int>(i) == report->comparison ? page.verdicts : page.sections).push_back(report->sections[i]);
     page.pairedPlot = rcBenchPairedPlotRows(results);
-    page.withHistory = historyShown;
-    page.history = *history;
-    page.pairedHistory = *paired;
-    std::string error;
-    if (!rcBenchWriteResultsPage(dir, &page, &error)) return rcBenchError(1, error);
-    std::printf("results page written to %s/index.html\n", dir.c_str());
-    return 0;
+    return finishPage(dir, &page, historyShown, history, paired);
 }
 
 }  // namespace
