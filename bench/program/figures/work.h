@@ -8,11 +8,12 @@
 #include <cstdint>
 #include <string>
 
-// Counts agree to a few parts per million from run to run, so a comparison
-// needs no interval: a change beyond this share is slower or faster in work,
-// within it the same. One percent is far above the counts' own noise and
-// below what a change of the drawing itself moves them by.
-constexpr double RC_BENCH_WORK_THRESHOLD = 0.01;
+// A count is no measurement of time, so a comparison takes no interval: a
+// change beyond this share is slower or faster in work, within it the same.
+// Identical runs here differ by up to 2 % a configuration (neither
+// llvmpipe's threads nor address randomisation is the cause: counts with
+// both off differ as much), so the gate is the time's 3 %.
+constexpr double RC_BENCH_WORK_THRESHOLD = 0.03;
 
 // Reads the total of the instruction event (Ir) from the text of a
 // cachegrind out file: its "events:" line names the columns, its "summary:"

@@ -22,8 +22,8 @@ std::vector<std::string> gateLines(const char* what) {
     std::snprintf(gate, sizeof gate,
                   "work compared %s: the instructions per frame of the whole process (program and driver,\n"
                   "every thread), counted under valgrind: slower or faster in work when the count changes by more\n"
-                  "than %.0f%%, same within it; no interval: counts do not drift with the machine's speed (they agree\n"
-                  "to parts per million), but they also leave out what only a time sees: memory, cache misses, waiting",
+                  "than %.0f%%, same within it; no interval: counts do not drift with the machine's speed (identical\n"
+                  "runs differ by up to 2%%), but they also leave out what only a time sees: memory, cache misses, waiting",
                   what, 100.0 * RC_BENCH_WORK_THRESHOLD);
     return {gate};
 }
