@@ -15,6 +15,8 @@ TEST(BenchVerdict, StudentQuantiles) {
         {0.9975, 4, 5.597568},   {0.9995, 1, 636.619249}, {0.9995, 120, 3.373454},
     };
     for (const auto& c : cases) EXPECT_NEAR(rcBenchStudentT(c.p, c.df), c.t, 1e-5 * c.t) << c.p << " " << c.df;
+    EXPECT_NEAR(rcBenchStudentT(0.975, std::nan("")), 12.706205, 1e-4);  // no degrees of freedom known: one
+    EXPECT_NEAR(rcBenchStudentT(0.975, 0.2), 12.706205, 1e-4);
 }
 
 // One run decides every configuration: each interval is wider the more

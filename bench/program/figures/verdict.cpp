@@ -80,9 +80,11 @@ BenchEstimate shares(double logChange, double halfWidth, double df, int units) {
 double rcBenchIntervalLevel(int configurations) { return 1.0 - 0.05 / std::max(configurations, 1); }
 
 double rcBenchStudentT(double p, double df) {
-    // Beyond this the distribution is the normal one to far more places than
+    // Less than one degree of freedom, or none known, counts as one; beyond
+    // ten million the distribution is the normal one to far more places than
     // any interval here needs.
-    df = std::min(std::max(df, 1.0), 1e7);
+    if (!(df >= 1.0)) df = 1.0;
+    df = std::min(df, 1e7);
     const double tail = 1.0 - p;
     double low = 0.0, high = 1.0;
     while (studentUpperTail(high, df) > tail && high < 1e12) high *= 2.0;
