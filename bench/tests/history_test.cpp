@@ -61,6 +61,45 @@ void execute(const std::string& path, const char* sql) {
     sqlite3_close(db);
 }
 
+// The rows a query gives, each its columns joined by spaces: NULL as
+// "NULL", a real number as std::to_string writes it.
+std::vector<std::string> rowsAsText(const std::string& path, const char* sql) {
+    std::vector<std::string> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return rows;
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    while (stmt != nullptr && sqlite3_step(stmt) == SQLITE_ROW) {
+        std::string text;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            if (c > 0) text += " ";
+            const int type = sqlite3_column_type(stmt, c);
+            if (type == SQLITE_NULL)
+                text += "NULL";
+            else if (type == SQLITE_FLOAT)
+                text += std::to_string(sqlite3_column_double(stmt, c));
+            else
+                text += reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+        }
+        rows.push_back(text);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
+
+int64_t userVersion(const std::string& path) {
+    sqlite3* db = nullptr;
+    int64_t version = -1;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return version;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return version;
+}
+
 class BenchHistory : public ::testing::Test {
 public:
     void SetUp() override {
@@ -435,30 +474,10 @@ TEST_F(BenchHistory, AVersionOneHistoryTakesThePlatformColumns) {
     append(later);
     EXPECT_EQ(defaultMedians(), (std::vector<double>{4.0, 2.0}));
 
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    sqlite3_stmt* stmt = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db,
-                                 "SELECT run_id, configuration, platform, device, frame_end, accumulation FROM results"
-                                 " ORDER BY run_id, configuration",
-                                 -1, &stmt, nullptr),
-              SQLITE_OK);
-    std::vector<std::string> rows;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        std::string text = std::to_string(sqlite3_column_int(stmt, 0));
-        for (int c = 1; c < 6; ++c) {
-            const unsigned char* value = sqlite3_column_text(stmt, c);
-            text += std::string(" ") + (value != nullptr ? reinterpret_cast<const char*>(value) : "NULL");
-        }
-        rows.push_back(text);
-    }
-    sqlite3_finalize(stmt);
-    int64_t version = 0;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr), SQLITE_OK);
-    if (sqlite3_step(stmt) == SQLITE_ROW) version = sqlite3_column_int64(stmt, 0);
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    EXPECT_EQ(version, RC_HISTORY_SCHEMA_VERSION);
+    const std::vector<std::string> rows =
+        rowsAsText(path, "SELECT run_id, configuration, platform, device, frame_end, accumulation FROM results"
+                         " ORDER BY run_id, configuration");
+    EXPECT_EQ(userVersion(path), RC_HISTORY_SCHEMA_VERSION);
     EXPECT_EQ(rows, (std::vector<std::string>{"1 default NULL NULL NULL NULL",
                                               "2 default egl surfaceless glFinish emulated",
                                               "2 wireframe egl surfaceless glFinish NULL"}));
@@ -498,8 +517,9 @@ HistoryRun pairedRun(const char* time) {
     return r;
 }
 
-// The schema of version 2: runs with their machine, no paired verdicts.
-const char* const kVersionTwoSql =
+// The tables of version 2: runs with their machine, no paired verdicts, no
+// counted work.
+const std::string kVersionTwoTables =
     "CREATE TABLE runs (id INTEGER PRIMARY KEY AUTOINCREMENT, time TEXT NOT NULL, command_line TEXT NOT NULL,"
     " machine TEXT NOT NULL DEFAULT '');"
     "CREATE TABLE results (run_id INTEGER NOT NULL REFERENCES runs(id), time TEXT NOT NULL, renderer TEXT NOT NULL,"
@@ -507,23 +527,15 @@ const char* const kVersionTwoSql =
     " height INTEGER NOT NULL, frames INTEGER NOT NULL, median_ms REAL NOT NULL, p95_ms REAL, p99_ms REAL,"
     " worst_ms REAL NOT NULL, median_low_ms REAL, median_high_ms REAL, cpu_ms REAL, gpu_ms REAL, fps REAL NOT NULL,"
     " score INTEGER NOT NULL, validation TEXT, platform TEXT, device TEXT, frame_end TEXT, accumulation TEXT,"
-    " PRIMARY KEY (run_id, driver, configuration));"
+    " PRIMARY KEY (run_id, driver, configuration));";
+
+// A version-2 history of one run.
+const std::string kVersionTwoSql =
+    kVersionTwoTables +
     "INSERT INTO runs (time, command_line, machine) VALUES ('2025-12-01T10:00:00Z', 'zarelloop-bench', 'rig-a');"
     "INSERT INTO results VALUES (1, '2025-12-01T10:00:00Z', 'llvmpipe', '4.5', 'llvmpipe', 'default', 320, 200,"
     " 300, 3.0, NULL, NULL, 9.0, NULL, NULL, NULL, NULL, 333.3, 3333, NULL, 'glx', ':0', 'swap', NULL);"
     "PRAGMA user_version = 2;";
-
-int64_t userVersion(const std::string& path) {
-    sqlite3* db = nullptr;
-    int64_t version = -1;
-    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return version;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-        version = sqlite3_column_int64(stmt, 0);
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return version;
-}
 
 }  // namespace
 
@@ -604,7 +616,7 @@ TEST_F(BenchHistory, AnOlderHistoryIsUpgradedToTakePairedRuns) {
     const struct {
         const char* name;
         const char* sql;
-    } cases[] = {{"version 1", kVersionOneSql}, {"version 2", kVersionTwoSql}};
+    } cases[] = {{"version 1", kVersionOneSql}, {"version 2", kVersionTwoSql.c_str()}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
@@ -631,47 +643,20 @@ TEST_F(BenchHistory, AnOlderHistoryIsUpgradedToTakePairedRuns) {
 // have none, a new run's rows carry their count, and a row that was not
 // counted stays NULL.
 TEST_F(BenchHistory, AVersionTwoHistoryTakesTheWorkColumn) {
-    execute(path,
-            "CREATE TABLE runs (id INTEGER PRIMARY KEY AUTOINCREMENT, time TEXT NOT NULL, command_line TEXT NOT NULL,"
-            " machine TEXT NOT NULL DEFAULT '');"
-            "CREATE TABLE results (run_id INTEGER NOT NULL REFERENCES runs(id), time TEXT NOT NULL,"
-            " renderer TEXT NOT NULL, gl_version TEXT NOT NULL, driver TEXT NOT NULL, configuration TEXT NOT NULL,"
-            " width INTEGER NOT NULL, height INTEGER NOT NULL, frames INTEGER NOT NULL, median_ms REAL NOT NULL,"
-            " p95_ms REAL, p99_ms REAL, worst_ms REAL NOT NULL, median_low_ms REAL, median_high_ms REAL, cpu_ms REAL,"
-            " gpu_ms REAL, fps REAL NOT NULL, score INTEGER NOT NULL, validation TEXT, platform TEXT, device TEXT,"
-            " frame_end TEXT, accumulation TEXT, PRIMARY KEY (run_id, driver, configuration));"
+    execute(path, (kVersionTwoTables +
             "INSERT INTO runs (time, command_line, machine) VALUES ('2026-01-01T10:00:00Z', 'zarelloop-bench', 'rig');"
             "INSERT INTO results VALUES (1, '2026-01-01T10:00:00Z', 'llvmpipe', '4.5', 'llvmpipe', 'default',"
             " 320, 200, 300, 4.0, NULL, NULL, 9.0, NULL, NULL, NULL, NULL, 250.0, 2500, NULL, 'glx', NULL, 'swap',"
             " NULL);"
-            "PRAGMA user_version = 2;");
+            "PRAGMA user_version = 2;")
+                      .c_str());
     HistoryRun later = run("2026-01-02T10:00:00Z", 2.0);
     later.rows[0].instructionsPerFrame = 41611267.25;
     append(later);
     EXPECT_EQ(defaultMedians(), (std::vector<double>{4.0, 2.0}));
 
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    sqlite3_stmt* stmt = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db,
-                                 "SELECT run_id, configuration, instructions_per_frame FROM results"
-                                 " ORDER BY run_id, configuration",
-                                 -1, &stmt, nullptr),
-              SQLITE_OK)
-        << sqlite3_errmsg(db);
-    std::vector<std::string> rows;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        std::string text = std::to_string(sqlite3_column_int(stmt, 0)) + " " +
-                           reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)) + " ";
-        text += sqlite3_column_type(stmt, 2) == SQLITE_NULL ? "NULL" : std::to_string(sqlite3_column_double(stmt, 2));
-        rows.push_back(text);
-    }
-    sqlite3_finalize(stmt);
-    int64_t version = 0;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr), SQLITE_OK);
-    if (sqlite3_step(stmt) == SQLITE_ROW) version = sqlite3_column_int64(stmt, 0);
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    EXPECT_EQ(version, RC_HISTORY_SCHEMA_VERSION);
+    const std::vector<std::string> rows =
+        rowsAsText(path, "SELECT run_id, configuration, instructions_per_frame FROM results ORDER BY run_id, configuration");
+    EXPECT_EQ(userVersion(path), RC_HISTORY_SCHEMA_VERSION);
     EXPECT_EQ(rows, (std::vector<std::string>{"1 default NULL", "2 default 41611267.250000", "2 wireframe NULL"}));
 }

@@ -306,6 +306,19 @@ const char* injectedFault() {
     return nullptr;
 }
 
+// Runs a query in a reading transaction of its own and hands each row of
+// the result to take, then ends the transaction.
+template <typename Take>
+HistoryError postgresSelect(const std::string& location, const char* sql, Take take, std::string* message) {
+    Connection connection;
+    HistoryError error = begin(location, &connection, message);
+    if (error != RC_HISTORY_OK) return error;
+    Result result;
+    if (!run(connection.conn, sql, &result)) return failFrom(connection.conn, location, message);
+    for (int i = 0; i < PQntuples(result.res); ++i) take(result.res, i);
+    return commit(connection.conn, location, message);
+}
+
 }  // namespace
 
 HistoryError rcBenchPostgresCheckHistory(const std::string& location, const HistoryOptions*, std::string* message) {
@@ -345,63 +358,54 @@ HistoryError rcBenchPostgresAppendHistory(const std::string& location, const His
 HistoryError rcBenchPostgresReadHistory(const std::string& location, const HistoryOptions*,
                                         std::vector<HistoryPoint>* points, std::string* message) {
     points->clear();
-    Connection connection;
-    HistoryError error = begin(location, &connection, message);
-    if (error != RC_HISTORY_OK) return error;
-    Result result;
-    if (!run(connection.conn,
-             "SELECT results.run_id, results.time, runs.machine, driver, configuration, median_ms, score, frames,"
-             " runs.command_line FROM results JOIN runs ON runs.id = results.run_id ORDER BY results.run_id, results.ctid",
-             &result))
-        return failFrom(connection.conn, location, message);
-    for (int i = 0; i < PQntuples(result.res); ++i) {
-        HistoryPoint point;
-        point.runId = std::atoll(PQgetvalue(result.res, i, 0));
-        point.time = PQgetvalue(result.res, i, 1);
-        point.machine = PQgetvalue(result.res, i, 2);
-        point.driver = PQgetvalue(result.res, i, 3);
-        point.configuration = PQgetvalue(result.res, i, 4);
-        point.medianMs = std::atof(PQgetvalue(result.res, i, 5));
-        point.score = std::atoi(PQgetvalue(result.res, i, 6));
-        point.frames = std::atoi(PQgetvalue(result.res, i, 7));
-        point.commandLine = PQgetvalue(result.res, i, 8);
-        points->push_back(point);
-    }
-    return commit(connection.conn, location, message);
+    const char* sql =
+        "SELECT results.run_id, results.time, runs.machine, driver, configuration, median_ms, score, frames,"
+        " runs.command_line FROM results JOIN runs ON runs.id = results.run_id ORDER BY results.run_id, results.ctid";
+    return postgresSelect(
+        location, sql,
+        [points](const PGresult* res, int i) {
+            HistoryPoint point;
+            point.runId = std::atoll(PQgetvalue(res, i, 0));
+            point.time = PQgetvalue(res, i, 1);
+            point.machine = PQgetvalue(res, i, 2);
+            point.driver = PQgetvalue(res, i, 3);
+            point.configuration = PQgetvalue(res, i, 4);
+            point.medianMs = std::atof(PQgetvalue(res, i, 5));
+            point.score = std::atoi(PQgetvalue(res, i, 6));
+            point.frames = std::atoi(PQgetvalue(res, i, 7));
+            point.commandLine = PQgetvalue(res, i, 8);
+            points->push_back(point);
+        },
+        message);
 }
 
 HistoryError rcBenchPostgresReadPairedHistory(const std::string& location, const HistoryOptions*,
                                               std::vector<HistoryPairedPoint>* points, std::string* message) {
     points->clear();
-    Connection connection;
-    HistoryError error = begin(location, &connection, message);
-    if (error != RC_HISTORY_OK) return error;
-    Result result;
-    if (!run(connection.conn,
-             "SELECT paired.run_id, runs.time, runs.machine, configuration, renderer, baseline, measure, change,"
-             " change_low, change_high, pairs, dropped, verdict, picture_differs FROM paired"
-             " JOIN runs ON runs.id = paired.run_id ORDER BY paired.run_id, paired.ctid",
-             &result))
-        return failFrom(connection.conn, location, message);
-    const PGresult* res = result.res;
-    for (int i = 0; i < PQntuples(res); ++i) {
-        HistoryPairedPoint point;
-        point.runId = std::atoll(PQgetvalue(res, i, 0));
-        point.time = PQgetvalue(res, i, 1);
-        point.machine = PQgetvalue(res, i, 2);
-        HistoryPairedRow& row = point.row;
-        row.configuration = PQgetvalue(res, i, 3);
-        row.renderer = PQgetvalue(res, i, 4);
-        row.baseline = PQgetvalue(res, i, 5);
-        row.measure = PQgetvalue(res, i, 6);
-        row.change = optionalValue(res, i, 7);
-        row.low = optionalValue(res, i, 8);
-        row.high = optionalValue(res, i, 9);
-        row.pairs = std::atoi(PQgetvalue(res, i, 10));
-        row.dropped = std::atoi(PQgetvalue(res, i, 11));
-        row.verdict = PQgetvalue(res, i, 12);
-        row.pictureDiffers = std::strcmp(PQgetvalue(res, i, 13), "t") == 0;
-        points->push_back(point);
-    }
-    return commit(connection.conn, location, message);
+    const char* sql =
+        "SELECT paired.run_id, runs.time, runs.machine, configuration, renderer, baseline, measure, change,"
+        " change_low, change_high, pairs, dropped, verdict, picture_differs FROM paired"
+        " JOIN runs ON runs.id = paired.run_id ORDER BY paired.run_id, paired.ctid";
+    return postgresSelect(
+        location, sql,
+        [points](const PGresult* res, int i) {
+            HistoryPairedPoint point;
+            point.runId = std::atoll(PQgetvalue(res, i, 0));
+            point.time = PQgetvalue(res, i, 1);
+            point.machine = PQgetvalue(res, i, 2);
+            HistoryPairedRow& row = point.row;
+            row.configuration = PQgetvalue(res, i, 3);
+            row.renderer = PQgetvalue(res, i, 4);
+            row.baseline = PQgetvalue(res, i, 5);
+            row.measure = PQgetvalue(res, i, 6);
+            row.change = optionalValue(res, i, 7);
+            row.low = optionalValue(res, i, 8);
+            row.high = optionalValue(res, i, 9);
+            row.pairs = std::atoi(PQgetvalue(res, i, 10));
+            row.dropped = std::atoi(PQgetvalue(res, i, 11));
+            row.verdict = PQgetvalue(res, i, 12);
+            row.pictureDiffers = std::strcmp(PQgetvalue(res, i, 13), "t") == 0;
+            points->push_back(point);
+        },
+        message);
 }
