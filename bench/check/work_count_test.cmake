@@ -1,6 +1,6 @@
 # --count-work end to end: one configuration at a small size on softpipe
-# (whose start-up under valgrind compiles no LLVM shaders), its two counts
-# drawn with few frames, gives a positive instructions-per-frame in the JSON
+# (whose start-up under valgrind compiles no LLVM shaders), with few frames
+# drawn and counted, gives a positive instructions-per-frame in the JSON
 # line and the terminal's column, and the same again compared with it is the
 # same work; a PATH without valgrind stops the run
 # before it measures, with one line and status 2; a counted process that

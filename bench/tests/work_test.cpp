@@ -15,20 +15,30 @@
 
 namespace {
 
-// A cachegrind out file as valgrind 3.19 writes it with --cache-sim=no,
-// cut short: the instructions are the only event.
+// A callgrind dump as valgrind 3.19 writes it for --dump-before, cut
+// short: the instructions are the only event.
 const char* const kInstructionsOnly =
-    "desc: I1 cache:         32768 B, 64 B, 8-way associative\n"
-    "cmd: ./zarelloop-bench --count-side default --frames 30 --size 320x200 --platform glx\n"
+    "# callgrind format\n"
+    "version: 1\n"
+    "creator: callgrind-3.19.0\n"
+    "pid: 5921\n"
+    "cmd:  ./zarelloop-bench --count-side default --size 320x200 --platform glx\n"
+    "part: 2\n"
+    "desc: Timerange: Basic block 1262101316 - 1263652001\n"
+    "desc: Trigger: --dump-before=rcBenchCountMark\n"
+    "positions: line\n"
     "events: Ir\n"
-    "fl=???\n"
-    "fn=0x0000000000019370\n"
+    "summary: 250083043\n"
+    "ob=(1) /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so\n"
+    "fl=(1) ???\n"
+    "fn=(1) 0x00000000004c2a10\n"
     "0 12\n"
-    "fl=/usr/src/app/frame_loop.cpp\n"
-    "fn=rcFrame(AppContext*)\n"
+    "fl=(2) /usr/src/app/frame_loop.cpp\n"
+    "fn=(2) rcFrame(AppContext*)\n"
     "41 9\n"
+    "calls=1 0\n"
     "42 100\n"
-    "summary: 4179295235\n";
+    "totals: 250083043\n";
 
 // With the cache simulation on, Ir is one column of several, and not
 // always the first in another tool's layout.
@@ -43,7 +53,7 @@ const char* const kSeveralEvents =
 
 }  // namespace
 
-TEST(BenchWorkCount, ReadsTheInstructionTotalOfACachegrindFile) {
+TEST(BenchWorkCount, ReadsTheInstructionTotalOfACallgrindFile) {
     const struct {
         const char* what;
         std::string text;
@@ -51,13 +61,13 @@ TEST(BenchWorkCount, ReadsTheInstructionTotalOfACachegrindFile) {
         uint64_t instructions;
         const char* error;
     } cases[] = {
-        {"instructions only", kInstructionsOnly, true, 4179295235ULL, ""},
+        {"instructions only", kInstructionsOnly, true, 250083043ULL, ""},
         {"several events", kSeveralEvents, true, 3347069891ULL, ""},
         {"Windows line ends", "events: Ir\r\nsummary: 77\r\n", true, 77, ""},
         {"a count past 32 bits", "events: Ir\nsummary: 123456789012345\n", true, 123456789012345ULL, ""},
         {"no summary: the process was killed", "events: Ir\nfl=a.c\nfn=main\n1 5\n", false, 0, "no summary line"},
-        {"empty", "", false, 0, "not a cachegrind output"},
-        {"garbage", "\x7f" "ELF\x02\x01 binary junk\nsummary 12\n", false, 0, "not a cachegrind output"},
+        {"empty", "", false, 0, "not a callgrind output"},
+        {"garbage", "\x7f" "ELF\x02\x01 binary junk\nsummary 12\n", false, 0, "not a callgrind output"},
         {"no instruction event", "events: Dr Dw\nsummary: 1 2\n", false, 0, "no Ir event"},
         {"a short summary", "events: Dr Ir\nsummary: 1\n", false, 0, "no instruction total"},
         {"a total that is not a count", "events: Ir\nsummary: 12x4\n", false, 0, "is not a count"},
@@ -66,7 +76,7 @@ TEST(BenchWorkCount, ReadsTheInstructionTotalOfACachegrindFile) {
     for (const auto& c : cases) {
         uint64_t instructions = 0;
         std::string error;
-        EXPECT_EQ(rcBenchParseCachegrindTotal(c.text, &instructions, &error), c.read) << c.what;
+        EXPECT_EQ(rcBenchParseCallgrindTotal(c.text, &instructions, &error), c.read) << c.what;
         if (c.read) {
             EXPECT_EQ(instructions, c.instructions) << c.what;
         } else {
@@ -75,30 +85,25 @@ TEST(BenchWorkCount, ReadsTheInstructionTotalOfACachegrindFile) {
     }
 }
 
-// The difference of two counts removes what both share; counts that do not
-// rise with the frames are refused rather than turned into a figure.
-TEST(BenchWorkCount, TheWorkOfAFrameIsTheDifferenceOfTwoCounts) {
+// A count with no frames or no work is refused rather than turned into a figure.
+TEST(BenchWorkCount, TheWorkOfAFrameIsTheCountOverTheFrames) {
     const struct {
-        uint64_t first;
-        int firstFrames;
-        uint64_t second;
-        int secondFrames;
+        uint64_t count;
+        int frames;
         bool known;
         double perFrame;
     } cases[] = {
-        {3347069891ULL, 10, 4179295235ULL, 30, true, 41611267.2},
-        {4384294721ULL, 4, 7279356374ULL, 12, true, 361882706.625},
-        {1000, 0, 1100, 1, true, 100.0},
-        {1000, 10, 1100, 10, false, 0.0},   // the same frames twice
-        {1000, 30, 1100, 10, false, 0.0},   // the frames fall
-        {1100, 10, 1000, 30, false, 0.0},   // the count falls
-        {1000, 10, 1000, 30, false, 0.0},   // no work at all between them
+        {250083043ULL, 20, true, 12504152.15},
+        {2894118604ULL, 8, true, 361764825.5},
+        {100, 1, true, 100.0},
+        {1000, 0, false, 0.0},    // no frames counted
+        {1000, -3, false, 0.0},
+        {0, 20, false, 0.0},      // no work at all: the marks were not between frames
     };
     for (const auto& c : cases) {
         double perFrame = -1.0;
         std::string error;
-        EXPECT_EQ(rcBenchWorkPerFrame(c.first, c.firstFrames, c.second, c.secondFrames, &perFrame, &error), c.known)
-            << c.first << " " << c.second;
+        EXPECT_EQ(rcBenchWorkPerFrame(c.count, c.frames, &perFrame, &error), c.known) << c.count << " " << c.frames;
         if (c.known) EXPECT_DOUBLE_EQ(perFrame, c.perFrame);
         else EXPECT_FALSE(error.empty());
     }

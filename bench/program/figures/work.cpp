@@ -21,7 +21,7 @@ bool startsWith(const std::string& line, const char* key, size_t length) { retur
 
 }  // namespace
 
-bool rcBenchParseCachegrindTotal(const std::string& text, uint64_t* instructions, std::string* error) {
+bool rcBenchParseCallgrindTotal(const std::string& text, uint64_t* instructions, std::string* error) {
     std::istringstream lines(text);
     std::vector<std::string> events, summary;
     bool sawEvents = false, sawSummary = false;
@@ -36,25 +36,25 @@ bool rcBenchParseCachegrindTotal(const std::string& text, uint64_t* instructions
         }
     }
     if (!sawEvents || !sawSummary) {
-        *error = sawEvents ? "the cachegrind output has no summary line (the counted process did not end normally)"
-                           : "not a cachegrind output (no events line)";
+        *error = sawEvents ? "the callgrind output has no summary line (the counted process did not end normally)"
+                           : "not a callgrind output (no events line)";
         return false;
     }
     size_t column = 0;
     while (column < events.size() && events[column] != "Ir") ++column;
     if (column == events.size()) {
-        *error = "the cachegrind output does not count instructions (no Ir event)";
+        *error = "the callgrind output does not count instructions (no Ir event)";
         return false;
     }
     if (column >= summary.size()) {
-        *error = "the cachegrind summary line has no instruction total";
+        *error = "the callgrind summary line has no instruction total";
         return false;
     }
     const std::string& total = summary[column];
     uint64_t value = 0;
     for (char c : total) {
         if (c < '0' || c > '9' || value > (UINT64_MAX - 9) / 10) {
-            *error = "the cachegrind instruction total '" + total + "' is not a count";
+            *error = "the callgrind instruction total '" + total + "' is not a count";
             return false;
         }
         value = value * 10 + static_cast<uint64_t>(c - '0');
@@ -63,18 +63,16 @@ bool rcBenchParseCachegrindTotal(const std::string& text, uint64_t* instructions
     return true;
 }
 
-bool rcBenchWorkPerFrame(uint64_t firstCount, int firstFrames, uint64_t secondCount, int secondFrames,
-                         double* perFrame, std::string* error) {
-    if (firstFrames < 0 || secondFrames <= firstFrames) {
-        *error = "the second count must draw more frames than the first";
+bool rcBenchWorkPerFrame(uint64_t count, int frames, double* perFrame, std::string* error) {
+    if (frames < 1) {
+        *error = "no frames were counted";
         return false;
     }
-    if (secondCount <= firstCount) {
-        *error = "the count of " + std::to_string(secondFrames) + " frames is not above that of " +
-                 std::to_string(firstFrames);
+    if (count == 0) {
+        *error = "the count of the counted frames is zero";
         return false;
     }
-    *perFrame = static_cast<double>(secondCount - firstCount) / (secondFrames - firstFrames);
+    *perFrame = static_cast<double>(count) / frames;
     return true;
 }
 

@@ -1,6 +1,6 @@
 // Work counted rather than timed (--count-work): the instructions the whole
 // process executes per frame (program and driver, every thread), counted
-// under valgrind's cachegrind. A count does not drift with the machine's
+// under valgrind's callgrind. A count does not drift with the machine's
 // speed as a time does; it also leaves out what a time includes and a count
 // cannot see: memory stalls, cache misses, waiting.
 #pragma once
@@ -10,22 +10,18 @@
 
 // A count is no measurement of time, so a comparison takes no interval: a
 // change beyond this share is slower or faster in work, within it the same.
-// Identical runs here differ by up to 2 % a configuration (neither
-// llvmpipe's threads nor address randomisation is the cause: counts with
-// both off differ as much), so the gate is the time's 3 %.
+// GATE
 constexpr double RC_BENCH_WORK_THRESHOLD = 0.03;
 
 // Reads the total of the instruction event (Ir) from the text of a
-// cachegrind out file: its "events:" line names the columns, its "summary:"
-// line holds the totals. False with a one-line reason otherwise.
-bool rcBenchParseCachegrindTotal(const std::string& text, uint64_t* instructions, std::string* error);
+// callgrind (or cachegrind) out file: its "events:" line names the columns,
+// its "summary:" line holds the totals. False with a one-line reason
+// otherwise.
+bool rcBenchParseCallgrindTotal(const std::string& text, uint64_t* instructions, std::string* error);
 
-// The work of one frame from two counts of the same process drawing
-// firstFrames and secondFrames frames: the difference removes what both
-// share (start-up, building the scene, compiling the shaders). False with a
-// reason when the frame counts do not rise or the counts fall.
-bool rcBenchWorkPerFrame(uint64_t firstCount, int firstFrames, uint64_t secondCount, int secondFrames,
-                         double* perFrame, std::string* error);
+// The work of one frame from the count of `frames` frames. False with a
+// reason when no frame or no work was counted.
+bool rcBenchWorkPerFrame(uint64_t count, int frames, double* perFrame, std::string* error);
 
 // The change of a count from old to new as a share (+0.05: 5 % more work),
 // and its verdict against RC_BENCH_WORK_THRESHOLD: RC_BENCH_SAME, _FASTER

@@ -43,10 +43,10 @@ std::string rcBenchWorkNote() {
     char note[400];
     std::snprintf(note, sizeof note,
                   "instr/frame: the instructions per frame of the whole process (program and driver, every thread),\n"
-                  "counted under valgrind with Mesa's shader cache off: the count of %d frames less that of %d, per "
-                  "frame\n(%d and %d with antialiasing); work, not time: it does not drift with the machine's speed",
-                  RC_BENCH_COUNT_SECOND_FRAMES, RC_BENCH_COUNT_FIRST_FRAMES, RC_BENCH_COUNT_SECOND_FRAMES_ANTIALIAS,
-                  RC_BENCH_COUNT_FIRST_FRAMES_ANTIALIAS);
+                  "counted under valgrind with Mesa's shader cache off: frames %d to %d of one process, per frame\n"
+                  "(%d to %d with antialiasing); work, not time: it does not drift with the machine's speed",
+                  RC_BENCH_COUNT_FIRST_FRAMES + 1, RC_BENCH_COUNT_SECOND_FRAMES, RC_BENCH_COUNT_FIRST_FRAMES_ANTIALIAS + 1,
+                  RC_BENCH_COUNT_SECOND_FRAMES_ANTIALIAS);
     return note;
 }
 

@@ -292,6 +292,12 @@ struct FramesDrawn {
     int32_t nearHalfPicture = 1, nearHalfLast = 1;
 };
 
+// One end of a count's counted frames, with the driver's threads idle.
+void markCount() {
+    glFinish();
+    rcBenchCountMark();
+}
+
 // The timed frames of a task from the start every configuration shares,
 // each one's wall-clock, CPU and GL time into *samples; *startupMs from the
 // configuration's set-up to the end of its first frame.
@@ -313,6 +319,7 @@ FramesDrawn drawFrames(const BenchPlan* plan, AppContext* app, const CoasterStat
             drawn.beforeLast = app->state;
             drawn.nearHalfLast = app->cache.nearHalf;
         }
+        if (plan->countFrom > 0 && frame == plan->countFrom) markCount();
         tkGpuTimerBegin(gpuTimer);
         SteadyClock::time_point before = SteadyClock::now();
         double cpuBefore = processCpuMs();
@@ -324,6 +331,7 @@ FramesDrawn drawFrames(const BenchPlan* plan, AppContext* app, const CoasterStat
         if (frame == 0) *startupMs = msBetween(setupStart, after);
         progressUpdate(progress, frame + 1);
     }
+    if (plan->countFrom > 0) markCount();
     progressEnd(progress);
     return drawn;
 }
@@ -490,6 +498,12 @@ bool openSurface(const BenchPlan* plan, const BenchWork* work, OffscreenSurface*
     const char* display = std::getenv("DISPLAY");
     *device = std::string("X display ") + (display != nullptr ? display : "");
     return true;
+}
+
+extern "C" __attribute__((noinline)) void rcBenchCountMark() {
+    // An empty body with a side effect the compiler must keep, so the call
+    // is neither inlined nor dropped.
+    asm volatile("" ::: "memory");
 }
 
 int rcBenchRunWork(const BenchPlan* plan, const BenchWork* work, int fd) {

@@ -36,6 +36,12 @@ struct BenchWork {
 // process's exit status: 0, or 1 when the window or surface cannot be made.
 int rcBenchRunWork(const BenchPlan* plan, const BenchWork* work, int fd);
 
+// Called with the GL idle where the counted frames of a count begin and
+// where they end (BenchPlan::countFrom): the valgrind that counts is told
+// to dump its totals as each call begins. It does nothing, but it stays a
+// call by this one name.
+extern "C" void rcBenchCountMark();
+
 // One side of a paired run (run/pairs.h), in a process of its own: opens
 // its window at width x height, builds the scene and starts the
 // configuration, then draws what the benchmark asks for through in and

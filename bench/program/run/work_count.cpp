@@ -60,21 +60,23 @@ std::string lastOwnLine(const std::string& log) {
     return last;
 }
 
-// A folder of its own for one count's files, removed afterwards.
+// A folder of its own for one count's files, removed afterwards. Callgrind
+// writes a file for each dump: OUT.1 up to the counted frames, OUT.2 the
+// counted frames, and OUT itself the rest, at the process's end.
 struct CountFiles {
-    std::string folder, out, log;
+    std::string folder, out, counted, log;
     CountFiles() {
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/zarelloop-count-XXXXXX";
         if (mkdtemp(&pattern[0]) == nullptr) return;
         folder = pattern;
-        out = folder + "/cachegrind.out";
+        out = folder + "/callgrind.out";
+        counted = out + ".2";
         log = folder + "/log";
     }
     ~CountFiles() {
         if (folder.empty()) return;
-        unlink(out.c_str());
-        unlink(log.c_str());
+        for (const std::string& file : {out, out + ".1", counted, log}) unlink(file.c_str());
         rmdir(folder.c_str());
     }
 };
@@ -104,19 +106,16 @@ bool startCount(const BenchPlan* plan, Counting* counting) {
         count->why = "cannot make a temporary folder";
         return false;
     }
-    const std::string outOption = "--cachegrind-out-file=" + counting->files.out;
-    const std::string frames = std::to_string(count->frames);
+    const std::string outOption = "--callgrind-out-file=" + counting->files.out;
     const std::string size = std::to_string(count->width) + "x" + std::to_string(count->height);
     const std::string device = std::to_string(plan->options.device);
     std::vector<const char*> args = {"valgrind",
-                                     "--tool=cachegrind",
-                                     "--cache-sim=no",
+                                     "--tool=callgrind",
+                                     "--dump-before=rcBenchCountMark",
                                      outOption.c_str(),
                                      count->program.c_str(),
                                      "--count-side",
                                      count->config->name,
-                                     "--frames",
-                                     frames.c_str(),
                                      "--size",
                                      size.c_str(),
                                      "--platform",
@@ -177,36 +176,35 @@ bool finished(Counting* counting) {
         count->why = "the counted process failed (" + end + ")" + (own.empty() ? "" : ": " + own);
         return true;
     }
-    count->counted = rcBenchParseCachegrindTotal(readFile(counting->files.out), &count->instructions, &count->why);
+    std::ifstream counted(counting->files.counted, std::ios::binary);
+    if (!counted) {
+        count->why = "the counted process ended without reaching its counted frames";
+        return true;
+    }
+    count->counted = rcBenchParseCallgrindTotal(readFile(counting->files.counted), &count->instructions, &count->why);
     return true;
 }
 
-// The work per frame of the two counts of one configuration, or the
-// reason it is not known.
-bool perFrame(const BenchCount* first, const BenchCount* second, double* instructions, std::string* why) {
-    if (!first->counted || !second->counted) {
-        *why = !first->counted ? first->why : second->why;
+// The work per frame of a configuration's count, or the reason it is not known.
+bool perFrame(const BenchCount* count, double* instructions, std::string* why) {
+    if (!count->counted) {
+        *why = count->why;
         return false;
     }
-    return rcBenchWorkPerFrame(first->instructions, first->frames, second->instructions, second->frames, instructions,
-                               why);
+    int frames[2];
+    rcBenchCountFrames(count->config, frames);
+    return rcBenchWorkPerFrame(count->instructions, frames[1] - frames[0], instructions, why);
 }
 
-// The two counts of a configuration into *counts.
-void addCounts(const std::string& program, const BenchConfig* config, int width, int height,
-               const std::vector<std::string>& environment, std::vector<BenchCount>* counts) {
-    int frames[2];
-    rcBenchCountFrames(config, frames);
-    for (int frameCount : frames) {
-        BenchCount count;
-        count.program = program;
-        count.config = config;
-        count.width = width;
-        count.height = height;
-        count.frames = frameCount;
-        count.environment = environment;
-        counts->push_back(count);
-    }
+BenchCount makeCount(const std::string& program, const BenchConfig* config, int width, int height,
+                     const std::vector<std::string>& environment) {
+    BenchCount count;
+    count.program = program;
+    count.config = config;
+    count.width = width;
+    count.height = height;
+    count.environment = environment;
+    return count;
 }
 
 }  // namespace
@@ -221,12 +219,16 @@ int rcBenchRunCountSide(const BenchOptions* options) {
     const BenchConfig* config = rcBenchFindConfig(options->countSide.c_str());
     if (config == nullptr) return rcBenchUsageError("unknown configuration '" + options->countSide + "'");
     // A plan of one round of this one configuration's timed frames, with no
-    // picture: the frames are drawn by the same code as in a measured round.
+    // picture: the frames are drawn by the same code as in a measured round,
+    // with the counted ones marked.
+    int frames[2];
+    rcBenchCountFrames(config, frames);
     BenchPlan plan;
     plan.options = *options;
     plan.platform = rcBenchChoosePlatform(options);
     plan.frameEnd = rcBenchFrameEnd(plan.platform);
-    plan.frames = options->frames;
+    plan.frames = frames[1];
+    plan.countFrom = frames[0];
     int width = 0, height = 0;
     rcBenchWindowSize(config, options->width, options->height, &width, &height);
     BenchWork work{width, height, "", 1, 1, {BenchTask{config, RC_PHASE_TIMING}}};
@@ -301,7 +303,8 @@ void rcBenchCountWork(const BenchPlan* plan, BenchRecord* record) {
             environment.push_back(std::string(choice.variable) + "=" + choice.value);
         }
         for (size_t i = 0; i < plan->configs.size(); ++i)
-            addCounts(self, plan->configs[i], driver.results[i].width, driver.results[i].height, environment, &counts);
+            counts.push_back(
+                makeCount(self, plan->configs[i], driver.results[i].width, driver.results[i].height, environment));
     }
     if (counts.empty()) return;
     std::fprintf(stderr, "counting the work per frame under valgrind (%zu processes) ", counts.size());
@@ -312,11 +315,11 @@ void rcBenchCountWork(const BenchPlan* plan, BenchRecord* record) {
         if (driver.skipped || !driver.started) continue;
         for (BenchResult& result : driver.results) {
             std::string why;
-            if (perFrame(&counts[next], &counts[next + 1], &result.instructionsPerFrame, &why))
+            if (perFrame(&counts[next], &result.instructionsPerFrame, &why))
                 result.workCounted = true;
             else
                 rcBenchNoteLost(&result, "instruction count", why);
-            next += 2;
+            ++next;
         }
     }
 }
@@ -331,8 +334,8 @@ void rcBenchCountPairedWork(const BenchPlan* plan, std::vector<BenchPairedResult
         if (config == nullptr) continue;
         int width = 0, height = 0;
         rcBenchWindowSize(config, plan->options.width, plan->options.height, &width, &height);
-        addCounts(self, config, width, height, {}, &counts);
-        addCounts(plan->baseline, config, width, height, plan->options.againstEnv, &counts);
+        counts.push_back(makeCount(self, config, width, height, {}));
+        counts.push_back(makeCount(plan->baseline, config, width, height, plan->options.againstEnv));
         counted.push_back(&result);
     }
     if (counts.empty()) return;
@@ -342,11 +345,11 @@ void rcBenchCountPairedWork(const BenchPlan* plan, std::vector<BenchPairedResult
     std::fputc('\n', stderr);
     for (size_t i = 0; i < counted.size(); ++i) {
         BenchPairedResult* result = counted[i];
-        const BenchCount* mine = &counts[4 * i];
+        const BenchCount* mine = &counts[2 * i];
         std::string why;
-        if (!perFrame(mine, mine + 1, &result->instructionsPerFrame, &why))
+        if (!perFrame(mine, &result->instructionsPerFrame, &why))
             result->workLost = "this program: " + why;
-        else if (!perFrame(mine + 2, mine + 3, &result->baselineInstructionsPerFrame, &why))
+        else if (!perFrame(mine + 1, &result->baselineInstructionsPerFrame, &why))
             result->workLost = "the baseline: " + why;
         else
             result->workCounted = true;

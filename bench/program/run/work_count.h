@@ -1,11 +1,19 @@
 // Counting each configuration's work (--count-work): the instructions per
 // frame of a whole process, program and driver, every thread, counted by
-// valgrind's cachegrind. A process of the program is exec'ed under valgrind
-// in a hidden mode (--count-side NAME --frames N --size WxH) that draws N
-// frames of the configuration the way the timed rounds do and exits; two
-// such counts at different frame counts give the work of one frame without
-// the start-up and shader compilation both share. Mesa's shader cache is off
-// in the counted process: a warm cache changes the count by nearly half.
+// valgrind's callgrind. A process of the program is exec'ed under valgrind
+// in a hidden mode (--count-side NAME --size WxH) that draws the
+// configuration's frames the way the timed rounds do and exits; it calls
+// rcBenchCountMark where the counted frames begin and end, and callgrind
+// dumps its totals at each call, so the second dump holds those frames
+// alone, without the start-up and shader compilation before them.
+//
+// Counting inside one process matters: an earlier design took the
+// difference of two processes drawing 30 and 50 frames, and identical runs
+// differed by up to 2 % a frame, since LLVM's work compiling the same
+// shaders differs from process to process by a million instructions or so.
+// Within one process, two identical runs' counted frames agree to about
+// 300 parts per million. Mesa's shader cache is off in the counted process:
+// a warm cache changes the count by nearly half.
 #pragma once
 
 #include <cstdint>
@@ -18,17 +26,17 @@
 
 struct BenchPairedResult;
 
-// The two frame counts whose difference is counted. llvmpipe compiles a
-// shader variant the first time a frame needs it, and on the ride's first
-// frames new variants keep coming: between frames 10 and 30 of the default
-// configuration a quarter of the count was LLVM compiling, after frame 30
-// none, and frames 30-50 and 50-70 counted alike (12.7 M and 12.9 M a
-// frame). So the first count draws 30 frames, and the second 20 more.
-// Under valgrind llvmpipe draws a 320x200 frame in about 0.4 s, while its
-// start-up (compiling the first shaders under the instrumentation) takes
-// about half a minute: the start-up, not the frames, is most of a count.
-// Antialiasing draws each frame eight times: its second count draws 10
-// frames more (80 passes).
+// The frames counted: those after the first number of frames, up to the
+// second. llvmpipe compiles a shader variant the first time a frame needs
+// it, and on the ride's first frames new variants keep coming: the default
+// configuration compiles in frames 1 and 11 (600 million instructions
+// each), and after frame 30 no more; frames 30-50 and 50-70 counted alike
+// (12.7 M and 12.9 M a frame). So 30 frames are drawn first, then 20
+// counted. Under valgrind llvmpipe draws a 320x200 frame in about 0.4 s,
+// while its start-up (compiling the first shaders under the
+// instrumentation) takes about half a minute: the start-up, not the
+// frames, is most of a count. Antialiasing draws each frame eight times:
+// 10 of its frames are counted (80 passes).
 enum {
     RC_BENCH_COUNT_FIRST_FRAMES = 30,
     RC_BENCH_COUNT_SECOND_FRAMES = 50,
@@ -40,26 +48,27 @@ enum {
 // RC_BENCH_GO_AHEAD, or 2 with one line saying what to install.
 int rcBenchCheckValgrind(const BenchOptions* options);
 
-// The hidden mode: draws --frames frames of the configuration --count-side
-// names at --size on --platform, and exits 0; 1 with the reason on standard
+// The hidden mode: draws the frames of the configuration --count-side names
+// at --size on --platform, marking the counted ones, and exits 0; 1 with the reason on standard
 // error when the surface cannot be made or the frames give a GL error.
 int rcBenchRunCountSide(const BenchOptions* options);
 
-// One count to make: PROGRAM --count-side NAME --frames N under valgrind,
-// with the environment given added; and what it gave.
+// One count to make: PROGRAM --count-side NAME under valgrind, with the
+// environment given added; and what it gave: the instructions of the
+// counted frames.
 struct BenchCount {
     std::string program;
     const BenchConfig* config = nullptr;
     int width = 0;
     int height = 0;
-    int frames = 0;
     std::vector<std::string> environment;  // NAME=VALUE each
     bool counted = false;
     uint64_t instructions = 0;
     std::string why;  // why it was not counted: valgrind or the counted process failed, was killed or hung
 };
 
-// The two frame counts of a configuration (antialiasing has its own;
+// The frames a configuration draws before its counted ones, and in all
+// (antialiasing has its own;
 // ZARELLOOP_BENCH_COUNT_FRAMES=N1,N2 chooses others, for tests).
 void rcBenchCountFrames(const BenchConfig* config, int frames[2]);
 

@@ -67,8 +67,9 @@ struct BenchOptions {
     // Count the instructions per frame of every configuration under valgrind
     // (run/work_count.h), beside the timed rounds or the pairs.
     bool countWork = false;
-    // The process is a counted one: it draws --frames frames of this
-    // configuration and exits (an option the benchmark gives valgrind to run).
+    // The process is a counted one: it draws this configuration's frames,
+    // marking the counted ones, and exits (an option the benchmark gives
+    // valgrind to run).
     std::string countSide;
     // Where the GL draws: "glx" (a window on the X display) or "egl" (an
     // offscreen surface, no X server needed); empty: glx when DISPLAY is

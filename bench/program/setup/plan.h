@@ -34,6 +34,9 @@ struct BenchPlan {
     int rounds = 1;
     int timeLimitS = RC_BENCH_DEFAULT_TIME_LIMIT_S;
     int pictureFrame = 0;  // the frame (1 .. frames) whose picture is validated or written; 0: none
+    // A count (run/work_count.h): the frames from this one (0-based) to the
+    // last are counted, marked at both ends by rcBenchCountMark; 0: none.
+    int countFrom = 0;
     // The pictures are compared with the references: asked for with
     // --validate, or with several drivers where the run allows it.
     bool validatePictures = false;
