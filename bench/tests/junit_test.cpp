@@ -7,6 +7,7 @@
 #include "bench/program/figures/stats.h"
 #include "bench/program/outputs/junit.h"
 #include "bench/program/outputs/report.h"
+#include "bench/program/outputs/work_report.h"
 #include "bench/program/run/pairs.h"
 
 namespace {
@@ -101,6 +102,40 @@ TEST(BenchJunit, EachConfigurationIsACaseFailedForItsOwnReason) {
     EXPECT_EQ(xml.find("<LLVM"), std::string::npos);
 }
 
+// Counted work is compared with the saved run's where both have it; more
+// work than --fail-on-slower allows fails the case, as it counts for the
+// exit status.
+TEST(BenchJunit, MoreCountedWorkThanTheSavedRunAllowsFailsTheCase) {
+    const struct {
+        double now;
+        const char* failure;
+        const char* says;
+    } cases[] = {
+        {12e6, "slower", "more work by +20.00%, more than --fail-on-slower 10% allows"},
+        {10.5e6, "", "work 10.5 M instructions per frame, +5.00% against the saved run (10.0 M): slower"},
+        {10.05e6, "", "+0.50% against the saved run (10.0 M): same"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.now);
+        Fixture f;
+        BenchResult& antialias = f.record.drivers[0].results[3];
+        antialias.workCounted = true;
+        antialias.instructionsPerFrame = c.now;
+        f.saved.configs[3].workCounted = true;
+        f.saved.configs[3].instructionsPerFrame = 10e6;
+        const std::string xml = rcBenchJunitXml(&f.plan, &f.record, &f.saved);
+        const std::string testcase = element(xml, "testcase", xml.rfind("<testcase", xml.find("name=\"antialias\"")));
+        EXPECT_EQ(testcase.find("<failure") != std::string::npos, *c.failure != '\0') << testcase;
+        if (*c.failure != '\0') {
+            EXPECT_NE(testcase.find("type=\"slower\""), std::string::npos) << testcase;
+        }
+        EXPECT_NE(testcase.find(c.says), std::string::npos) << testcase;
+        int slower = 0;
+        rcBenchWorkComparisonSection(&f.plan, &f.record, &f.saved, &slower);
+        EXPECT_EQ(slower, *c.failure != '\0' ? 1 : 0);
+    }
+}
+
 TEST(BenchJunit, ADriverThatNeverStartedFailsEveryCaseAsLost) {
     Fixture f;
     f.plan.drivers = {"llvmpipe", "nosuch"};
@@ -130,6 +165,19 @@ BenchPairedResult paired(const char* name, std::vector<double> changes) {
     return r;
 }
 
+// The same with the two sides' work counted (--count-work).
+BenchPairedResult counted(BenchPairedResult r, double baseline, double mine) {
+    r.workCounted = true;
+    r.baselineInstructionsPerFrame = baseline;
+    r.instructionsPerFrame = mine;
+    return r;
+}
+
+BenchPairedResult notCounted(BenchPairedResult r, const char* why) {
+    r.workLost = why;
+    return r;
+}
+
 }  // namespace
 
 // A paired run's cases fail as its exit status counts: slower past
@@ -153,11 +201,18 @@ TEST(BenchJunit, APairedRunFailsAConfigurationAsTheExitStatusCountsIt) {
         {"one pair kept", paired("c", {0.01}), 10.0, "lost", "lost: 1 pair kept, too few for a verdict"},
         {"different pictures", paired("c", {0.20, 0.21, 0.19, 0.20, 0.22, 0.18}), 10.0, "picture",
          "the two sides draw different pictures"},
+        {"more work past the allowance", counted(paired("c", {-0.10, 0.15, -0.05, 0.12, -0.08, 0.10}), 10e6, 12e6),
+         10.0, "slower", "more work by +20.00%, more than --fail-on-slower 10% allows"},
+        {"more work within the allowance", counted(paired("c", {0.0, 0.01, -0.01, 0.0, 0.005, -0.005}), 10e6, 10.5e6),
+         10.0, "", "work 10.5 M instructions per frame, +5.00% against the baseline (10.0 M): slower"},
+        {"work not counted", notCounted(paired("c", {0.0, 0.01, -0.01, 0.0, 0.005, -0.005}), "the baseline: hung"),
+         10.0, "lost", "lost: instruction count: the baseline: hung"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         BenchPlan plan;
         plan.options.failOnSlower = c.allowance;
+        plan.options.countWork = c.result.workCounted || !c.result.workLost.empty();
         std::vector<BenchPairedResult> results = {c.result};
         if (std::string(c.name) == "different pictures") results[0].pictureDiffers = true;
         const std::string xml = rcBenchPairedJunitXml(&plan, &results);

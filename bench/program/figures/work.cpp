@@ -85,6 +85,11 @@ int rcBenchWorkVerdict(double oldCount, double newCount) {
     return RC_BENCH_SAME;
 }
 
+bool rcBenchWorkPastAllowance(double oldCount, double newCount, double allowance) {
+    return allowance >= 0.0 && rcBenchWorkVerdict(oldCount, newCount) == RC_BENCH_SLOWER &&
+           100.0 * rcBenchWorkChange(oldCount, newCount) > allowance;
+}
+
 std::string rcBenchInstructionsText(double perFrame) {
     if (!std::isfinite(perFrame)) return "-";
     char text[32];

@@ -29,5 +29,9 @@ bool rcBenchWorkPerFrame(uint64_t count, int frames, double* perFrame, std::stri
 double rcBenchWorkChange(double oldCount, double newCount);
 int rcBenchWorkVerdict(double oldCount, double newCount);
 
+// Whether new is more work than old past the gate and by more than
+// allowance percent (--fail-on-slower P; a negative allowance: never).
+bool rcBenchWorkPastAllowance(double oldCount, double newCount, double allowance);
+
 // "41.2 M", "812 k", "-" for a count that is not known (NaN).
 std::string rcBenchInstructionsText(double perFrame);

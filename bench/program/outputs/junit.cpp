@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/program/figures/result.h"
+#include "bench/program/figures/work.h"
 #include "bench/program/outputs/page.h"
 #include "bench/program/outputs/report.h"
 #include "bench/program/run/pairs.h"
@@ -37,6 +38,21 @@ struct Case {
     std::string kind;                   // the first failure's kind: validation, lost or slower
     std::string output;                 // the figures
 };
+
+// The counted work against another count, as the report's work table has
+// it: a line of output, and a failure for more work than --fail-on-slower
+// allows.
+void addWork(Case* c, double oldCount, double newCount, const char* against, double allowance) {
+    const std::string change = format("%+.2f%%", 100.0 * rcBenchWorkChange(oldCount, newCount));
+    c->output += "work " + rcBenchInstructionsText(newCount) + " instructions per frame, " + change + " against " +
+                 against + " (" + rcBenchInstructionsText(oldCount) + "): " +
+                 rcBenchVerdictWord(rcBenchWorkVerdict(oldCount, newCount)) + "\n";
+    if (rcBenchWorkPastAllowance(oldCount, newCount, allowance)) {
+        c->failures.push_back("more work by " + change + ", more than --fail-on-slower " + format("%g%%", allowance) +
+                              " allows");
+        if (c->kind.empty()) c->kind = "slower";
+    }
+}
 
 Case testCase(const BenchPlan* plan, const BenchResult* result, const SavedRun* saved, bool first) {
     Case c;
@@ -85,6 +101,12 @@ Case testCase(const BenchPlan* plan, const BenchResult* result, const SavedRun* 
             }
         }
     }
+    // The counted work against the saved run's, where both have it.
+    if (saved != nullptr && first && result->workCounted)
+        for (const SavedConfig& old : saved->configs)
+            if (old.config.name == result->name && old.workCounted)
+                addWork(&c, old.instructionsPerFrame, result->instructionsPerFrame, "the saved run",
+                        plan->options.failOnSlower);
     return c;
 }
 
@@ -129,6 +151,12 @@ Case pairedCase(const BenchPlan* plan, const BenchPairedResult* r) {
     if (e.units < 2) {
         c.failures.push_back("lost: " + std::to_string(e.units) + " pair" + (e.units == 1 ? "" : "s") +
                              " kept, too few for a verdict");
+        if (c.kind.empty()) c.kind = "lost";
+    }
+    if (r->workCounted) {
+        addWork(&c, r->baselineInstructionsPerFrame, r->instructionsPerFrame, "the baseline", allowance);
+    } else if (plan->options.countWork) {
+        c.failures.push_back("lost: instruction count: " + r->workLost);
         if (c.kind.empty()) c.kind = "lost";
     }
     return c;

@@ -82,7 +82,7 @@ BenchSection rcBenchWorkComparisonSection(const BenchPlan* plan, const BenchReco
         table.rows.push_back({result.name, rcBenchInstructionsText(old->instructionsPerFrame),
                               rcBenchInstructionsText(result.instructionsPerFrame), percent(change),
                               rcBenchVerdictWord(verdict)});
-        if (allowance >= 0.0 && verdict == RC_BENCH_SLOWER && 100.0 * change > allowance) ++*slower;
+        if (rcBenchWorkPastAllowance(old->instructionsPerFrame, result.instructionsPerFrame, allowance)) ++*slower;
     }
     return section;
 }
@@ -106,7 +106,8 @@ BenchSection rcBenchPairedWorkSection(const BenchPlan* plan, const std::vector<B
         table.rows.push_back({r.name, rcBenchInstructionsText(r.baselineInstructionsPerFrame),
                               rcBenchInstructionsText(r.instructionsPerFrame), percent(change),
                               rcBenchVerdictWord(verdict), ""});
-        if (allowance >= 0.0 && verdict == RC_BENCH_SLOWER && 100.0 * change > allowance) ++tally->slower;
+        if (rcBenchWorkPastAllowance(r.baselineInstructionsPerFrame, r.instructionsPerFrame, allowance))
+            ++tally->slower;
     }
     return section;
 }
