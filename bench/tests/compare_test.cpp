@@ -70,6 +70,13 @@ TEST(BenchCompare, RefusesFilesItCannotCompareWith) {
     badRound["round_median_ms"] = {nullptr};
     nlohmann::json noName = nlohmann::json::parse(savedLine("default", 320, {2.0}));
     noName.erase("name");
+    // 2^32 + 320 and 2^32 + format: what an int would wrap to the expected values.
+    nlohmann::json wrappedWidth = nlohmann::json::parse(savedLine("default", 320, {2.0}));
+    wrappedWidth["width"] = 4294967616ULL;
+    nlohmann::json wrappedFormat = nlohmann::json::parse(savedLine("default", 320, {2.0}));
+    wrappedFormat["format"] = 4294967296LL + wrappedFormat["format"].get<int64_t>();
+    nlohmann::json noWidth = nlohmann::json::parse(savedLine("default", 320, {2.0}));
+    noWidth["width"] = 0;
     struct Case {
         std::string text;
         const char* reason;
@@ -84,6 +91,9 @@ TEST(BenchCompare, RefusesFilesItCannotCompareWith) {
         {badFrame.dump(), "not a number"},
         {badRound.dump(), "round median that is not a number"},
         {noName.dump(), "lacks the configuration's name"},
+        {wrappedWidth.dump(), "lacks the configuration's name or size"},
+        {noWidth.dump(), "lacks the configuration's name or size"},
+        {wrappedFormat.dump(), "lacks the frame times"},
         {savedLine("default", 320, {2.0}) + "\n" + savedLine("default", 1280, {9.0}),
          "line 2 repeats configuration default"},
     };

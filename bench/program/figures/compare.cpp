@@ -1,6 +1,8 @@
 #include "bench/program/figures/compare.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -12,6 +14,23 @@
 namespace {
 
 using Json = nlohmann::json;
+
+// An integer field of a row within [low, high]. A plain get<int> would wrap
+// a number past an int's range (2^32 + 320 read as 320), so those are
+// refused.
+bool intField(const Json& row, const char* key, int low, int high, int* out) {
+    if (!row.contains(key) || !row[key].is_number_integer()) return false;
+    const Json& value = row[key];
+    if (value.is_number_unsigned()) {
+        const uint64_t v = value.get<uint64_t>();
+        if (v > static_cast<uint64_t>(high) || (low >= 0 && v < static_cast<uint64_t>(low))) return false;
+    } else {
+        const int64_t v = value.get<int64_t>();
+        if (v < low || v > high) return false;
+    }
+    *out = value.get<int>();
+    return true;
+}
 
 std::string sizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 
@@ -32,14 +51,14 @@ bool rcBenchParseSavedRun(const std::string& text, const std::string& source, Sa
             *error = where + " is not a JSON object";
             return false;
         }
-        if (!row.contains("format") || !row["format"].is_number_integer() ||
-            row["format"].get<int>() != RC_BENCH_JSON_FORMAT || !row.contains("frame_ms") ||
+        int format = 0, width = 0, height = 0;
+        if (!intField(row, "format", RC_BENCH_JSON_FORMAT, RC_BENCH_JSON_FORMAT, &format) || !row.contains("frame_ms") ||
             !row["frame_ms"].is_array() || !row.contains("round_median_ms") || !row["round_median_ms"].is_array()) {
             *error = where + " lacks the frame times and round medians a comparison needs (an older format; run it again with --json)";
             return false;
         }
-        if (!row.contains("name") || !row["name"].is_string() || !row.contains("width") ||
-            !row["width"].is_number_integer() || !row.contains("height") || !row["height"].is_number_integer()) {
+        if (!row.contains("name") || !row["name"].is_string() || !intField(row, "width", 1, INT_MAX, &width) ||
+            !intField(row, "height", 1, INT_MAX, &height)) {
             *error = where + " lacks the configuration's name or size";
             return false;
         }
@@ -58,7 +77,7 @@ bool rcBenchParseSavedRun(const std::string& text, const std::string& source, Sa
                 return false;
             }
         }
-        SavedConfig saved{{name, row["width"].get<int>(), row["height"].get<int>()}, {}, {}};
+        SavedConfig saved{{name, width, height}, {}, {}};
         for (const Json& ms : row["frame_ms"]) {
             if (!ms.is_number() || !std::isfinite(ms.get<double>())) {
                 *error = where + " has a frame time that is not a number";
