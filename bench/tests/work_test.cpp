@@ -114,8 +114,8 @@ TEST(BenchWorkCount, AChangeBeyondTheGateIsMoreOrLessWork) {
         double old, now;
         int verdict;
     } cases[] = {
-        {41.6e6, 41.6e6, RC_BENCH_SAME},     {1000.0, 1029.0, RC_BENCH_SAME},   {1000.0, 971.0, RC_BENCH_SAME},
-        {1000.0, 1031.0, RC_BENCH_SLOWER},   {1000.0, 969.0, RC_BENCH_FASTER},  {1000.0, 2000.0, RC_BENCH_SLOWER},
+        {41.6e6, 41.6e6, RC_BENCH_SAME},     {1000.0, 1009.0, RC_BENCH_SAME},   {1000.0, 991.0, RC_BENCH_SAME},
+        {1000.0, 1011.0, RC_BENCH_SLOWER},   {1000.0, 989.0, RC_BENCH_FASTER},  {1000.0, 2000.0, RC_BENCH_SLOWER},
         {1000.0, 500.0, RC_BENCH_FASTER},
     };
     for (const auto& c : cases) EXPECT_EQ(rcBenchWorkVerdict(c.old, c.now), c.verdict) << c.old << " -> " << c.now;

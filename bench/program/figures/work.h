@@ -10,8 +10,11 @@
 
 // A count is no measurement of time, so a comparison takes no interval: a
 // change beyond this share is slower or faster in work, within it the same.
-// GATE
-constexpr double RC_BENCH_WORK_THRESHOLD = 0.03;
+// Identical runs here differ by at most 660 parts per million a
+// configuration (five runs of the default set), so 1 % is far outside what
+// a count does by itself, and well inside what a change to the code or the
+// driver that matters does.
+constexpr double RC_BENCH_WORK_THRESHOLD = 0.01;
 
 // Reads the total of the instruction event (Ir) from the text of a
 // callgrind (or cachegrind) out file: its "events:" line names the columns,

@@ -336,7 +336,7 @@ std::string rcBenchUsage(const char* program) {
            "  --count-work         also count each configuration's instructions per frame\n"
            "                       (program and driver, every thread) under valgrind: work\n"
            "                       that does not drift with the machine's speed, compared by\n"
-           "                       --compare and --against with a 3% gate; needs valgrind\n"
+           "                       --compare and --against with a 1% gate; needs valgrind\n"
            "  --validate           compare each configuration's last frame with its reference\n"
            "                       picture; exit status 1 if any differs\n"
            "  --report DIR         write the results page DIR/index.html: the tables, every\n"
