@@ -178,7 +178,8 @@ bool finished(Counting* counting) {
     }
     std::ifstream counted(counting->files.counted, std::ios::binary);
     if (!counted) {
-        count->why = "the counted process ended without reaching its counted frames";
+        // An older build of the program counts without the marks.
+        count->why = "the counted process ended without marking its counted frames";
         return true;
     }
     count->counted = rcBenchParseCallgrindTotal(readFile(counting->files.counted), &count->instructions, &count->why);
