@@ -4,7 +4,8 @@
 # line and the terminal's column, and the same again compared with it is the
 # same work; a PATH without valgrind stops the run
 # before it measures, with one line and status 2; a counted process that
-# fails loses the count, with its reason, and the run ends with status 3.
+# fails, or ends without marking the counted frames, loses the count, with its
+# reason, and the run ends with status 3.
 # cmake -DBENCH=... -DOUTPUT=... -P work_count_test.cmake
 set(ENV{ZARELLOOP_BENCH_COUNT_FRAMES} "2,6")
 execute_process(COMMAND "${BENCH}" --only wireframe --driver softpipe --frames 5 --repeat 1 --size 64x40 --count-work --json "${OUTPUT}"
@@ -51,4 +52,17 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env "PATH=${failing}:$ENV{PATH}" "${
   RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT result EQUAL 3 OR NOT out MATCHES "instruction count: the counted process failed \\(exit status 1\\): valgrind: cannot count here")
   message(FATAL_ERROR "a failing count: status ${result}, expected 3 and the reason\n${out}${err}")
+endif()
+
+# A counted process that ends well but never marks its counted frames (an
+# older build counts without the marks): lost, with that reason.
+set(unmarked "${folder}/work_count_unmarked")
+file(MAKE_DIRECTORY "${unmarked}")
+file(WRITE "${unmarked}/valgrind" "#!/bin/sh\nexit 0\n")
+file(CHMOD "${unmarked}/valgrind" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env "PATH=${unmarked}:$ENV{PATH}" "${BENCH}" --only wireframe --driver softpipe --frames 5
+    --repeat 1 --size 64x40 --count-work
+  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT result EQUAL 3 OR NOT out MATCHES "instruction count: the counted process ended without marking its counted frames")
+  message(FATAL_ERROR "a count with no marks: status ${result}, expected 3 and the reason\n${out}${err}")
 endif()
