@@ -42,27 +42,24 @@ if(NOT result EQUAL 2 OR NOT err MATCHES "--count-work .*valgrind.*Debian packag
   message(FATAL_ERROR "without valgrind: status ${result}, expected 2 and one line before measuring\n${out}${err}")
 endif()
 
-# A valgrind that fails: the count is lost with its reason, the run goes on.
-set(failing "${folder}/work_count_failing")
-file(MAKE_DIRECTORY "${failing}")
-file(WRITE "${failing}/valgrind" "#!/bin/sh\necho 'valgrind: cannot count here' >&2\nexit 1\n")
-file(CHMOD "${failing}/valgrind" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-execute_process(COMMAND ${CMAKE_COMMAND} -E env "PATH=${failing}:$ENV{PATH}" "${BENCH}" --only wireframe --driver softpipe --frames 5
-    --repeat 1 --size 64x40 --count-work
-  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT result EQUAL 3 OR NOT out MATCHES "instruction count: the counted process failed \\(exit status 1\\): valgrind: cannot count here")
-  message(FATAL_ERROR "a failing count: status ${result}, expected 3 and the reason\n${out}${err}")
-endif()
+# A stand-in for valgrind whose count is lost: the run goes on, and ends
+# with status 3 and the reason.
+function(expect_lost_count what script reason)
+  set(fake "${folder}/work_count_${what}")
+  file(MAKE_DIRECTORY "${fake}")
+  file(WRITE "${fake}/valgrind" "#!/bin/sh\n${script}\n")
+  file(CHMOD "${fake}/valgrind" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env "PATH=${fake}:$ENV{PATH}" "${BENCH}" --only wireframe --driver softpipe
+      --frames 5 --repeat 1 --size 64x40 --count-work
+    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT result EQUAL 3 OR NOT out MATCHES "instruction count: ${reason}")
+    message(FATAL_ERROR "a count ${what}: status ${result}, expected 3 and the reason\n${out}${err}")
+  endif()
+endfunction()
 
+# A valgrind that fails.
+expect_lost_count(failing "echo 'valgrind: cannot count here' >&2\nexit 1"
+  "the counted process failed \\(exit status 1\\): valgrind: cannot count here")
 # A counted process that ends well but never marks its counted frames (an
-# older build counts without the marks): lost, with that reason.
-set(unmarked "${folder}/work_count_unmarked")
-file(MAKE_DIRECTORY "${unmarked}")
-file(WRITE "${unmarked}/valgrind" "#!/bin/sh\nexit 0\n")
-file(CHMOD "${unmarked}/valgrind" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-execute_process(COMMAND ${CMAKE_COMMAND} -E env "PATH=${unmarked}:$ENV{PATH}" "${BENCH}" --only wireframe --driver softpipe --frames 5
-    --repeat 1 --size 64x40 --count-work
-  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT result EQUAL 3 OR NOT out MATCHES "instruction count: the counted process ended without marking its counted frames")
-  message(FATAL_ERROR "a count with no marks: status ${result}, expected 3 and the reason\n${out}${err}")
-endif()
+# older build counts without the marks).
+expect_lost_count(unmarked "exit 0" "the counted process ended without marking its counted frames")
