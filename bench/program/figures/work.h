@@ -10,8 +10,8 @@
 
 // A count is no measurement of time, so a comparison takes no interval: a
 // change beyond this share is slower or faster in work, within it the same.
-// Identical runs here differ by at most 660 parts per million a
-// configuration (five runs of the default set), so 1 % is far outside what
+// Identical runs here differ by at most 0.12 % a configuration (five runs
+// of the default set; most by under 0.06 %), so 1 % is far outside what
 // a count does by itself, and well inside what a change to the code or the
 // driver that matters does.
 constexpr double RC_BENCH_WORK_THRESHOLD = 0.01;

@@ -23,7 +23,7 @@ std::vector<std::string> gateLines(const char* what) {
                   "work compared %s: the instructions per frame of the whole process (program and driver,\n"
                   "every thread), counted under valgrind: slower or faster in work when the count changes by more\n"
                   "than %.0f%%, same within it; no interval: counts do not drift with the machine's speed (identical\n"
-                  "runs differ by under 0.1%%), but they also leave out what only a time sees: memory, cache misses, waiting",
+                  "runs differ by 0.12%% at most), but they also leave out what only a time sees: memory, cache misses, waiting",
                   what, 100.0 * RC_BENCH_WORK_THRESHOLD);
     return {gate};
 }

@@ -11,8 +11,8 @@
 // difference of two processes drawing 30 and 50 frames, and identical runs
 // differed by up to 2 % a frame, since LLVM's work compiling the same
 // shaders differs from process to process by a million instructions or so.
-// Within one process, two identical runs' counted frames agree to about
-// 300 parts per million. Mesa's shader cache is off in the counted process:
+// Within one process, five identical runs' counts agree to 0.12 % or
+// better. Mesa's shader cache is off in the counted process:
 // a warm cache changes the count by nearly half.
 #pragma once
 
