@@ -21,6 +21,38 @@ TEST(BenchPairs, TheOrderIsBalanced) {
     EXPECT_TRUE(rcBenchThisSideFirst(0, 0));
 }
 
+// An inconclusive configuration gets pairs to twenty; past twenty only one
+// whose change is at least half the threshold, up to --max-pairs; a
+// decided one none.
+TEST(BenchPairs, PairsAreAddedWhileAChangeMayBeFound) {
+    const struct {
+        int verdict;
+        double change;
+        int pairs, maxPairs;
+        bool more;
+    } cases[] = {
+        {RC_BENCH_INCONCLUSIVE, 0.001, 12, 40, true},
+        {RC_BENCH_INCONCLUSIVE, 0.001, 18, 40, true},
+        {RC_BENCH_INCONCLUSIVE, 0.001, 20, 40, false},   // no change showing at twenty
+        {RC_BENCH_INCONCLUSIVE, -0.014, 20, 40, false},
+        {RC_BENCH_INCONCLUSIVE, 0.015, 20, 40, true},    // half the threshold
+        {RC_BENCH_INCONCLUSIVE, -0.04, 30, 40, true},
+        {RC_BENCH_INCONCLUSIVE, 0.04, 38, 40, true},
+        {RC_BENCH_INCONCLUSIVE, 0.04, 40, 40, false},    // at the most
+        {RC_BENCH_INCONCLUSIVE, 0.04, 39, 40, false},    // two more would pass it
+        {RC_BENCH_INCONCLUSIVE, 0.04, 12, 12, false},
+        {RC_BENCH_INCONCLUSIVE, std::nan(""), 20, 40, false},
+        {RC_BENCH_SLOWER, 0.04, 12, 40, false},
+        {RC_BENCH_SAME, 0.0, 14, 40, false},
+    };
+    for (const auto& c : cases) {
+        BenchEstimate estimate;
+        estimate.change = c.change;
+        EXPECT_EQ(rcBenchWantsMorePairs(&estimate, c.verdict, c.pairs, c.maxPairs), c.more)
+            << c.verdict << " " << c.change << " " << c.pairs << "/" << c.maxPairs;
+    }
+}
+
 // With a software renderer the verdict rests on CPU time, its whole cost;
 // on a GPU, on wall-clock time.
 TEST(BenchPairs, TheVerdictRestsOnTheMeasureTheRendererCalls) {

@@ -194,6 +194,11 @@ int rcBenchSegmentFrames(double warmupFrameMs) {
 
 bool rcBenchThisSideFirst(int pair, int round) { return ((pair + round) % 2) == 0; }
 
+bool rcBenchWantsMorePairs(const BenchEstimate* estimate, int verdict, int pairs, int maxPairs) {
+    if (verdict != RC_BENCH_INCONCLUSIVE || pairs + 2 > maxPairs) return false;
+    return pairs < RC_BENCH_PAIRS_WITHOUT_A_CHANGE || std::fabs(estimate->change) >= RC_BENCH_THRESHOLD / 2;
+}
+
 void rcBenchPairedVerdict(BenchPairedResult* result, double level) {
     const std::vector<double>& ratios = result->softwareRenderer ? result->cpuLogRatios : result->wallLogRatios;
     result->estimate = rcBenchPairedEstimate(ratios, level);
@@ -245,7 +250,8 @@ int rcBenchRunPairs(const BenchPlan* plan, std::vector<BenchPairedResult>* resul
             if (static_cast<int>(result.cpuLogRatios.size()) == wanted) {
                 rcBenchPairedVerdict(&result, level);
                 // Two more at a time keep the order balanced.
-                if (result.verdict == RC_BENCH_INCONCLUSIVE && wanted + 2 <= plan->options.maxPairs) wanted += 2;
+                if (rcBenchWantsMorePairs(&result.estimate, result.verdict, wanted, plan->options.maxPairs))
+                    wanted += 2;
             }
         }
         std::fputc('\n', stderr);

@@ -18,6 +18,13 @@ enum {
     RC_BENCH_PAIR_SEGMENT_FRAMES = 10,  // the most frames of a segment
     RC_BENCH_PAIR_SEGMENT_MS = 60,      // fewer frames where ten would take longer than this
     RC_BENCH_PAIR_ROUNDS = 12,          // segments each side draws in a pair
+    // An inconclusive configuration gets pairs added up to this many; past
+    // it, up to --max-pairs, only while its change is at least half the
+    // threshold. A pair's own bias here has a spread of about 4 % that more
+    // rounds do not narrow (16 pairs of 12, 20 and 40 rounds: 4.1, 3.6 and
+    // 4.6 %), so a change near the threshold needs about forty pairs to be
+    // found, and a configuration with none to find would take as long.
+    RC_BENCH_PAIRS_WITHOUT_A_CHANGE = 20,
 };
 
 // What the pairs of one configuration gave.
@@ -49,6 +56,12 @@ bool rcBenchThisSideFirst(int pair, int round);
 // two. A segment is the unit of alternation: a handful of slow frames is as
 // good as ten, and a paired run of antialiasing takes minutes less.
 int rcBenchSegmentFrames(double warmupFrameMs);
+
+// Whether a configuration whose verdict after `pairs` pairs is the one given
+// gets two more: while inconclusive and below maxPairs, and past
+// RC_BENCH_PAIRS_WITHOUT_A_CHANGE only while the change is at least half
+// the threshold either way.
+bool rcBenchWantsMorePairs(const BenchEstimate* estimate, int verdict, int pairs, int maxPairs);
 
 // The verdict of the pairs kept, its interval at the level given: on CPU
 // time with a software renderer, on wall time otherwise.

@@ -330,7 +330,8 @@ std::string rcBenchUsage(const char* program) {
            "  --pairs N, --max-pairs N  pairs of processes to start with (default " +
            std::to_string(RC_BENCH_DEFAULT_PAIRS) + ") and to add\n"
            "                       up to while the verdict is inconclusive (default " +
-           std::to_string(RC_BENCH_DEFAULT_MAX_PAIRS) + ")\n"
+           std::to_string(RC_BENCH_DEFAULT_MAX_PAIRS) + "; past\n"
+           "                       20 only while the change is half the threshold or more)\n"
            "  --fail-on-slower P   exit status 4 when a configuration is found slower than\n"
            "                       OLD.json or the baseline by more than P percent\n"
            "  --count-work         also count each configuration's instructions per frame\n"

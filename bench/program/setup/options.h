@@ -22,9 +22,11 @@ enum {
     // carries a bias of its own (several per cent, tens under load), so a
     // verdict needs many: at the 99.5 % a run of ten configurations asks of
     // each, twelve pairs give an interval only from the lowest to the highest
-    // pair, sixteen from the third to the third from the top.
+    // pair, sixteen from the third to the third from the top. Past twenty
+    // (RC_BENCH_PAIRS_WITHOUT_A_CHANGE), pairs are added only where a
+    // change shows (run/pairs.h).
     RC_BENCH_DEFAULT_PAIRS = 12,
-    RC_BENCH_DEFAULT_MAX_PAIRS = 20,
+    RC_BENCH_DEFAULT_MAX_PAIRS = 40,
     RC_BENCH_MAX_PAIRS = 100,
 };
 
