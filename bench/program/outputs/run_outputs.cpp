@@ -100,7 +100,6 @@ int addToHistory(const BenchPlan* plan, const BenchRecord* record, const BenchRu
     return appendAndReadBack(plan, &run, history, paired);
 }
 
-// The results page of the run. Returns 1 when it cannot be written, else 0.
 // Adds the history to a page and writes it: 0, or 1 with the message said.
 int finishPage(const std::string& dir, ResultsPage* page, bool historyShown, const std::vector<HistoryPoint>* history,
                const std::vector<HistoryPairedPoint>* paired) {
@@ -113,6 +112,7 @@ int finishPage(const std::string& dir, ResultsPage* page, bool historyShown, con
     return 0;
 }
 
+// The results page of the run. Returns 1 when it cannot be written, else 0.
 int writePage(const BenchPlan* plan, const BenchRecord* record, const BenchReport* report, const SavedRun* saved,
               const BenchRunFacts* facts, const std::vector<HistoryPoint>* history,
               const std::vector<HistoryPairedPoint>* paired, bool historyShown) {

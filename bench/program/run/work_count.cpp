@@ -176,8 +176,7 @@ bool finished(Counting* counting) {
         count->why = "the counted process failed (" + end + ")" + (own.empty() ? "" : ": " + own);
         return true;
     }
-    std::ifstream counted(counting->files.counted, std::ios::binary);
-    if (!counted) {
+    if (access(counting->files.counted.c_str(), F_OK) != 0) {
         // An older build of the program counts without the marks.
         count->why = "the counted process ended without marking its counted frames";
         return true;
@@ -239,16 +238,17 @@ int rcBenchRunCountSide(const BenchOptions* options) {
     if (messages == nullptr) return rcBenchError(1, "cannot make a temporary file");
     const int fd = fileno(messages);
     const int status = rcBenchRunWork(&plan, &work, fd);
-    if (status != 0) return status;
     lseek(fd, 0, SEEK_SET);
     BenchMessage message;
-    bool done = false;
-    while (rcBenchReadMessage(fd, &message)) {
-        std::string why;
-        if (rcBenchDecodeLost(&message, &why)) return rcBenchError(1, "lost: " + why);
+    bool done = false, wasLost = false;
+    std::string lost;
+    while (status == 0 && !wasLost && rcBenchReadMessage(fd, &message)) {
+        wasLost = rcBenchDecodeLost(&message, &lost);
         done = done || message.header.kind == RC_MSG_DONE;
     }
     std::fclose(messages);
+    if (status != 0) return status;
+    if (wasLost) return rcBenchError(1, "lost: " + lost);
     return done ? 0 : rcBenchError(1, "the frames were not drawn");
 }
 
