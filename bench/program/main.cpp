@@ -3,10 +3,12 @@
 // score, and an optional check of a picture against a reference.
 //
 // The program in its rooms: setup/ reads the command line and plans the run;
-// run/ runs the rounds in child processes and returns a record of what
-// happened; figures/ holds that record and the statistics and comparisons
-// made of it; outputs/ renders the record: the terminal, the JSON lines, the
-// history and the results page.
+// run/ runs the rounds or the pairs in child processes and returns one
+// record of what happened; figures/ holds that record, the statistics and
+// comparisons made of it, and the decisions (figures/decisions.h) made into
+// it before anything is written; outputs/ only renders the record: the
+// terminal, the JSON lines, the JUnit report, the history and the results
+// page.
 //
 // Each window size runs in a child process of its own, because the window
 // toolkit keeps one window per process, and so that a crash, a hang or a lost
@@ -19,6 +21,7 @@
 
 #include "base/version.h"
 #include "bench/program/figures/compare.h"
+#include "bench/program/figures/decisions.h"
 #include "bench/program/outputs/report.h"
 #include "bench/program/outputs/run_outputs.h"
 #include "bench/program/outputs/terminal.h"
@@ -59,18 +62,22 @@ int exitStatus(const BenchTally* tally, int written) {
     return tally->slower > 0 ? 4 : 0;
 }
 
-// A paired run in place of the rounds; its outputs were prepared with the
-// plan, as a run of rounds' are.
-int runPaired(const BenchPlan* plan, const BenchRunFacts* facts) {
-    std::vector<BenchPairedResult> results;
-    const int refused = rcBenchRunPairs(plan, &results);
-    if (refused != RC_BENCH_GO_AHEAD) return refused;
-    rcBenchCountPairedWork(plan, &results);
-    const BenchReport report = rcBenchMakePairedReport(plan, &results);
-    rcBenchShowReport(&report);
-    const int written = rcBenchWritePairedOutputs(plan, &results, &report, facts);
-    std::fflush(stdout);
-    return exitStatus(&report.tally, written);
+// Measures what the plan asks for into one record: the rounds, or the pairs
+// of a paired run; and the work of either, where it is counted.
+int measure(const BenchPlan* plan, BenchRecord* record) {
+    if (!plan->baseline.empty()) {
+        record->kind = RC_BENCH_RUN_PAIRED;
+        const int refused = rcBenchRunPairs(plan, &record->paired);
+        if (refused != RC_BENCH_GO_AHEAD) return refused;
+        rcBenchCountPairedWork(plan, &record->paired);
+        return RC_BENCH_GO_AHEAD;
+    }
+    rcBenchShowRunStart(plan);
+    const BenchObserver observer = rcBenchTerminalObserver();
+    *record = rcBenchRunRounds(plan, &observer);
+    rcBenchCountWork(plan, record);
+    rcBenchShowRunEnd(record);
+    return RC_BENCH_GO_AHEAD;
 }
 
 // One side of a paired run, started by the benchmark that drives it.
@@ -85,7 +92,7 @@ int runPairSide(const BenchOptions* options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const BenchRunFacts facts{rcBenchUtcTime(std::time(nullptr)), rcBenchCommandLine(argc, argv)};
+    const std::string startTime = rcBenchUtcTime(std::time(nullptr));
     BenchOptions options;
     std::string error;
     if (!rcBenchParseOptions(argc, argv, &options, &error)) return rcBenchUsageError(error);
@@ -110,17 +117,16 @@ int main(int argc, char** argv) {
     const int refused = prepare(&options, &plan, &saved);
     if (refused != RC_BENCH_GO_AHEAD) return refused;
 
-    if (!plan.baseline.empty()) return runPaired(&plan, &facts);
-    rcBenchShowRunStart(&plan);
-    const BenchObserver observer = rcBenchTerminalObserver();
-    BenchRecord record = rcBenchRunRounds(&plan, &observer);
-    rcBenchCountWork(&plan, &record);
-    rcBenchShowRunEnd(&record);
+    BenchRecord record;
+    const int stopped = measure(&plan, &record);
+    if (stopped != RC_BENCH_GO_AHEAD) return stopped;
+    record.time = startTime;
+    record.commandLine = rcBenchCommandLine(argc, argv);
+    rcBenchDecide(&plan, options.compareFile.empty() ? nullptr : &saved, &record);
 
-    const SavedRun* compared = options.compareFile.empty() ? nullptr : &saved;
-    const BenchReport report = rcBenchMakeReport(&plan, &record, compared);
+    const BenchReport report = rcBenchMakeReport(&plan, &record);
     rcBenchShowReport(&report);
-    const int written = rcBenchWriteOutputs(&plan, &record, &report, compared, &facts);
+    const int written = rcBenchWriteOutputs(&plan, &record, &report);
     std::fflush(stdout);
-    return exitStatus(&report.tally, written);
+    return exitStatus(&record.tally, written);
 }

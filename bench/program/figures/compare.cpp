@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -167,4 +168,19 @@ bool rcBenchLoadSavedRun(const BenchPlan* plan, SavedRun* saved, std::string* er
     for (const BenchGroup& group : plan->groups)
         for (size_t index : group.configs) planned.push_back({plan->configs[index]->name, group.width, group.height});
     return rcBenchSameConfigSet(saved, planned, error);
+}
+
+std::string rcBenchComparisonText(const BenchConfigComparison* comparison) {
+    if (!comparison->timed) return "";
+    const BenchComparison& c = comparison->time;
+    const BenchEstimate& e = c.estimate;
+    char text[200];
+    if (e.interval)
+        std::snprintf(text, sizeof text, "median %.3f ms, was %.3f ms: %+.1f%% (%s CI %+.1f%% to %+.1f%%, %d rounds), %s",
+                      c.newMedianMs, c.oldMedianMs, 100.0 * e.change, rcBenchLevelText(e.level).c_str(), 100.0 * e.low,
+                      100.0 * e.high, e.units, rcBenchVerdictWord(c.verdict));
+    else
+        std::snprintf(text, sizeof text, "median %.3f ms, was %.3f ms: %+.1f%%, %s (too few rounds for an interval)",
+                      c.newMedianMs, c.oldMedianMs, 100.0 * e.change, rcBenchVerdictWord(c.verdict));
+    return text;
 }

@@ -5,6 +5,7 @@
 // between; a paired run (--against) excludes it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -61,3 +62,22 @@ struct BenchComparison {
 // configurations: how many the run compares, all of which the interval's
 // level allows for.
 BenchComparison rcBenchCompareRuns(const SavedConfig* old, const BenchResult* result, int configurations);
+
+// One configuration of this run against the saved run: the time where both
+// have rounds, and the counted work where both counted it.
+struct BenchConfigComparison {
+    std::string name;
+    size_t index = 0;    // of the configuration in the plan and in the driver's results
+    bool timed = false;  // both have round medians: time holds the comparison
+    BenchComparison time{};
+    int oldRounds = 0;
+    int newRounds = 0;
+    bool oldWorkCounted = false;
+    bool newWorkCounted = false;
+    double oldInstructionsPerFrame = 0.0;
+    double newInstructionsPerFrame = 0.0;
+};
+
+// "median 3.210 ms, was 3.190 ms: +0.6% (95% CI -1.0% to +2.2%, 4 rounds),
+// same": the change as the results page shows it beside a configuration.
+std::string rcBenchComparisonText(const BenchConfigComparison* comparison);

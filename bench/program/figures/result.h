@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/program/figures/failure.h"
 #include "bench/program/figures/stats.h"
 
 enum BenchValidation : int32_t {
@@ -80,6 +81,8 @@ struct BenchResult {
     std::string validationNote;  // why a validation failed, when not the difference
     long peakRssKib = 0;  // peak resident memory of the process that ran this window size
     std::vector<LostFigure> lost;
+    // The gates it failed, decided once the run is over (figures/decisions.h).
+    std::vector<BenchFailure> failures;
 };
 
 double rcBenchDepthComplexity(const BenchResult* result);

@@ -1,8 +1,11 @@
-// What a run found, as the runner hands it to the outputs: for every driver
-// each configuration's result, the samples pooled over the rounds, each
-// window size's start-up and memory figures, whether the driver started, and
-// whether the display was lost. The runner fills it; nothing in it is printed
-// until an output renders it.
+// The one record of a run, whichever kind it was. A run of rounds fills,
+// for every driver, each configuration's result, the samples pooled over
+// the rounds, each window size's start-up and memory figures, whether the
+// driver started, and whether the display was lost; a paired run fills each
+// configuration's pairs. Once measuring is over, the run's decisions are
+// made into it (figures/decisions.h): the comparison with a saved run, the
+// gates each configuration failed, and the tally that decides the exit
+// status. Every output only renders this record.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/program/figures/compare.h"
+#include "bench/program/figures/paired.h"
 #include "bench/program/figures/result.h"
 #include "bench/program/setup/plan.h"
 
@@ -46,9 +51,43 @@ struct BenchDriverRun {
     std::vector<BenchSizeFigures> sizes;  // one per group
 };
 
+enum BenchRunKind {
+    RC_BENCH_RUN_ROUNDS = 0,  // interleaved rounds of every driver
+    RC_BENCH_RUN_PAIRED = 1,  // pairs of processes against a baseline (--against)
+};
+
+// The run's counts that decide the program's exit status.
+struct BenchTally {
+    int failed = 0;     // configurations whose picture failed (a validation, or a paired run's two sides differing)
+    int slower = 0;     // configurations slower, or more work, than --fail-on-slower allows
+    bool lost = false;  // some figure is missing
+    bool noDriver = false;  // no driver asked for could start: nothing was measured
+};
+
 struct BenchRecord {
-    std::vector<BenchDriverRun> drivers;  // one per planned driver, in the same order
+    BenchRunKind kind = RC_BENCH_RUN_ROUNDS;
+    std::string time;         // when the run started: ISO 8601, UTC
+    std::string commandLine;  // as a shell would take it back
+    std::vector<BenchDriverRun> drivers;  // rounds: one per planned driver, in the same order
     bool displayLost = false;
+    // A paired run: the baseline's program, the baseline as messages name
+    // it, its program and the environment it ran with
+    // ("/opt/old/zarelloop-bench MESA_X=1"), and one result per planned
+    // configuration.
+    std::string baselineProgram;
+    std::string baseline;
+    std::vector<BenchPairedResult> paired;
+
+    // The decisions, made once the measuring is over.
+    // With --compare: the first driver's configurations against the saved
+    // run, in the planned order, and how many configurations the saved run
+    // holds (the comparisons' level allows for all of them).
+    bool compared = false;
+    int comparedConfigs = 0;
+    std::vector<BenchConfigComparison> comparisons;
+    BenchTally tally;
+    // "no driver could start: iris did not start: ..."; empty when one did.
+    std::string noDriver;
 };
 
 // A record with an empty result for every planned configuration and empty

@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/program/figures/work.h"
-#include "bench/program/run/pairs.h"
 
 namespace {
 
@@ -14,6 +13,41 @@ nlohmann::ordered_json rounded(double value, int decimals) {
     if (!std::isfinite(value)) return nullptr;
     double scale = std::pow(10.0, decimals);
     return std::round(value * scale) / scale;
+}
+
+// A paired run's line of one configuration: the verdict, the change and
+// its interval, and every pair's log-ratios.
+std::string pairedLine(const BenchPairedResult& r, const std::string& baseline) {
+    using Json = nlohmann::ordered_json;
+    Json line;
+    line["name"] = r.name;
+    line["paired_with"] = baseline;
+    line["renderer"] = r.renderer;
+    line["measure"] = rcBenchPairedMeasure(&r);
+    line["verdict"] = r.pictureDiffers ? "not compared" : rcBenchVerdictWord(r.verdict);
+    line["change"] = r.estimate.units > 0 ? rounded(r.estimate.change, 5) : Json(nullptr);
+    line["ci_low"] = r.estimate.interval ? rounded(r.estimate.low, 5) : Json(nullptr);
+    line["ci_high"] = r.estimate.interval ? rounded(r.estimate.high, 5) : Json(nullptr);
+    line["ci_level"] = r.estimate.interval ? rounded(r.estimate.level, 5) : Json(nullptr);
+    line["ci_method"] = "the median's distribution-free interval over the pairs (sign test)";
+    line["pairs"] = r.estimate.units;
+    line["picture_differs"] = r.pictureDiffers;
+    Json cpu = Json::array(), wall = Json::array();
+    for (double v : r.cpuLogRatios) cpu.push_back(rounded(v, 6));
+    for (double v : r.wallLogRatios) wall.push_back(rounded(v, 6));
+    line["pair_cpu_log_ratios"] = cpu;
+    line["pair_wall_log_ratios"] = wall;
+    line["dropped_pairs"] = r.dropped;
+    if (r.workCounted || !r.workLost.empty()) {
+        const double oldCount = r.baselineInstructionsPerFrame, newCount = r.instructionsPerFrame;
+        line["instructions_per_frame"] = r.workCounted ? rounded(newCount, 1) : Json(nullptr);
+        line["baseline_instructions_per_frame"] = r.workCounted ? rounded(oldCount, 1) : Json(nullptr);
+        line["work_change"] = r.workCounted ? rounded(rcBenchWorkChange(oldCount, newCount), 6) : Json(nullptr);
+        line["work_verdict"] =
+            r.workCounted ? Json(rcBenchVerdictWord(rcBenchWorkVerdict(oldCount, newCount))) : Json("lost");
+        line["work_lost"] = r.workLost.empty() ? Json(nullptr) : Json(r.workLost);
+    }
+    return line.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace
@@ -88,51 +122,7 @@ bool rcBenchWriteJsonLines(const std::string& path, const BenchRecord* record, s
     for (const BenchDriverRun& driver : record->drivers)
         for (const BenchResult& result : driver.results)
             if (!driver.skipped || rcBenchTimed(&result)) json << rcBenchJsonLine(&result) << '\n';
-    json.close();
-    if (json) return true;
-    *error = "cannot write " + path;
-    return false;
-}
-
-bool rcBenchWritePairedJsonLines(const std::string& path, const std::string& baseline,
-                                 const std::vector<BenchPairedResult>* results, std::string* error) {
-    using Json = nlohmann::ordered_json;
-    std::ofstream json(path, std::ios::out | std::ios::trunc);
-    for (const BenchPairedResult& r : *results) {
-        Json line;
-        line["name"] = r.name;
-        line["paired_with"] = baseline;
-        line["renderer"] = r.renderer;
-        line["measure"] = r.softwareRenderer ? "cpu" : "wall";
-        line["verdict"] = r.pictureDiffers ? "not compared" : rcBenchVerdictWord(r.verdict);
-        line["change"] = r.estimate.units > 0 ? rounded(r.estimate.change, 5) : Json(nullptr);
-        line["ci_low"] = r.estimate.interval ? rounded(r.estimate.low, 5) : Json(nullptr);
-        line["ci_high"] = r.estimate.interval ? rounded(r.estimate.high, 5) : Json(nullptr);
-        line["ci_level"] = r.estimate.interval ? rounded(r.estimate.level, 5) : Json(nullptr);
-        line["ci_method"] = "the median's distribution-free interval over the pairs (sign test)";
-        line["pairs"] = r.estimate.units;
-        line["picture_differs"] = r.pictureDiffers;
-        Json cpu = Json::array(), wall = Json::array();
-        for (double v : r.cpuLogRatios) cpu.push_back(rounded(v, 6));
-        for (double v : r.wallLogRatios) wall.push_back(rounded(v, 6));
-        line["pair_cpu_log_ratios"] = cpu;
-        line["pair_wall_log_ratios"] = wall;
-        line["dropped_pairs"] = r.dropped;
-        if (r.workCounted || !r.workLost.empty()) {
-            line["instructions_per_frame"] = r.workCounted ? rounded(r.instructionsPerFrame, 1) : Json(nullptr);
-            line["baseline_instructions_per_frame"] =
-                r.workCounted ? rounded(r.baselineInstructionsPerFrame, 1) : Json(nullptr);
-            line["work_change"] = r.workCounted
-                                      ? rounded(rcBenchWorkChange(r.baselineInstructionsPerFrame, r.instructionsPerFrame), 6)
-                                      : Json(nullptr);
-            line["work_verdict"] = r.workCounted
-                                       ? Json(rcBenchVerdictWord(rcBenchWorkVerdict(r.baselineInstructionsPerFrame,
-                                                                                    r.instructionsPerFrame)))
-                                       : Json("lost");
-            line["work_lost"] = r.workLost.empty() ? Json(nullptr) : Json(r.workLost);
-        }
-        json << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
-    }
+    for (const BenchPairedResult& result : record->paired) json << pairedLine(result, record->baselineProgram) << '\n';
     json.close();
     if (json) return true;
     *error = "cannot write " + path;

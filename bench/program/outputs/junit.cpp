@@ -12,8 +12,6 @@
 #include "bench/program/figures/result.h"
 #include "bench/program/figures/work.h"
 #include "bench/program/outputs/page.h"
-#include "bench/program/outputs/report.h"
-#include "bench/program/run/pairs.h"
 
 namespace {
 
@@ -34,29 +32,20 @@ std::string format(const char* pattern, double value) {
 
 struct Case {
     std::string name;
-    std::vector<std::string> failures;  // why it failed; empty: passed
-    std::string kind;                   // the first failure's kind: validation, lost or slower
-    std::string output;                 // the figures
+    const std::vector<BenchFailure>* failures;  // as the run decided them; empty: passed
+    std::string output;                         // the figures
 };
 
-// The counted work against another count, as the report's work table has
-// it: a line of output, and a failure for more work than --fail-on-slower
-// allows.
-void addWork(Case* c, double oldCount, double newCount, const char* against, double allowance) {
-    const std::string change = format("%+.2f%%", 100.0 * rcBenchWorkChange(oldCount, newCount));
-    c->output += "work " + rcBenchInstructionsText(newCount) + " instructions per frame, " + change + " against " +
-                 against + " (" + rcBenchInstructionsText(oldCount) + "): " +
-                 rcBenchVerdictWord(rcBenchWorkVerdict(oldCount, newCount)) + "\n";
-    if (rcBenchWorkPastAllowance(oldCount, newCount, allowance)) {
-        c->failures.push_back("more work by " + change + ", more than --fail-on-slower " + format("%g%%", allowance) +
-                              " allows");
-        if (c->kind.empty()) c->kind = "slower";
-    }
+// The counted work against another count, as the report's work table has it.
+std::string workLine(double oldCount, double newCount, const char* against) {
+    return "work " + rcBenchInstructionsText(newCount) + " instructions per frame, " +
+           format("%+.2f%%", 100.0 * rcBenchWorkChange(oldCount, newCount)) + " against " + against + " (" +
+           rcBenchInstructionsText(oldCount) + "): " + rcBenchVerdictWord(rcBenchWorkVerdict(oldCount, newCount)) +
+           "\n";
 }
 
-Case testCase(const BenchPlan* plan, const BenchResult* result, const SavedRun* saved, bool first) {
-    Case c;
-    c.name = result->name;
+Case testCase(const BenchResult* result, const BenchConfigComparison* comparison) {
+    Case c{result->name, &result->failures, ""};
     if (rcBenchTimed(result)) {
         const FrameStats& s = result->stats;
         c.output = "size " + std::to_string(result->width) + "x" + std::to_string(result->height) + ", " +
@@ -68,98 +57,61 @@ Case testCase(const BenchPlan* plan, const BenchResult* result, const SavedRun* 
         c.output = "no frame times arrived\n";
     }
     if (!result->renderer.empty()) c.output += "renderer " + result->renderer + "\n";
-    if (result->validation != RC_BENCH_NOT_VALIDATED) {
-        const std::string verdict = rcBenchValidationText(result);
-        c.output += "picture " + verdict + "\n";
-        if (result->validation == RC_BENCH_FAIL) {
-            c.failures.push_back("picture: " + verdict);
-            c.kind = "validation";
-        }
+    if (result->validation != RC_BENCH_NOT_VALIDATED) c.output += "picture " + rcBenchValidationText(result) + "\n";
+    if (comparison != nullptr && comparison->timed) {
+        const BenchEstimate& e = comparison->time.estimate;
+        c.output += "compared " + format("%+.1f%%", 100.0 * e.change) + " against the saved run" +
+                    (e.interval ? " (" + rcBenchLevelText(e.level) + " CI " + format("%+.1f%%", 100.0 * e.low) +
+                                      " to " + format("%+.1f%%", 100.0 * e.high) + ")"
+                                : std::string()) +
+                    ": " + rcBenchVerdictWord(comparison->time.verdict) + "\n";
     }
-    const std::string lost = rcBenchLostText(result);
-    if (!lost.empty() || !rcBenchTimed(result)) {
-        c.failures.push_back(!lost.empty() ? lost : "lost: no frame times arrived");
-        if (c.kind.empty()) c.kind = "lost";
-    }
-    // The comparison, as the report makes it, is of the first driver only.
-    if (saved != nullptr && first && rcBenchTimed(result)) {
-        for (const SavedConfig& old : saved->configs) {
-            if (old.config.name != result->name || old.roundMedianMs.empty()) continue;
-            const BenchComparison cmp = rcBenchCompareRuns(&old, result, static_cast<int>(saved->configs.size()));
-            std::string text = format("%+.1f%%", 100.0 * cmp.estimate.change) + " against the saved run" +
-                               (cmp.estimate.interval ? " (" + rcBenchLevelText(cmp.estimate.level) + " CI " +
-                                                            format("%+.1f%%", 100.0 * cmp.estimate.low) +
-                                                            " to " + format("%+.1f%%", 100.0 * cmp.estimate.high) + ")"
-                                                      : std::string()) +
-                               ": " + rcBenchVerdictWord(cmp.verdict);
-            c.output += "compared " + text + "\n";
-            const double allowance = plan->options.failOnSlower;
-            if (allowance >= 0.0 && cmp.verdict == RC_BENCH_SLOWER && 100.0 * cmp.estimate.change > allowance) {
-                c.failures.push_back("slower by " + text.substr(0, text.find(' ')) + ", more than --fail-on-slower " +
-                                     format("%g%%", allowance) + " allows");
-                if (c.kind.empty()) c.kind = "slower";
-            }
-        }
-    }
-    // The counted work against the saved run's, where both have it.
-    if (saved != nullptr && first && result->workCounted)
-        for (const SavedConfig& old : saved->configs)
-            if (old.config.name == result->name && old.workCounted)
-                addWork(&c, old.instructionsPerFrame, result->instructionsPerFrame, "the saved run",
-                        plan->options.failOnSlower);
+    if (comparison != nullptr && comparison->oldWorkCounted && comparison->newWorkCounted)
+        c.output += workLine(comparison->oldInstructionsPerFrame, comparison->newInstructionsPerFrame, "the saved run");
     return c;
 }
 
 // One case as XML: its failures joined into one, of the first one's kind.
 std::string caseXml(const std::string& suiteName, const Case& c) {
     std::string out = "    <testcase classname=\"" + xmlEscape(suiteName) + "\" name=\"" + xmlEscape(c.name) + "\">\n";
-    if (!c.failures.empty()) {
+    if (!c.failures->empty()) {
         std::string all;
-        for (const std::string& f : c.failures) all += (all.empty() ? "" : "; ") + f;
-        out += "      <failure message=\"" + xmlEscape(all) + "\" type=\"" + c.kind + "\">" + xmlEscape(all) +
-               "</failure>\n";
+        for (const BenchFailure& f : *c.failures) all += (all.empty() ? "" : "; ") + f.why;
+        out += "      <failure message=\"" + xmlEscape(all) + "\" type=\"" +
+               rcBenchFailureKindName(c.failures->front().kind) + "\">" + xmlEscape(all) + "</failure>\n";
     }
     return out + "      <system-out>" + xmlEscape(c.output) + "</system-out>\n    </testcase>\n";
 }
 
-Case pairedCase(const BenchPlan* plan, const BenchPairedResult* r) {
-    Case c;
-    c.name = r->name;
+Case pairedCase(const BenchPairedResult* r) {
+    Case c{r->name, &r->failures, ""};
     const BenchEstimate& e = r->estimate;
     const std::string change = e.units > 0 ? format("%+.1f%%", 100.0 * e.change) : "-";
-    c.output = std::string("measure ") + (r->softwareRenderer ? "cpu" : "wall") + " time\nchange " + change +
+    c.output = std::string("measure ") + rcBenchPairedMeasure(r) + " time\nchange " + change +
                (e.interval ? " (interval " + format("%+.1f%%", 100.0 * e.low) + " to " + format("%+.1f%%", 100.0 * e.high) +
                                  ")"
                            : std::string(" (too few pairs for an interval)")) +
                "\npairs " + std::to_string(e.units) + " kept, " + std::to_string(r->dropped.size()) + " dropped\n";
     for (const std::string& why : r->dropped) c.output += "dropped: " + why + "\n";
     if (!r->renderer.empty()) c.output += "renderer " + r->renderer + "\n";
-    if (r->pictureDiffers) {
+    if (r->pictureDiffers)
         c.output += "verdict not compared\n";
-        c.failures.push_back("the two sides draw different pictures");
-        c.kind = "picture";
-    } else {
+    else
         c.output += std::string("verdict ") + rcBenchVerdictWord(r->verdict) +
                     (r->verdict == RC_BENCH_INCONCLUSIVE ? " (more pairs could decide; not a failure)" : "") + "\n";
-    }
-    const double allowance = plan->options.failOnSlower;
-    if (rcBenchPairedPastAllowance(r, allowance)) {
-        c.failures.push_back("slower by " + change + ", more than --fail-on-slower " + format("%g%%", allowance) +
-                             " allows");
-        if (c.kind.empty()) c.kind = "slower";
-    }
-    if (e.units < 2) {
-        c.failures.push_back("lost: " + std::to_string(e.units) + " pair" + (e.units == 1 ? "" : "s") +
-                             " kept, too few for a verdict");
-        if (c.kind.empty()) c.kind = "lost";
-    }
-    if (r->workCounted) {
-        addWork(&c, r->baselineInstructionsPerFrame, r->instructionsPerFrame, "the baseline", allowance);
-    } else if (plan->options.countWork) {
-        c.failures.push_back("lost: instruction count: " + r->workLost);
-        if (c.kind.empty()) c.kind = "lost";
-    }
+    if (r->workCounted) c.output += workLine(r->baselineInstructionsPerFrame, r->instructionsPerFrame, "the baseline");
     return c;
+}
+
+std::string suiteXml(const std::string& name, const std::vector<Case>& cases) {
+    std::string xml;
+    int failures = 0;
+    for (const Case& c : cases) {
+        if (!c.failures->empty()) ++failures;
+        xml += caseXml(name, c);
+    }
+    return "  <testsuite name=\"" + xmlEscape(name) + "\" tests=\"" + std::to_string(cases.size()) + "\" failures=\"" +
+           std::to_string(failures) + "\" errors=\"0\" skipped=\"0\">\n" + xml + "  </testsuite>\n";
 }
 
 std::string document(int tests, int failures, const std::string& suites) {
@@ -199,55 +151,37 @@ bool rcBenchCheckJunitFile(const std::string& file, std::string* error) {
     return true;
 }
 
-std::string rcBenchJunitXml(const BenchPlan* plan, const BenchRecord* record, const SavedRun* saved) {
+std::string rcBenchJunitXml(const BenchRecord* record) {
     std::string suites;
-    int allTests = 0, allFailures = 0;
-    for (const BenchDriverRun& driver : record->drivers) {
-        std::string suiteName = "zarelloop-bench";
-        const std::string driverName = driver.name.empty() ? "" : driver.name;
-        if (!driverName.empty()) suiteName += "." + driverName;
-        std::string cases;
-        int failures = 0;
-        for (const BenchResult& result : driver.results) {
-            Case c = testCase(plan, &result, saved, &driver == &record->drivers.front());
-            if (driver.skipped) {
-                c.failures.insert(c.failures.begin(), "driver " + driverName + " " + driver.skipReason);
-                c.kind = "lost";
-            }
-            if (!c.failures.empty()) ++failures;
-            cases += caseXml(suiteName, c);
+    int tests = 0, failures = 0;
+    auto count = [&tests, &failures](const std::vector<BenchFailure>& failed) {
+        ++tests;
+        if (!failed.empty()) ++failures;
+    };
+    if (record->kind == RC_BENCH_RUN_PAIRED) {
+        std::vector<Case> cases;
+        for (const BenchPairedResult& r : record->paired) {
+            cases.push_back(pairedCase(&r));
+            count(r.failures);
         }
-        const int tests = static_cast<int>(driver.results.size());
-        allTests += tests;
-        allFailures += failures;
-        suites += "  <testsuite name=\"" + xmlEscape(suiteName) + "\" tests=\"" + std::to_string(tests) +
-                  "\" failures=\"" + std::to_string(failures) + "\" errors=\"0\" skipped=\"0\">\n" + cases +
-                  "  </testsuite>\n";
+        suites = suiteXml("zarelloop-bench.paired", cases);
     }
-    return document(allTests, allFailures, suites);
-}
-
-bool rcBenchWriteJunit(const std::string& file, const BenchPlan* plan, const BenchRecord* record,
-                       const SavedRun* saved, std::string* error) {
-    return writeFile(file, rcBenchJunitXml(plan, record, saved), error);
-}
-
-std::string rcBenchPairedJunitXml(const BenchPlan* plan, const std::vector<BenchPairedResult>* results) {
-    const std::string suiteName = "zarelloop-bench.paired";
-    std::string cases;
-    int failures = 0;
-    for (const BenchPairedResult& r : *results) {
-        const Case c = pairedCase(plan, &r);
-        if (!c.failures.empty()) ++failures;
-        cases += caseXml(suiteName, c);
+    for (const BenchDriverRun& driver : record->drivers) {
+        std::vector<Case> cases;
+        for (size_t i = 0; i < driver.results.size(); ++i) {
+            // The comparison, as the report makes it, is of the first driver only.
+            const BenchConfigComparison* comparison = nullptr;
+            if (&driver == &record->drivers.front())
+                for (const BenchConfigComparison& c : record->comparisons)
+                    if (c.index == i) comparison = &c;
+            cases.push_back(testCase(&driver.results[i], comparison));
+            count(driver.results[i].failures);
+        }
+        suites += suiteXml(driver.name.empty() ? "zarelloop-bench" : "zarelloop-bench." + driver.name, cases);
     }
-    const int tests = static_cast<int>(results->size());
-    return document(tests, failures,
-                    "  <testsuite name=\"" + suiteName + "\" tests=\"" + std::to_string(tests) + "\" failures=\"" +
-                        std::to_string(failures) + "\" errors=\"0\" skipped=\"0\">\n" + cases + "  </testsuite>\n");
+    return document(tests, failures, suites);
 }
 
-bool rcBenchWritePairedJunit(const std::string& file, const BenchPlan* plan,
-                             const std::vector<BenchPairedResult>* results, std::string* error) {
-    return writeFile(file, rcBenchPairedJunitXml(plan, results), error);
+bool rcBenchWriteJunit(const std::string& file, const BenchRecord* record, std::string* error) {
+    return writeFile(file, rcBenchJunitXml(record), error);
 }

@@ -11,7 +11,7 @@
 #include "base/png_file.h"
 #include "base/rgb_image.h"
 #include "bench/program/figures/compare.h"
-#include "bench/program/run/pairs.h"
+#include "bench/program/outputs/paired_plot.h"
 #include "bench/program/setup/plan.h"
 
 namespace {
@@ -42,7 +42,89 @@ void writeValidationPictures(const std::string& dir, const BenchResult* result, 
     if (rcWritePng(dir + "/" + differenceFile, &difference, &error)) run->difference = differenceFile;
 }
 
+// The header of a run of rounds: the renderer, GL version, driver,
+// platform and swap interval of each driver that started, each different
+// one once, the machine, and the facts of the run.
+std::vector<PageField> roundsHeader(const BenchRecord* record) {
+    std::vector<const BenchResult*> firsts;
+    for (const BenchDriverRun& driver : record->drivers)
+        if (!driver.renderer.empty()) firsts.push_back(&driver.results.front());
+    auto each = [&firsts](std::string (*value)(const BenchResult*)) {
+        std::string text;
+        for (const BenchResult* result : firsts) {
+            std::string one = value(result);
+            if (text.find(one) == std::string::npos) text += (text.empty() ? "" : "; ") + one;
+        }
+        return text.empty() ? std::string("-") : text;
+    };
+    return {
+        {"renderer", each([](const BenchResult* r) { return r->renderer; })},
+        {"GL version", each([](const BenchResult* r) { return r->version; })},
+        {"driver", each([](const BenchResult* r) { return rcBenchResultDriver(r); })},
+        {"machine", machine()},
+        {"date", record->time},
+        {"platform", each([](const BenchResult* r) { return rcBenchPlatformText(r); })},
+        {"swap interval", each([](const BenchResult* r) { return rcBenchSwapIntervalText(r); })},
+        {"command line", record->commandLine},
+    };
+}
+
+// The header of a paired run: the renderers the pairs drew with, the
+// baseline, the machine, and the facts of the run.
+std::vector<PageField> pairedHeader(const BenchRecord* record) {
+    std::string renderers;
+    for (const BenchPairedResult& r : record->paired)
+        if (!r.renderer.empty() && renderers.find(r.renderer) == std::string::npos)
+            renderers += (renderers.empty() ? "" : "; ") + r.renderer;
+    return {
+        {"renderer", renderers.empty() ? "-" : renderers},
+        {"paired against", record->baseline},
+        {"machine", machine()},
+        {"date", record->time},
+        {"command line", record->commandLine},
+    };
+}
+
+// Each configuration on each driver that started, with its comparison
+// with the saved run where the first driver has one.
+std::vector<PageConfig> configs(const BenchPlan* plan, const BenchRecord* record, const std::string& dir) {
+    std::vector<PageConfig> shown;
+    for (size_t i = 0; i < plan->configs.size(); ++i) {
+        PageConfig config{plan->configs[i]->name, "", {}};
+        for (const BenchDriverRun& driver : record->drivers) {
+            const BenchResult& result = driver.results[i];
+            if (driver.renderer.empty()) continue;  // a driver that never started
+            config.size = std::to_string(result.width) + "x" + std::to_string(result.height);
+            PageRun run = rcBenchPageRun(dir, &result, &driver.pools[i].cpuMs, &driver.pools[i].gpuMs,
+                                         plan->referenceDir);
+            if (&driver == &record->drivers.front())
+                for (const BenchConfigComparison& c : record->comparisons)
+                    if (c.index == i) run.comparison = rcBenchComparisonText(&c);
+            config.runs.push_back(run);
+        }
+        shown.push_back(config);
+    }
+    return shown;
+}
+
 }  // namespace
+
+ResultsPage rcBenchRunPage(const BenchPlan* plan, const BenchRecord* record, const BenchReport* report,
+                           const std::string& historyMachine) {
+    ResultsPage page;
+    const bool paired = record->kind == RC_BENCH_RUN_PAIRED;
+    page.header = paired ? pairedHeader(record) : roundsHeader(record);
+    if (!historyMachine.empty()) page.header.push_back(PageField{"history machine", historyMachine});
+    page.scores = report->scores;
+    page.answer = report->answer;
+    for (size_t i = 0; i < report->sections.size(); ++i)
+        (static_cast<int>(i) == report->comparison ? page.verdicts : page.sections).push_back(report->sections[i]);
+    if (paired)
+        page.pairedPlot = rcBenchPairedPlotRows(&record->paired);
+    else
+        page.configs = configs(plan, record, plan->options.reportDir);
+    return page;
+}
 
 std::string rcBenchPlatformText(const BenchResult* result) {
     return result->platform + " on " + result->device + ", frames ending in " +
@@ -82,63 +164,6 @@ PageRun rcBenchPageRun(const std::string& dir, const BenchResult* result, const 
         if (!run.picture.empty()) writeValidationPictures(dir, result, referenceDir, &run);
     }
     return run;
-}
-
-std::vector<PageField> rcBenchPageHeader(const std::vector<const BenchResult*>& firsts, const std::string& time,
-                                    const std::string& commandLine) {
-    // One value per driver, each different one once.
-    auto each = [&firsts](std::string (*value)(const BenchResult*)) {
-        std::string text;
-        for (const BenchResult* result : firsts) {
-            std::string one = value(result);
-            if (text.find(one) == std::string::npos) text += (text.empty() ? "" : "; ") + one;
-        }
-        return text.empty() ? std::string("-") : text;
-    };
-    return {
-        {"renderer", each([](const BenchResult* r) { return r->renderer; })},
-        {"GL version", each([](const BenchResult* r) { return r->version; })},
-        {"driver", each([](const BenchResult* r) { return rcBenchResultDriver(r); })},
-        {"machine", machine()},
-        {"date", time},
-        {"platform", each([](const BenchResult* r) { return rcBenchPlatformText(r); })},
-        {"swap interval", each([](const BenchResult* r) { return rcBenchSwapIntervalText(r); })},
-        {"command line", commandLine},
-    };
-}
-
-std::vector<PageField> rcBenchPairedPageHeader(const std::vector<BenchPairedResult>* results,
-                                               const std::string& baseline, const std::string& time,
-                                               const std::string& commandLine) {
-    std::string renderers;
-    for (const BenchPairedResult& r : *results)
-        if (!r.renderer.empty() && renderers.find(r.renderer) == std::string::npos)
-            renderers += (renderers.empty() ? "" : "; ") + r.renderer;
-    return {
-        {"renderer", renderers.empty() ? "-" : renderers},
-        {"paired against", baseline},
-        {"machine", machine()},
-        {"date", time},
-        {"command line", commandLine},
-    };
-}
-
-std::string rcBenchComparisonText(const SavedRun* saved, const BenchResult* result) {
-    for (const SavedConfig& old : saved->configs) {
-        if (old.config.name != result->name || old.roundMedianMs.empty() || !rcBenchTimed(result)) continue;
-        const BenchComparison c = rcBenchCompareRuns(&old, result, static_cast<int>(saved->configs.size()));
-        const BenchEstimate& e = c.estimate;
-        char text[200];
-        if (e.interval)
-            std::snprintf(text, sizeof text, "median %.3f ms, was %.3f ms: %+.1f%% (%s CI %+.1f%% to %+.1f%%, %d rounds), %s",
-                          c.newMedianMs, c.oldMedianMs, 100.0 * e.change, rcBenchLevelText(e.level).c_str(),
-                          100.0 * e.low, 100.0 * e.high, e.units, rcBenchVerdictWord(c.verdict));
-        else
-            std::snprintf(text, sizeof text, "median %.3f ms, was %.3f ms: %+.1f%%, %s (too few rounds for an interval)",
-                          c.newMedianMs, c.oldMedianMs, 100.0 * e.change, rcBenchVerdictWord(c.verdict));
-        return text;
-    }
-    return "";
 }
 
 bool rcBenchWriteResultsPage(const std::string& dir, const ResultsPage* page, std::string* error) {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "bench/program/figures/paired.h"
 #include "bench/program/figures/verdict.h"
 #include "bench/program/outputs/page.h"
-#include "bench/program/run/pairs.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ std::vector<PairedPlotRow> rcBenchPairedPlotRows(const std::vector<BenchPairedRe
         PairedPlotRow row;
         row.name = r.name;
         row.verdict = r.pictureDiffers ? "not compared" : rcBenchVerdictWord(r.verdict);
-        for (double ratio : r.softwareRenderer ? r.cpuLogRatios : r.wallLogRatios) row.changes.push_back(std::expm1(ratio));
+        for (double ratio : rcBenchPairedRatios(&r)) row.changes.push_back(std::expm1(ratio));
         row.median = r.estimate.change;
         row.interval = r.estimate.interval;
         row.low = r.estimate.low;

@@ -8,7 +8,7 @@
 #include "base/rgb_image.h"
 #include "bench/program/figures/stats.h"
 #include "bench/program/outputs/work_report.h"
-#include "bench/program/run/pairs.h"
+#include "bench/program/setup/measuring.h"
 
 namespace {
 
@@ -145,45 +145,33 @@ BenchSection driverSection(const BenchPlan* plan, const BenchRecord* record) {
     return section;
 }
 
-// The comparison with the saved run; *slower counts the configurations
-// slower than the allowance (when one is given).
-BenchSection comparisonSection(const BenchPlan* plan, const BenchRecord* record, const SavedRun* saved,
-                               int* slower) {
-    const BenchDriverRun& driver = record->drivers.front();
+// The comparison with the saved run, as the figures decided it.
+BenchSection comparisonSection(const BenchRecord* record) {
     BenchSection section;
-    const int compared = static_cast<int>(saved->configs.size());
+    const int compared = record->comparedConfigs;
     const std::string level = rcBenchLevelText(rcBenchIntervalLevel(compared));
     section.before.push_back(format(
         "compared with the saved run: the change of the geometric mean of the round medians, with its %s "
-        "confidence\ninterval from Welch's t over the rounds (%s for each of %d configurations keeps the run as a "
-        "whole 95%% sure);\nslower or faster when the interval lies beyond zero and the change beyond %.0f%%, same "
-        "when it lies within %.0f%%,\notherwise inconclusive",
+        "confidence interval from Welch's t over the rounds (%s for each of %d configurations keeps the run as a "
+        "whole 95%% sure); slower or faster when the interval lies beyond zero and the change beyond %.0f%%, same "
+        "when it lies within %.0f%%, otherwise inconclusive",
         level.c_str(), level.c_str(), compared, 100.0 * RC_BENCH_THRESHOLD, 100.0 * RC_BENCH_THRESHOLD));
     section.before.push_back(
         "across two sessions the change includes whatever the machine's speed did in between; --against runs both "
-        "sides\nin one session, in pairs, and leaves that out");
+        "sides in one session, in pairs, and leaves that out");
     BenchTable& table = section.table;
     table.columns = {name(),           right("old ms", 10), right("new ms", 10), right("change", 8),
                      right("interval", 17), right("rounds", 7), BenchColumn{"verdict", 0, true, 2}};
-    const double allowance = plan->options.failOnSlower;
-    for (size_t i = 0; i < plan->configs.size(); ++i) {
-        const BenchResult& result = driver.results[i];
-        const SavedConfig* old = nullptr;
-        for (const SavedConfig& config : saved->configs)
-            if (config.config.name == result.name) old = &config;
-        if (old == nullptr) continue;
-        if (!rcBenchTimed(&result) || old->roundMedianMs.empty()) {
-            table.rows.push_back({result.name, "-", "-", "-", "-", "-", "no timings"});
+    for (const BenchConfigComparison& c : record->comparisons) {
+        if (!c.timed) {
+            table.rows.push_back({c.name, "-", "-", "-", "-", "-", "no timings"});
             continue;
         }
-        const BenchComparison c = rcBenchCompareRuns(old, &result, compared);
-        const BenchEstimate& e = c.estimate;
-        table.rows.push_back({result.name, format("%.3f", c.oldMedianMs), format("%.3f", c.newMedianMs),
+        const BenchEstimate& e = c.time.estimate;
+        table.rows.push_back({c.name, format("%.3f", c.time.oldMedianMs), format("%.3f", c.time.newMedianMs),
                               format("%+.1f%%", 100.0 * e.change),
                               e.interval ? format("%+.1f%% %+.1f%%", 100.0 * e.low, 100.0 * e.high) : "-",
-                              format("%zu/%zu", old->roundMedianMs.size(), result.roundMedianMs.size()),
-                              rcBenchVerdictWord(c.verdict)});
-        if (allowance >= 0.0 && c.verdict == RC_BENCH_SLOWER && 100.0 * e.change > allowance) ++*slower;
+                              format("%d/%d", c.oldRounds, c.newRounds), rcBenchVerdictWord(c.time.verdict)});
     }
     return section;
 }
@@ -192,13 +180,13 @@ BenchSection comparisonSection(const BenchPlan* plan, const BenchRecord* record,
 BenchSection notes(const BenchPlan* plan, const BenchTally* tally, int validated) {
     BenchSection section;
     section.before.push_back(
-        "median, p95, p99 and worst: wall-clock frame times of the pooled rounds; the 95% confidence interval\n"
-        "of the median from order statistics; cpu ms: the CPU time of the whole process in a frame (all\n"
-        "its threads; median); gpu ms: the GL's own time for the frame from timer queries (median; - without\n"
+        "median, p95, p99 and worst: wall-clock frame times of the pooled rounds; the 95% confidence interval "
+        "of the median from order statistics; cpu ms: the CPU time of the whole process in a frame (all "
+        "its threads; median); gpu ms: the GL's own time for the frame from timer queries (median; - without "
         "them); spread: the furthest round's median from the pooled median");
     if (plan->validatePictures) {
         section.before.push_back(format("pictures: a pixel differs when a colour channel differs by more than %d of "
-                                        "255; a picture\npasses when at most %.1f%% of its pixels differ",
+                                        "255; a picture passes when at most %.1f%% of its pixels differ",
                                         RC_IMAGE_CHANNEL_TOLERANCE, 100.0 * RC_IMAGE_MAX_DIFFERING_SHARE));
         section.before.push_back(format("validation: %d passed, %d failed", validated - tally->failed, tally->failed));
     }
@@ -247,27 +235,13 @@ std::string pairedVerdictLine(const std::vector<BenchPairedResult>* results) {
     return "verdicts: " + (line.empty() ? std::string("no configuration") : line);
 }
 
-// "no driver could start: iris did not start: the GL draws with llvmpipe",
-// or an empty text when some driver started.
-std::string noDriverLine(const BenchRecord* record) {
-    std::string reasons;
-    for (const BenchDriverRun& driver : record->drivers) {
-        if (driver.started || !driver.skipped) return "";
-        reasons += (reasons.empty() ? "" : "; ") + rcBenchDriverLabel(&driver) + " " + driver.skipReason;
-    }
-    return reasons.empty() ? "" : "no driver could start: " + reasons;
-}
-
-}  // namespace
-
-BenchReport rcBenchMakeReport(const BenchPlan* plan, const BenchRecord* record, const SavedRun* saved) {
+// Each driver's tables and summary, the drivers side by side, the
+// comparison with the saved run and the notes.
+BenchReport roundsReport(const BenchPlan* plan, const BenchRecord* record) {
     BenchReport report;
-    const std::string noDriver = noDriverLine(record);
-    if (!noDriver.empty()) {
-        report.sections.push_back(BenchSection{{noDriver}, {}, {}});
-        report.tally.noDriver = true;
-        report.tally.lost = true;
-        report.answer.push_back(noDriver);
+    if (!record->noDriver.empty()) {
+        report.sections.push_back(BenchSection{{record->noDriver}, {}, {}});
+        report.answer.push_back(record->noDriver);
         return report;
     }
     int validated = 0;
@@ -281,62 +255,51 @@ BenchReport rcBenchMakeReport(const BenchPlan* plan, const BenchRecord* record, 
         if (plan->options.countWork) rcBenchAddWorkColumn(&report.sections.back().table, &driver);
         report.sections.push_back(BenchSection{driverSummary(plan, &driver), {}, {}});
         report.scores.push_back(scoreLine(&driver, record->drivers.size() > 1));
-        for (const BenchResult& result : driver.results) {
+        for (const BenchResult& result : driver.results)
             if (result.validation != RC_BENCH_NOT_VALIDATED) ++validated;
-            if (result.validation == RC_BENCH_FAIL) ++report.tally.failed;
-        }
     }
+    const BenchTally& tally = record->tally;
     if (record->drivers.size() > 1) report.sections.push_back(driverSection(plan, record));
     if (plan->validatePictures)
-        report.answer.push_back(format("validation: %d passed, %d failed", validated - report.tally.failed,
-                                       report.tally.failed));
-    if (saved != nullptr) {
+        report.answer.push_back(format("validation: %d passed, %d failed", validated - tally.failed, tally.failed));
+    if (record->compared) {
         report.comparison = static_cast<int>(report.sections.size());
-        report.sections.push_back(comparisonSection(plan, record, saved, &report.tally.slower));
+        report.sections.push_back(comparisonSection(record));
         report.answer.push_back(verdictLine(&report.sections.back().table));
         if (plan->options.countWork) {
-            report.sections.push_back(rcBenchWorkComparisonSection(plan, record, saved, &report.tally.slower));
+            report.sections.push_back(rcBenchWorkComparisonSection(record));
             report.answer.push_back(rcBenchWorkVerdictLine(&report.sections.back()));
         }
     }
-    report.tally.lost = rcBenchAnyLost(plan, record);
-    if (report.tally.lost) report.answer.push_back("some figures were lost (see the rows)");
-    report.sections.push_back(notes(plan, &report.tally, validated));
+    if (tally.lost) report.answer.push_back("some figures were lost (see the rows)");
+    report.sections.push_back(notes(plan, &tally, validated));
     if (plan->options.countWork) report.sections.back().before.push_back(rcBenchWorkNote());
     return report;
 }
 
-BenchReport rcBenchMakePairedReport(const BenchPlan* plan, const std::vector<BenchPairedResult>* results) {
+// The paired table, what it means, and the work of both sides.
+BenchReport pairedReport(const BenchPlan* plan, const BenchRecord* record) {
     BenchReport report;
     BenchSection section;
-    std::string baseline = plan->baseline;
-    for (const std::string& setting : plan->options.againstEnv) baseline += " " + setting;
-    section.before.push_back("paired with " + baseline + " in one session: this program against the baseline");
+    section.before.push_back("paired with " + record->baseline + " in one session: this program against the baseline");
     const int decided = static_cast<int>(plan->configs.size());
     const std::string level = rcBenchLevelText(rcBenchIntervalLevel(decided));
-    section.before.push_back(format("each pair is two fresh processes, one a side, that warm up for %d frames and "
-                                    "then draw %d segments of %d frames",
-                                    RC_BENCH_PAIR_WARMUP_FRAMES, RC_BENCH_PAIR_ROUNDS, RC_BENCH_PAIR_SEGMENT_FRAMES));
-    section.before.push_back(format("(fewer where frames are slow: as many as fit in about %d ms, at least 2)",
-                                    RC_BENCH_PAIR_SEGMENT_MS));
-    section.before.push_back("in turn, in balanced order; a pair's figure is the median of its segments' log-ratios, "
-                             "the change the median over");
-    section.before.push_back(format("the pairs with its distribution-free interval (the sign test's) at %s or more: "
-                                    "%s for each of %d configurations",
-                                    level.c_str(), level.c_str(), decided));
-    section.before.push_back(format("keeps the run as a whole 95%% sure; slower or faster when the interval lies "
-                                    "beyond zero and the change beyond %.0f%%,",
-                                    100.0 * RC_BENCH_THRESHOLD));
-    section.before.push_back(format("same when it lies within %.0f%%, otherwise inconclusive (more pairs could "
-                                    "decide); the measure is the CPU time",
-                                    100.0 * RC_BENCH_THRESHOLD));
-    section.before.push_back("per frame where the renderer is software (its whole cost), wall-clock time otherwise");
+    section.before.push_back(format(
+        "each pair is two fresh processes, one a side, that warm up for %d frames and then draw %d segments of %d "
+        "frames (fewer where frames are slow: as many as fit in about %d ms, at least 2) in turn, in balanced "
+        "order; a pair's figure is the median of its segments' log-ratios, the change the median over the pairs "
+        "with its distribution-free interval (the sign test's) at %s or more: %s for each of %d configurations "
+        "keeps the run as a whole 95%% sure; slower or faster when the interval lies beyond zero and the change "
+        "beyond %.0f%%, same when it lies within %.0f%%, otherwise inconclusive (more pairs could decide); the "
+        "measure is the CPU time per frame where the renderer is software (its whole cost), wall-clock time "
+        "otherwise",
+        RC_BENCH_PAIR_WARMUP_FRAMES, RC_BENCH_PAIR_ROUNDS, RC_BENCH_PAIR_SEGMENT_FRAMES, RC_BENCH_PAIR_SEGMENT_MS,
+        level.c_str(), level.c_str(), decided, 100.0 * RC_BENCH_THRESHOLD, 100.0 * RC_BENCH_THRESHOLD));
     BenchTable& table = section.table;
     table.columns = {name(),           right("measure", 7), right("change", 8), right("interval", 17),
                      right("pairs", 5), right("dropped", 7), BenchColumn{"verdict", 0, true, 2},
                      BenchColumn{"remark", 0, true, 2, true}};
-    const double allowance = plan->options.failOnSlower;
-    for (const BenchPairedResult& r : *results) {
+    for (const BenchPairedResult& r : record->paired) {
         const BenchEstimate& e = r.estimate;
         std::string remark;
         for (const std::string& why : r.dropped) remark += (remark.empty() ? "dropped: " : "; ") + why;
@@ -345,31 +308,25 @@ BenchReport rcBenchMakePairedReport(const BenchPlan* plan, const std::vector<Ben
             verdict = "not compared";
             remark = "the two sides draw different pictures" + (remark.empty() ? "" : "; " + remark);
         }
-        table.rows.push_back({r.name, e.units == 0 ? "-" : r.softwareRenderer ? "cpu" : "wall",
+        table.rows.push_back({r.name, e.units == 0 ? "-" : rcBenchPairedMeasure(&r),
                               e.units > 0 ? format("%+.1f%%", 100.0 * e.change) : "-",
                               e.interval ? format("%+.1f%% %+.1f%%", 100.0 * e.low, 100.0 * e.high) : "-",
                               std::to_string(e.units), std::to_string(r.dropped.size()), verdict, remark});
-        if (rcBenchPairedPastAllowance(&r, allowance)) ++report.tally.slower;
-        if (r.pictureDiffers) ++report.tally.failed;
-        if (e.units < 2) report.tally.lost = true;
     }
     // The page leads with the paired table, as with the comparison.
     report.comparison = static_cast<int>(report.sections.size());
     report.sections.push_back(section);
-    report.answer.push_back("this program paired against " + rcBenchPairedBaselineText(plan));
-    report.answer.push_back(pairedVerdictLine(results));
-    if (report.tally.lost) report.answer.push_back("some configurations kept fewer than two pairs (see the rows)");
-    if (plan->options.countWork) report.sections.push_back(rcBenchPairedWorkSection(plan, results, &report.tally));
+    report.answer.push_back("this program paired against " + record->baseline);
+    report.answer.push_back(pairedVerdictLine(&record->paired));
+    bool tooFewPairs = false;
+    for (const BenchPairedResult& r : record->paired) tooFewPairs = tooFewPairs || r.estimate.units < 2;
+    if (tooFewPairs) report.answer.push_back("some configurations kept fewer than two pairs (see the rows)");
+    if (plan->options.countWork) report.sections.push_back(rcBenchPairedWorkSection(record));
     return report;
 }
 
-std::string rcBenchPairedBaselineText(const BenchPlan* plan) {
-    std::string baseline = plan->baseline;
-    for (const std::string& setting : plan->options.againstEnv) baseline += " " + setting;
-    return baseline;
-}
+}  // namespace
 
-bool rcBenchPairedPastAllowance(const BenchPairedResult* result, double allowance) {
-    return !result->pictureDiffers && allowance >= 0.0 && result->verdict == RC_BENCH_SLOWER &&
-           100.0 * result->estimate.change > allowance;
+BenchReport rcBenchMakeReport(const BenchPlan* plan, const BenchRecord* record) {
+    return record->kind == RC_BENCH_RUN_PAIRED ? pairedReport(plan, record) : roundsReport(plan, record);
 }

@@ -1,149 +1,23 @@
 #include "bench/program/outputs/run_outputs.h"
 
-#include <cmath>
-#include <cstdint>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <optional>
 #include <system_error>
-#include <unistd.h>
-#include <vector>
-
-#include <unistd.h>
 
 #include "bench/program/outputs/history.h"
 #include "bench/program/outputs/json_lines.h"
 #include "bench/program/outputs/junit.h"
 #include "bench/program/outputs/page.h"
 #include "bench/program/outputs/page_content.h"
-#include "bench/program/outputs/paired_plot.h"
-#include "bench/program/run/pairs.h"
+#include "bench/program/outputs/run_history.h"
 #include "bench/program/setup/errors.h"
 #include "bench/program/setup/reference_info.h"
 
 namespace {
-
-std::optional<double> measured(double value) {
-    return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
-}
-
-// The history's row for a result whose frame times arrived.
-HistoryRow historyRow(const BenchResult* result) {
-    HistoryRow row;
-    row.renderer = result->renderer;
-    row.glVersion = result->version;
-    row.driver = rcBenchResultDriver(result);
-    row.configuration = result->name;
-    row.width = result->width;
-    row.height = result->height;
-    row.frames = static_cast<int>(result->frameMs.size());
-    row.medianMs = result->stats.medianMs;
-    row.p95Ms = measured(result->stats.p95Ms);
-    row.p99Ms = measured(result->stats.p99Ms);
-    row.worstMs = result->stats.worstMs;
-    row.medianLowMs = measured(result->stats.medianLowMs);
-    row.medianHighMs = measured(result->stats.medianHighMs);
-    row.cpuMs = measured(result->cpuMs);
-    row.gpuMs = measured(result->gpuMs);
-    row.fps = result->stats.fps;
-    row.score = result->stats.score;
-    row.platform = result->platform;
-    row.device = result->device;
-    row.frameEnd = result->frameEnd;
-    row.accumulation = result->accumulation;
-    if (result->workCounted) row.instructionsPerFrame = result->instructionsPerFrame;
-    if (result->validation != RC_BENCH_NOT_VALIDATED)
-        row.validation = result->validation == RC_BENCH_PASS ? "pass" : "fail";
-    return row;
-}
-
-// The machine the history records the run for: --machine, or the host name.
-std::string machineName(const BenchOptions* options) {
-    if (!options->machine.empty()) return options->machine;
-    char host[256] = {};
-    if (gethostname(host, sizeof host - 1) != 0 || host[0] == '\0') return "unknown";
-    return host;
-}
-
-// Adds the run to the history and, for the page, reads every recorded row
-// and paired verdict back. Returns 2 when the history cannot take the run,
-// RC_BENCH_HISTORY_LOST when the server was lost on the way, else 0.
-int appendAndReadBack(const BenchPlan* plan, const HistoryRun* run, std::vector<HistoryPoint>* history,
-                      std::vector<HistoryPairedPoint>* paired) {
-    const std::string& file = plan->options.historyFile;
-    const std::string shown = rcBenchHistoryShownLocation(file);
-    HistoryOptions options;
-    int64_t id = 0;
-    std::string error;
-    HistoryError appended = rcBenchAppendHistory(file, &options, run, &id, &error);
-    if (appended == RC_HISTORY_LOST || appended == RC_HISTORY_UNREACHABLE)
-        return rcBenchError(RC_BENCH_HISTORY_LOST, error + "; the run was not written to the history");
-    if (appended != RC_HISTORY_OK) return rcBenchError(2, error);
-    std::printf("run %lld added to the history %s\n", static_cast<long long>(id), shown.c_str());
-    if (plan->options.reportDir.empty()) return 0;
-    HistoryError read = rcBenchReadHistory(file, &options, history, &error);
-    if (read == RC_HISTORY_OK) read = rcBenchReadPairedHistory(file, &options, paired, &error);
-    if (read == RC_HISTORY_LOST || read == RC_HISTORY_UNREACHABLE)
-        return rcBenchError(RC_BENCH_HISTORY_LOST, error + "; the page shows no history");
-    if (read != RC_HISTORY_OK) return rcBenchError(2, error);
-    return 0;
-}
-
-int addToHistory(const BenchPlan* plan, const BenchRecord* record, const BenchRunFacts* facts,
-                 std::vector<HistoryPoint>* history, std::vector<HistoryPairedPoint>* paired) {
-    HistoryRun run{facts->time, facts->commandLine, machineName(&plan->options), {}, {}};
-    for (const BenchDriverRun& driver : record->drivers)
-        for (const BenchResult& result : driver.results)
-            if (rcBenchTimed(&result)) run.rows.push_back(historyRow(&result));
-    return appendAndReadBack(plan, &run, history, paired);
-}
-
-// Adds the history to a page and writes it: 0, or 1 with the message said.
-int finishPage(const std::string& dir, ResultsPage* page, bool historyShown, const std::vector<HistoryPoint>* history,
-               const std::vector<HistoryPairedPoint>* paired) {
-    page->withHistory = historyShown;
-    page->history = *history;
-    page->pairedHistory = *paired;
-    std::string error;
-    if (!rcBenchWriteResultsPage(dir, page, &error)) return rcBenchError(1, error);
-    std::printf("results page written to %s/index.html\n", dir.c_str());
-    return 0;
-}
-
-// The results page of the run. Returns 1 when it cannot be written, else 0.
-int writePage(const BenchPlan* plan, const BenchRecord* record, const BenchReport* report, const SavedRun* saved,
-              const BenchRunFacts* facts, const std::vector<HistoryPoint>* history,
-              const std::vector<HistoryPairedPoint>* paired, bool historyShown) {
-    const std::string& dir = plan->options.reportDir;
-    ResultsPage page;
-    std::vector<const BenchResult*> firsts;
-    for (const BenchDriverRun& driver : record->drivers)
-        if (!driver.renderer.empty()) firsts.push_back(&driver.results.front());
-    page.header = rcBenchPageHeader(firsts, facts->time, facts->commandLine);
-    if (!plan->options.historyFile.empty())
-        page.header.push_back(PageField{"history machine", machineName(&plan->options)});
-    page.scores = report->scores;
-    page.answer = report->answer;
-    for (size_t i = 0; i < report->sections.size(); ++i)
-        (static_cast<int>(i) == report->comparison ? page.verdicts : page.sections).push_back(report->sections[i]);
-    for (size_t i = 0; i < plan->configs.size(); ++i) {
-        PageConfig config{plan->configs[i]->name, "", {}};
-        for (const BenchDriverRun& driver : record->drivers) {
-            const BenchResult& result = driver.results[i];
-            if (driver.renderer.empty()) continue;  // a driver that never started
-            config.size = std::to_string(result.width) + "x" + std::to_string(result.height);
-            PageRun shown = rcBenchPageRun(dir, &result, &driver.pools[i].cpuMs, &driver.pools[i].gpuMs,
-                                           plan->referenceDir);
-            if (saved != nullptr && &driver == &record->drivers.front())
-                shown.comparison = rcBenchComparisonText(saved, &result);
-            config.runs.push_back(shown);
-        }
-        page.configs.push_back(config);
-    }
-    return finishPage(dir, &page, historyShown, history, paired);
-}
 
 // Whether the run's file can be written once the run is over: it is opened
 // for appending, which leaves a file that is there as it was, and a file
@@ -173,42 +47,89 @@ bool canWriteIn(const std::string& dir, std::string* error) {
     return false;
 }
 
-// The history's row of one configuration of a paired run.
-HistoryPairedRow pairedHistoryRow(const BenchPairedResult* result, const std::string& baseline) {
-    HistoryPairedRow row;
-    const BenchEstimate& e = result->estimate;
-    row.configuration = result->name;
-    row.renderer = result->renderer;
-    row.baseline = baseline;
-    row.measure = result->softwareRenderer ? "cpu" : "wall";
-    if (e.units > 0) row.change = measured(e.change);
-    if (e.interval) {
-        row.low = measured(e.low);
-        row.high = measured(e.high);
-    }
-    row.pairs = e.units;
-    row.dropped = static_cast<int>(result->dropped.size());
-    row.verdict = rcBenchVerdictWord(result->verdict);
-    row.pictureDiffers = result->pictureDiffers;
-    return row;
+// One output being written: the run, and what the outputs before it left
+// for those after (the history read back for the page).
+struct Writing {
+    const BenchPlan* plan;
+    const BenchRecord* record;
+    const BenchReport* report;
+    bool historyShown = false;
+    HistoryReadBack history;
+};
+
+// What writing an output gave: 0, or the exit status it costs; and whether
+// the outputs after it are left unwritten.
+struct Written {
+    int status = 0;
+    bool stop = false;
+};
+
+// The note beside the saved pictures, which a later --validate reads: the
+// frame and the clock's step they were drawn at. A run that lost figures
+// leaves no note, so that its pictures are not taken for references.
+Written writePictureNote(Writing* w) {
+    if (w->record->tally.lost) return {};
+    const std::string& dir = w->plan->options.pictureDir;
+    ReferenceInfo info{w->plan->pictureFrame, w->plan->stepMs};
+    std::string error;
+    if (!rcBenchWriteReferenceInfo(dir + "/" + rcBenchReferenceInfoName, &info, &error))
+        return {rcBenchError(1, error), false};
+    std::printf("pictures written to %s\n", dir.c_str());
+    return {};
 }
 
-// The results page of a paired run: the verdicts and their table lead, the
-// plot of the pairs follows. Returns 1 when it cannot be written, else 0.
-int writePairedPage(const BenchPlan* plan, const std::vector<BenchPairedResult>* results, const BenchReport* report,
-                    const BenchRunFacts* facts, const std::vector<HistoryPoint>* history,
-                    const std::vector<HistoryPairedPoint>* paired, bool historyShown) {
-    const std::string& dir = plan->options.reportDir;
-    ResultsPage page;
-    page.header = rcBenchPairedPageHeader(results, rcBenchPairedBaselineText(plan), facts->time, facts->commandLine);
-    if (!plan->options.historyFile.empty())
-        page.header.push_back(PageField{"history machine", machineName(&plan->options)});
-    page.answer = report->answer;
-    for (size_t i = 0; i < report->sections.size(); ++i)
-        (static_cast<int>(i) == report->comparison ? page.verdicts : page.sections).push_back(report->sections[i]);
-    page.pairedPlot = rcBenchPairedPlotRows(results);
-    return finishPage(dir, &page, historyShown, history, paired);
+Written writeJson(Writing* w) {
+    std::string error;
+    if (!rcBenchWriteJsonLines(w->plan->options.jsonFile, w->record, &error)) return {rcBenchError(1, error), false};
+    return {};
 }
+
+Written writeJunit(Writing* w) {
+    const std::string& file = w->plan->options.junitFile;
+    std::string error;
+    if (!rcBenchWriteJunit(file, w->record, &error)) return {rcBenchError(1, error), false};
+    std::printf("JUnit report written to %s\n", file.c_str());
+    return {};
+}
+
+// A history that cannot take the run leaves the page unwritten; when the
+// server goes away, the page still shows the run, without the history.
+Written writeHistory(Writing* w) {
+    const BenchOptions& options = w->plan->options;
+    const HistoryRun run = rcBenchHistoryRun(w->record, rcBenchHistoryMachine(&options));
+    switch (rcBenchAddToHistory(options.historyFile, &run, !options.reportDir.empty(), &w->history)) {
+        case RC_BENCH_HISTORY_REFUSED: return {2, true};
+        case RC_BENCH_HISTORY_GONE: return {RC_BENCH_HISTORY_LOST, false};
+        default: w->historyShown = true; return {};
+    }
+}
+
+Written writePage(Writing* w) {
+    const BenchOptions& options = w->plan->options;
+    const std::string machine = options.historyFile.empty() ? "" : rcBenchHistoryMachine(&options);
+    ResultsPage page = rcBenchRunPage(w->plan, w->record, w->report, machine);
+    page.withHistory = w->historyShown;
+    page.history = w->history.points;
+    page.pairedHistory = w->history.paired;
+    std::string error;
+    if (!rcBenchWriteResultsPage(options.reportDir, &page, &error)) return {rcBenchError(1, error), true};
+    std::printf("results page written to %s/index.html\n", options.reportDir.c_str());
+    return {};
+}
+
+// The outputs in the order they are written: each is asked for by an option
+// naming its file or folder.
+struct Output {
+    const std::string BenchOptions::*file;
+    Written (*write)(Writing* w);
+};
+const Output kOutputs[] = {
+    {&BenchOptions::pictureDir, writePictureNote},
+    {&BenchOptions::jsonFile, writeJson},
+    {&BenchOptions::junitFile, writeJunit},
+    {&BenchOptions::historyFile, writeHistory},
+    {&BenchOptions::reportDir, writePage},
+};
 
 }  // namespace
 
@@ -235,69 +156,14 @@ int rcBenchPrepareOutputs(const BenchPlan* plan) {
     return RC_BENCH_GO_AHEAD;
 }
 
-int rcBenchWriteOutputs(const BenchPlan* plan, const BenchRecord* record, const BenchReport* report,
-                        const SavedRun* saved, const BenchRunFacts* facts) {
-    const BenchOptions& options = plan->options;
+int rcBenchWriteOutputs(const BenchPlan* plan, const BenchRecord* record, const BenchReport* report) {
+    Writing writing{plan, record, report, false, {}};
     int status = 0;
-    std::string error;
-    if (!options.pictureDir.empty() && !report->tally.lost) {
-        ReferenceInfo info{plan->pictureFrame, plan->stepMs};
-        if (!rcBenchWriteReferenceInfo(options.pictureDir + "/" + rcBenchReferenceInfoName, &info, &error))
-            status = rcBenchError(1, error);
-        else
-            std::printf("pictures written to %s\n", options.pictureDir.c_str());
+    for (const Output& output : kOutputs) {
+        if ((plan->options.*output.file).empty()) continue;
+        const Written written = output.write(&writing);
+        if (written.status != 0) status = written.status;
+        if (written.stop) break;
     }
-    if (!options.jsonFile.empty() && !rcBenchWriteJsonLines(options.jsonFile, record, &error))
-        status = rcBenchError(1, error);
-    if (!options.junitFile.empty() && !rcBenchWriteJunit(options.junitFile, plan, record, saved, &error))
-        status = rcBenchError(1, error);
-    else if (!options.junitFile.empty())
-        std::printf("JUnit report written to %s\n", options.junitFile.c_str());
-    std::vector<HistoryPoint> history;
-    std::vector<HistoryPairedPoint> paired;
-    bool historyShown = !options.historyFile.empty();
-    if (historyShown) {
-        int added = addToHistory(plan, record, facts, &history, &paired);
-        if (added == 2) return 2;
-        // The server went away: the page still shows this run's figures.
-        if (added == RC_BENCH_HISTORY_LOST) {
-            status = RC_BENCH_HISTORY_LOST;
-            historyShown = false;
-        }
-    }
-    if (!options.reportDir.empty() && writePage(plan, record, report, saved, facts, &history, &paired, historyShown) != 0)
-        return 1;
-    return status;
-}
-
-int rcBenchWritePairedOutputs(const BenchPlan* plan, const std::vector<BenchPairedResult>* results,
-                              const BenchReport* report, const BenchRunFacts* facts) {
-    const BenchOptions& options = plan->options;
-    int status = 0;
-    std::string error;
-    if (!options.jsonFile.empty() && !rcBenchWritePairedJsonLines(options.jsonFile, plan->baseline, results, &error))
-        status = rcBenchError(1, error);
-    if (!options.junitFile.empty() && !rcBenchWritePairedJunit(options.junitFile, plan, results, &error))
-        status = rcBenchError(1, error);
-    else if (!options.junitFile.empty())
-        std::printf("JUnit report written to %s\n", options.junitFile.c_str());
-    std::vector<HistoryPoint> history;
-    std::vector<HistoryPairedPoint> paired;
-    bool historyShown = !options.historyFile.empty();
-    if (historyShown) {
-        const std::string baseline = rcBenchPairedBaselineText(plan);
-        HistoryRun run{facts->time, facts->commandLine, machineName(&options), {}, {}};
-        for (const BenchPairedResult& result : *results) run.paired.push_back(pairedHistoryRow(&result, baseline));
-        int added = appendAndReadBack(plan, &run, &history, &paired);
-        if (added == 2) return 2;
-        // The server went away: the page still shows this run's verdicts.
-        if (added == RC_BENCH_HISTORY_LOST) {
-            status = RC_BENCH_HISTORY_LOST;
-            historyShown = false;
-        }
-    }
-    if (!options.reportDir.empty() &&
-        writePairedPage(plan, results, report, facts, &history, &paired, historyShown) != 0)
-        return 1;
     return status;
 }

@@ -1,13 +1,13 @@
 // The files a run writes once its tables are shown: the note beside the
-// saved pictures, the JSON lines, the run's rows in the history and the
-// results page. Each renders the run's record; the folders and the history
-// are checked before the run, so that no problem with them costs a run's time.
+// saved pictures, the JSON lines, the JUnit report, the run's rows in the
+// history and the results page. Each renders the run's record, whose
+// decisions were made before; the files, folders and the history are
+// checked before the run, so that no problem with them costs a run's time.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "bench/program/figures/compare.h"
 #include "bench/program/figures/run_record.h"
 #include "bench/program/outputs/report.h"
 #include "bench/program/setup/plan.h"
@@ -27,24 +27,10 @@ int rcBenchPrepareOutputs(const BenchPlan* plan);
 // server was lost: the history does not hold the run.
 enum { RC_BENCH_HISTORY_LOST = 5 };
 
-// The run's facts for the history and the page: when it started and how.
-struct BenchRunFacts {
-    std::string time;         // ISO 8601, UTC
-    std::string commandLine;  // as a shell would take it back
-};
-
-// Writes what the options ask for; saved is the run compared with (nullptr:
-// none). Returns 2 when the history cannot take the run (the page is not
-// written then), RC_BENCH_HISTORY_LOST when the connection to the history
-// server was lost (the page is written without the history), 1 when a file
-// could not be written, else 0.
-int rcBenchWriteOutputs(const BenchPlan* plan, const BenchRecord* record, const BenchReport* report,
-                        const SavedRun* saved, const BenchRunFacts* facts);
-
-struct BenchPairedResult;
-
-// The same for a paired run (--against): the JSON lines, the JUnit report,
-// the verdicts in the history and the results page with the plot of the
-// pairs, with the same returns.
-int rcBenchWritePairedOutputs(const BenchPlan* plan, const std::vector<BenchPairedResult>* results,
-                              const BenchReport* report, const BenchRunFacts* facts);
+// Writes every output the options ask for, in turn: the note beside the
+// saved pictures, the JSON lines, the JUnit report, the run in the history
+// and the results page. Returns 2 when the history cannot take the run (the
+// page is not written then), RC_BENCH_HISTORY_LOST when the connection to
+// the history server was lost (the page is written without the history), 1
+// when a file could not be written, else 0.
+int rcBenchWriteOutputs(const BenchPlan* plan, const BenchRecord* record, const BenchReport* report);

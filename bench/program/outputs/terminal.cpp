@@ -1,6 +1,10 @@
 #include "bench/program/outputs/terminal.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -44,7 +48,39 @@ std::string padded(const std::string& text, const BenchColumn& column) {
     return out + (column.left ? text + fill : fill + text);
 }
 
+// The width paragraphs are wrapped to: the terminal's, where standard
+// output is one; else COLUMNS where it is set; else a width that keeps a
+// log readable.
+int terminalWidth() {
+    winsize size{};
+    if (isatty(STDOUT_FILENO) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col >= 20) return size.ws_col;
+    const char* columns = std::getenv("COLUMNS");
+    const int given = columns != nullptr ? std::atoi(columns) : 0;
+    return given >= 20 ? given : RC_BENCH_LOG_WIDTH;
+}
+
 }  // namespace
+
+std::string rcBenchWrapParagraph(const std::string& paragraph, int width) {
+    const size_t indent = paragraph.find_first_not_of(' ');
+    if (indent == std::string::npos) return "\n";
+    const std::string margin(indent, ' ');
+    std::string out, line = margin;
+    size_t at = indent;
+    while (at < paragraph.size()) {
+        size_t end = paragraph.find(' ', at);
+        if (end == std::string::npos) end = paragraph.size();
+        const std::string word = paragraph.substr(at, end - at);
+        at = end + 1;
+        if (word.empty()) continue;
+        if (line.size() > margin.size() && line.size() + 1 + word.size() > static_cast<size_t>(width)) {
+            out += line + "\n";
+            line = margin;
+        }
+        line += (line.size() > margin.size() ? " " : "") + word;
+    }
+    return out + line + "\n";
+}
 
 void rcBenchShowRunStart(const BenchPlan* plan) {
     if (plan->rounds > 1)
@@ -85,11 +121,14 @@ std::string rcBenchTableText(const BenchTable* table) {
 }
 
 void rcBenchShowReport(const BenchReport* report) {
+    const int width = terminalWidth();
     for (const BenchSection& section : report->sections) {
         std::printf("\n");
-        for (const std::string& line : section.before) std::printf("%s\n", line.c_str());
+        for (const std::string& paragraph : section.before)
+            std::printf("%s", rcBenchWrapParagraph(paragraph, width).c_str());
         std::printf("%s", rcBenchTableText(&section.table).c_str());
-        for (const std::string& line : section.after) std::printf("%s\n", line.c_str());
+        for (const std::string& paragraph : section.after)
+            std::printf("%s", rcBenchWrapParagraph(paragraph, width).c_str());
     }
     std::fflush(stdout);
 }

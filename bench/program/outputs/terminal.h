@@ -24,5 +24,15 @@ void rcBenchShowRunEnd(const BenchRecord* record);
 // A table as aligned lines of text, each ending in a line break.
 std::string rcBenchTableText(const BenchTable* table);
 
-// The report's sections, each after a blank line.
+// Where standard output is no terminal and COLUMNS is not set, paragraphs
+// are wrapped to this width.
+enum { RC_BENCH_LOG_WIDTH = 110 };
+
+// A paragraph as lines of at most width characters (a word longer than
+// that on a line of its own), each ending in a line break; the
+// paragraph's leading spaces indent every line.
+std::string rcBenchWrapParagraph(const std::string& paragraph, int width);
+
+// The report's sections, each after a blank line, the paragraphs wrapped
+// to the terminal's width.
 void rcBenchShowReport(const BenchReport* report);

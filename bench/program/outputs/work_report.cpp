@@ -5,8 +5,7 @@
 #include <utility>
 
 #include "bench/program/figures/work.h"
-#include "bench/program/run/pairs.h"
-#include "bench/program/run/work_count.h"
+#include "bench/program/setup/measuring.h"
 
 namespace {
 
@@ -20,9 +19,9 @@ std::string percent(double share) {
 std::vector<std::string> gateLines(const char* what) {
     char gate[512];
     std::snprintf(gate, sizeof gate,
-                  "work compared %s: the instructions per frame of the whole process (program and driver,\n"
-                  "every thread), counted under valgrind: slower or faster in work when the count changes by more\n"
-                  "than %.0f%%, same within it; no interval: counts do not drift with the machine's speed (identical\n"
+                  "work compared %s: the instructions per frame of the whole process (program and driver, "
+                  "every thread), counted under valgrind: slower or faster in work when the count changes by more "
+                  "than %.0f%%, same within it; no interval: counts do not drift with the machine's speed (identical "
                   "runs differ by 0.12%% at most), but they also leave out what only a time sees: memory, cache misses, waiting",
                   what, 100.0 * RC_BENCH_WORK_THRESHOLD);
     return {gate};
@@ -42,8 +41,8 @@ BenchColumn column(const char* heading, int width, bool left = false) {
 std::string rcBenchWorkNote() {
     char note[400];
     std::snprintf(note, sizeof note,
-                  "instr/frame: the instructions per frame of the whole process (program and driver, every thread),\n"
-                  "counted under valgrind with Mesa's shader cache off: frames %d to %d of one process, per frame\n"
+                  "instr/frame: the instructions per frame of the whole process (program and driver, every thread), "
+                  "counted under valgrind with Mesa's shader cache off: frames %d to %d of one process, per frame "
                   "(%d to %d with antialiasing); work, not time: it does not drift with the machine's speed",
                   RC_BENCH_COUNT_FIRST_FRAMES + 1, RC_BENCH_COUNT_SECOND_FRAMES, RC_BENCH_COUNT_FIRST_FRAMES_ANTIALIAS + 1,
                   RC_BENCH_COUNT_SECOND_FRAMES_ANTIALIAS);
@@ -58,56 +57,42 @@ void rcBenchAddWorkColumn(BenchTable* table, const BenchDriverRun* driver) {
     }
 }
 
-BenchSection rcBenchWorkComparisonSection(const BenchPlan* plan, const BenchRecord* record, const SavedRun* saved,
-                                          int* slower) {
+BenchSection rcBenchWorkComparisonSection(const BenchRecord* record) {
     BenchSection section;
     section.before = gateLines("with the saved run");
     BenchTable& table = section.table;
     table.columns = {BenchColumn{"configuration", 18, true, 0}, column("old", 11), column("new", 11),
                      column("change", 8), column("verdict", 0, true)};
-    const double allowance = plan->options.failOnSlower;
-    for (const BenchResult& result : record->drivers.front().results) {
-        const SavedConfig* old = nullptr;
-        for (const SavedConfig& config : saved->configs)
-            if (config.config.name == result.name) old = &config;
-        if (old == nullptr) continue;
-        if (!result.workCounted || !old->workCounted) {
-            table.rows.push_back({result.name, old->workCounted ? rcBenchInstructionsText(old->instructionsPerFrame) : "-",
-                                  result.workCounted ? rcBenchInstructionsText(result.instructionsPerFrame) : "-", "-",
-                                  old->workCounted ? "not counted" : "not counted in the saved run"});
+    for (const BenchConfigComparison& c : record->comparisons) {
+        const double oldCount = c.oldInstructionsPerFrame, newCount = c.newInstructionsPerFrame;
+        if (!c.newWorkCounted || !c.oldWorkCounted) {
+            table.rows.push_back({c.name, c.oldWorkCounted ? rcBenchInstructionsText(oldCount) : "-",
+                                  c.newWorkCounted ? rcBenchInstructionsText(newCount) : "-", "-",
+                                  c.oldWorkCounted ? "not counted" : "not counted in the saved run"});
             continue;
         }
-        const double change = rcBenchWorkChange(old->instructionsPerFrame, result.instructionsPerFrame);
-        const int verdict = rcBenchWorkVerdict(old->instructionsPerFrame, result.instructionsPerFrame);
-        table.rows.push_back({result.name, rcBenchInstructionsText(old->instructionsPerFrame),
-                              rcBenchInstructionsText(result.instructionsPerFrame), percent(change),
-                              rcBenchVerdictWord(verdict)});
-        if (rcBenchWorkPastAllowance(old->instructionsPerFrame, result.instructionsPerFrame, allowance)) ++*slower;
+        table.rows.push_back({c.name, rcBenchInstructionsText(oldCount), rcBenchInstructionsText(newCount),
+                              percent(rcBenchWorkChange(oldCount, newCount)),
+                              rcBenchVerdictWord(rcBenchWorkVerdict(oldCount, newCount))});
     }
     return section;
 }
 
-BenchSection rcBenchPairedWorkSection(const BenchPlan* plan, const std::vector<BenchPairedResult>* results,
-                                      BenchTally* tally) {
+BenchSection rcBenchPairedWorkSection(const BenchRecord* record) {
     BenchSection section;
     section.before = gateLines("with the baseline");
     BenchTable& table = section.table;
     table.columns = {BenchColumn{"configuration", 18, true, 0}, column("baseline", 11), column("this", 11),
                      column("change", 8), column("verdict", 0, true), BenchColumn{"remark", 0, true, 2, true}};
-    const double allowance = plan->options.failOnSlower;
-    for (const BenchPairedResult& r : *results) {
+    for (const BenchPairedResult& r : record->paired) {
         if (!r.workCounted) {
             table.rows.push_back({r.name, "-", "-", "-", "lost", r.workLost});
-            tally->lost = true;
             continue;
         }
-        const double change = rcBenchWorkChange(r.baselineInstructionsPerFrame, r.instructionsPerFrame);
-        const int verdict = rcBenchWorkVerdict(r.baselineInstructionsPerFrame, r.instructionsPerFrame);
-        table.rows.push_back({r.name, rcBenchInstructionsText(r.baselineInstructionsPerFrame),
-                              rcBenchInstructionsText(r.instructionsPerFrame), percent(change),
-                              rcBenchVerdictWord(verdict), ""});
-        if (rcBenchWorkPastAllowance(r.baselineInstructionsPerFrame, r.instructionsPerFrame, allowance))
-            ++tally->slower;
+        const double oldCount = r.baselineInstructionsPerFrame, newCount = r.instructionsPerFrame;
+        table.rows.push_back({r.name, rcBenchInstructionsText(oldCount), rcBenchInstructionsText(newCount),
+                              percent(rcBenchWorkChange(oldCount, newCount)),
+                              rcBenchVerdictWord(rcBenchWorkVerdict(oldCount, newCount)), ""});
     }
     return section;
 }

@@ -8,12 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/program/figures/compare.h"
 #include "bench/program/figures/run_record.h"
 #include "bench/program/outputs/report.h"
 #include "bench/program/setup/plan.h"
-
-struct BenchPairedResult;
 
 // Adds an "instr/frame" column to a driver's table whose rows are its
 // results in order.
@@ -22,15 +19,12 @@ void rcBenchAddWorkColumn(BenchTable* table, const BenchDriverRun* driver);
 // What the column means, for the notes under the tables.
 std::string rcBenchWorkNote();
 
-// The first driver's counts against the saved run's; *slower counts those
-// with more work than --fail-on-slower allows.
-BenchSection rcBenchWorkComparisonSection(const BenchPlan* plan, const BenchRecord* record, const SavedRun* saved,
-                                          int* slower);
+// The first driver's counts against the saved run's.
+BenchSection rcBenchWorkComparisonSection(const BenchRecord* record);
 
-// This program's counts against the baseline's; a count that failed is
-// lost, more work than --fail-on-slower allows counts as slower.
-BenchSection rcBenchPairedWorkSection(const BenchPlan* plan, const std::vector<BenchPairedResult>* results,
-                                      BenchTally* tally);
+// This program's counts against the baseline's in a paired run; a count
+// that failed is lost.
+BenchSection rcBenchPairedWorkSection(const BenchRecord* record);
 
 // "work against the saved run: 1 slower, 9 same" from the section's table.
 std::string rcBenchWorkVerdictLine(const BenchSection* section);

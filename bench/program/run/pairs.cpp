@@ -199,12 +199,6 @@ bool rcBenchWantsMorePairs(const BenchEstimate* estimate, int verdict, int pairs
     return pairs < RC_BENCH_PAIRS_WITHOUT_A_CHANGE || std::fabs(estimate->change) >= RC_BENCH_THRESHOLD / 2;
 }
 
-void rcBenchPairedVerdict(BenchPairedResult* result, double level) {
-    const std::vector<double>& ratios = result->softwareRenderer ? result->cpuLogRatios : result->wallLogRatios;
-    result->estimate = rcBenchPairedEstimate(ratios, level);
-    result->verdict = rcBenchVerdict(&result->estimate, RC_BENCH_THRESHOLD);
-}
-
 int rcBenchRunPairs(const BenchPlan* plan, std::vector<BenchPairedResult>* results) {
     const std::string self = rcExecutablePath();
     tkHoldDisplay();

@@ -10,41 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/program/figures/paired.h"
 #include "bench/program/figures/verdict.h"
+#include "bench/program/setup/measuring.h"
 #include "bench/program/setup/plan.h"
-
-enum {
-    RC_BENCH_PAIR_WARMUP_FRAMES = 30,
-    RC_BENCH_PAIR_SEGMENT_FRAMES = 10,  // the most frames of a segment
-    RC_BENCH_PAIR_SEGMENT_MS = 60,      // fewer frames where ten would take longer than this
-    RC_BENCH_PAIR_ROUNDS = 12,          // segments each side draws in a pair
-    // An inconclusive configuration gets pairs added up to this many; past
-    // it, up to --max-pairs, only while its change is at least half the
-    // threshold. A pair's own bias here has a spread of about 4 % that more
-    // rounds do not narrow (16 pairs of 12, 20 and 40 rounds: 4.1, 3.6 and
-    // 4.6 %), so a change near the threshold needs about forty pairs to be
-    // found, and a configuration with none to find would take as long.
-    RC_BENCH_PAIRS_WITHOUT_A_CHANGE = 20,
-};
-
-// What the pairs of one configuration gave.
-struct BenchPairedResult {
-    std::string name;
-    std::string renderer;
-    bool softwareRenderer = false;  // CPU time is then the renderer's whole cost
-    std::vector<double> cpuLogRatios;   // one per pair kept: log(this / baseline)
-    std::vector<double> wallLogRatios;
-    std::vector<std::string> dropped;   // why each dropped pair was dropped
-    bool pictureDiffers = false;        // the baseline draws another picture
-    BenchEstimate estimate;             // of the measure the verdict rests on
-    int verdict = RC_BENCH_INCONCLUSIVE;
-    // With --count-work: both sides' instructions per frame (run/work_count.h),
-    // or why they could not be counted.
-    bool workCounted = false;
-    double instructionsPerFrame = 0.0;
-    double baselineInstructionsPerFrame = 0.0;
-    std::string workLost;
-};
 
 // Whether this program's side draws first in a round of a pair: the first
 // pair starts with this program, every other pair with the baseline, and
@@ -62,10 +31,6 @@ int rcBenchSegmentFrames(double warmupFrameMs);
 // RC_BENCH_PAIRS_WITHOUT_A_CHANGE only while the change is at least half
 // the threshold either way.
 bool rcBenchWantsMorePairs(const BenchEstimate* estimate, int verdict, int pairs, int maxPairs);
-
-// The verdict of the pairs kept, its interval at the level given: on CPU
-// time with a software renderer, on wall time otherwise.
-void rcBenchPairedVerdict(BenchPairedResult* result, double level);
 
 // Runs the pairs of every planned configuration. Returns RC_BENCH_GO_AHEAD,
 // or the exit status to end with (the message printed) when the baseline does

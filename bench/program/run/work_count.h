@@ -22,27 +22,10 @@
 
 #include "bench/program/figures/run_record.h"
 #include "bench/program/setup/options.h"
+#include "bench/program/setup/measuring.h"
 #include "bench/program/setup/plan.h"
 
 struct BenchPairedResult;
-
-// The frames counted: those after the first number of frames, up to the
-// second. llvmpipe compiles a shader variant the first time a frame needs
-// it, and on the ride's first frames new variants keep coming: the default
-// configuration compiles in frames 1 and 11 (600 million instructions
-// each), and after frame 30 no more; frames 30-50 and 50-70 counted alike
-// (12.7 M and 12.9 M a frame). So 30 frames are drawn first, then 20
-// counted. Under valgrind llvmpipe draws a 320x200 frame in about 0.4 s,
-// while its start-up (compiling the first shaders under the
-// instrumentation) takes about half a minute: the start-up, not the
-// frames, is most of a count. Antialiasing draws each frame eight times:
-// 10 of its frames are counted (80 passes).
-enum {
-    RC_BENCH_COUNT_FIRST_FRAMES = 30,
-    RC_BENCH_COUNT_SECOND_FRAMES = 50,
-    RC_BENCH_COUNT_FIRST_FRAMES_ANTIALIAS = 30,
-    RC_BENCH_COUNT_SECOND_FRAMES_ANTIALIAS = 40,
-};
 
 // Before the run: with --count-work, valgrind must be on PATH. Returns
 // RC_BENCH_GO_AHEAD, or 2 with one line saying what to install.

@@ -1,0 +1,20 @@
+// Why a configuration fails its run: the gates a run holds each
+// configuration to, and the one line that says how it failed.
+#pragma once
+
+#include <string>
+
+enum BenchFailureKind {
+    RC_BENCH_FAILED_VALIDATION = 0,  // its picture failed the comparison with the reference
+    RC_BENCH_FAILED_PICTURES_DIFFER, // a paired run's two sides drew different pictures
+    RC_BENCH_FAILED_LOST,            // a figure it needs is missing
+    RC_BENCH_FAILED_SLOWER,          // slower, or more work, than --fail-on-slower allows
+};
+
+struct BenchFailure {
+    int kind;         // BenchFailureKind
+    std::string why;  // "picture: FAIL (worst difference ...)", "lost: load figures: ..."
+};
+
+// "validation", "picture", "lost" or "slower": the kind as reports name it.
+const char* rcBenchFailureKindName(int kind);

@@ -1,0 +1,40 @@
+// What a paired run (--against) found of one configuration: the log-ratios
+// of the pairs kept, this program's time over the baseline's, and the
+// verdict made of them; with --count-work, both sides' counted work.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "bench/program/figures/failure.h"
+#include "bench/program/figures/verdict.h"
+
+struct BenchPairedResult {
+    std::string name;
+    std::string renderer;
+    bool softwareRenderer = false;  // CPU time is then the renderer's whole cost
+    std::vector<double> cpuLogRatios;   // one per pair kept: log(this / baseline)
+    std::vector<double> wallLogRatios;
+    std::vector<std::string> dropped;   // why each dropped pair was dropped
+    bool pictureDiffers = false;        // the baseline draws another picture
+    BenchEstimate estimate;             // of the measure the verdict rests on
+    int verdict = RC_BENCH_INCONCLUSIVE;
+    // With --count-work: both sides' instructions per frame (run/work_count.h),
+    // or why they could not be counted.
+    bool workCounted = false;
+    double instructionsPerFrame = 0.0;
+    double baselineInstructionsPerFrame = 0.0;
+    std::string workLost;
+    // The gates it failed, decided once the run is over (figures/decisions.h).
+    std::vector<BenchFailure> failures;
+};
+
+// The verdict of the pairs kept, its interval at the level given: on CPU
+// time with a software renderer, on wall time otherwise.
+void rcBenchPairedVerdict(BenchPairedResult* result, double level);
+
+// The measure the verdict rests on: "cpu" or "wall".
+const char* rcBenchPairedMeasure(const BenchPairedResult* result);
+
+// The log-ratios of that measure, one per pair kept.
+const std::vector<double>& rcBenchPairedRatios(const BenchPairedResult* result);

@@ -1,0 +1,114 @@
+#include "bench/program/outputs/run_history.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+#include "bench/program/setup/errors.h"
+
+namespace {
+
+std::optional<double> measured(double value) {
+    return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+// The history's row for a result whose frame times arrived.
+HistoryRow historyRow(const BenchResult* result) {
+    HistoryRow row;
+    row.renderer = result->renderer;
+    row.glVersion = result->version;
+    row.driver = rcBenchResultDriver(result);
+    row.configuration = result->name;
+    row.width = result->width;
+    row.height = result->height;
+    row.frames = static_cast<int>(result->frameMs.size());
+    row.medianMs = result->stats.medianMs;
+    row.p95Ms = measured(result->stats.p95Ms);
+    row.p99Ms = measured(result->stats.p99Ms);
+    row.worstMs = result->stats.worstMs;
+    row.medianLowMs = measured(result->stats.medianLowMs);
+    row.medianHighMs = measured(result->stats.medianHighMs);
+    row.cpuMs = measured(result->cpuMs);
+    row.gpuMs = measured(result->gpuMs);
+    row.fps = result->stats.fps;
+    row.score = result->stats.score;
+    row.platform = result->platform;
+    row.device = result->device;
+    row.frameEnd = result->frameEnd;
+    row.accumulation = result->accumulation;
+    if (result->workCounted) row.instructionsPerFrame = result->instructionsPerFrame;
+    if (result->validation != RC_BENCH_NOT_VALIDATED)
+        row.validation = result->validation == RC_BENCH_PASS ? "pass" : "fail";
+    return row;
+}
+
+// The history's row of one configuration of a paired run.
+HistoryPairedRow pairedRow(const BenchPairedResult* result, const std::string& baseline) {
+    HistoryPairedRow row;
+    const BenchEstimate& e = result->estimate;
+    row.configuration = result->name;
+    row.renderer = result->renderer;
+    row.baseline = baseline;
+    row.measure = rcBenchPairedMeasure(result);
+    if (e.units > 0) row.change = measured(e.change);
+    if (e.interval) {
+        row.low = measured(e.low);
+        row.high = measured(e.high);
+    }
+    row.pairs = e.units;
+    row.dropped = static_cast<int>(result->dropped.size());
+    row.verdict = rcBenchVerdictWord(result->verdict);
+    row.pictureDiffers = result->pictureDiffers;
+    return row;
+}
+
+}  // namespace
+
+std::string rcBenchHistoryMachine(const BenchOptions* options) {
+    if (!options->machine.empty()) return options->machine;
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) != 0 || host[0] == '\0') return "unknown";
+    return host;
+}
+
+HistoryRun rcBenchHistoryRun(const BenchRecord* record, const std::string& machine) {
+    HistoryRun run{record->time, record->commandLine, machine, {}, {}};
+    for (const BenchDriverRun& driver : record->drivers)
+        for (const BenchResult& result : driver.results)
+            if (rcBenchTimed(&result)) run.rows.push_back(historyRow(&result));
+    for (const BenchPairedResult& result : record->paired) run.paired.push_back(pairedRow(&result, record->baseline));
+    return run;
+}
+
+int rcBenchAddToHistory(const std::string& location, const HistoryRun* run, bool readBack,
+                        HistoryReadBack* history) {
+    HistoryOptions options;
+    int64_t id = 0;
+    std::string error;
+    HistoryError appended = rcBenchAppendHistory(location, &options, run, &id, &error);
+    if (appended == RC_HISTORY_LOST || appended == RC_HISTORY_UNREACHABLE) {
+        rcBenchError(0, error + "; the run was not written to the history");
+        return RC_BENCH_HISTORY_GONE;
+    }
+    if (appended != RC_HISTORY_OK) {
+        rcBenchError(0, error);
+        return RC_BENCH_HISTORY_REFUSED;
+    }
+    std::printf("run %lld added to the history %s\n", static_cast<long long>(id),
+                rcBenchHistoryShownLocation(location).c_str());
+    if (!readBack) return RC_BENCH_HISTORY_ADDED;
+    HistoryError read = rcBenchReadHistory(location, &options, &history->points, &error);
+    if (read == RC_HISTORY_OK) read = rcBenchReadPairedHistory(location, &options, &history->paired, &error);
+    if (read == RC_HISTORY_LOST || read == RC_HISTORY_UNREACHABLE) {
+        rcBenchError(0, error + "; the page shows no history");
+        return RC_BENCH_HISTORY_GONE;
+    }
+    if (read != RC_HISTORY_OK) {
+        rcBenchError(0, error);
+        return RC_BENCH_HISTORY_REFUSED;
+    }
+    return RC_BENCH_HISTORY_ADDED;
+}

@@ -1,0 +1,37 @@
+// The run's rows in the history (--history): each timed result of a run of
+// rounds, or each verdict of a paired run, added in one transaction under
+// the machine's name; and, for the results page, every recorded row and
+// paired verdict read back.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "bench/program/figures/run_record.h"
+#include "bench/program/outputs/history.h"
+#include "bench/program/setup/options.h"
+
+// The machine the history records the run for: --machine, or the host name.
+std::string rcBenchHistoryMachine(const BenchOptions* options);
+
+// The history's rows of the run.
+HistoryRun rcBenchHistoryRun(const BenchRecord* record, const std::string& machine);
+
+// What the page shows of the history: every recorded row and paired
+// verdict, this run's included.
+struct HistoryReadBack {
+    std::vector<HistoryPoint> points;
+    std::vector<HistoryPairedPoint> paired;
+};
+
+// How adding the run went.
+enum HistoryOutcome {
+    RC_BENCH_HISTORY_ADDED = 0,  // and, where asked for, read back
+    RC_BENCH_HISTORY_REFUSED,    // the history cannot take the run (message printed)
+    RC_BENCH_HISTORY_GONE,       // the server was lost on the way (message printed)
+};
+
+// Adds the run to the history at location, saying so on the terminal,
+// and with readBack reads the whole history back into *history.
+int rcBenchAddToHistory(const std::string& location, const HistoryRun* run, bool readBack,
+                        HistoryReadBack* history);
