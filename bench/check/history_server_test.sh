@@ -1,6 +1,6 @@
 #!/bin/bash
 # The run history on a private PostgreSQL server, end to end, a paired run's
-# verdicts and the upgrade from schema 2 among the rest. The test makes
+# verdicts and the upgrade of every earlier schema among the rest. The test makes
 # its own server (Debian's binaries, initdb into a scratch folder, a Unix
 # socket in that folder and no TCP port), and stops it at the end. Root may
 # not run the server, so under root it runs as the postgres user.
@@ -52,7 +52,7 @@ trap stop_server EXIT
 
 psql() { "$pg_bin/psql" -X -q -v ON_ERROR_STOP=1 -h "$scratch" -U zarelloop "$@"; }
 uri() { echo "postgresql://${2:-zarelloop}@/$1?host=$scratch"; }
-for db in fleet page other newer older; do psql -d postgres -c "CREATE DATABASE $db" || exit 1; done
+for db in fleet page other newer; do psql -d postgres -c "CREATE DATABASE $db" || exit 1; done
 psql -d postgres -c "CREATE ROLE secret LOGIN PASSWORD 'right'" || exit 1
 psql -d other -c "CREATE TABLE invoices (id integer)" || exit 1
 psql -d newer -c "CREATE TABLE zarelloop_schema (version integer); INSERT INTO zarelloop_schema VALUES (99)" || exit 1
@@ -170,8 +170,16 @@ grep -q 'The latest paired run of every machine' "$output/paired/index.html" ||
 "$check" --browser "$browser" --page "$output/paired/index.html" --profile "$output/browser" \
     --screenshot "$output/paired.png" --pictures 0 --plots 2 --pair-dots 2 || fail "the paired run's page in the browser"
 
-# A history of schema version 2 is upgraded in place and keeps its run.
-psql -d older -c "CREATE TABLE zarelloop_schema (version INTEGER NOT NULL); INSERT INTO zarelloop_schema VALUES (2);
+# Every earlier history a server can hold is upgraded in place, keeps its run
+# and ends with the columns of a history this program makes new (page).
+# The server came with version 2, so no server history of version 1 exists;
+# version 2 was written first without the platform columns, then with them.
+# A history the previous program made at version 3 has those columns too.
+older_runs="INSERT INTO runs (time, command_line, machine) VALUES ('2025-12-01T10:00:00Z', 'zarelloop-bench', 'rig-a');"
+older_results="INSERT INTO results (run_id, time, renderer, gl_version, driver, configuration, width, height,
+    frames, median_ms, worst_ms, fps, score) VALUES (1, '2025-12-01T10:00:00Z', 'llvmpipe', '4.5', 'llvmpipe',
+    'default', 320, 200, 300, 3.0, 9.0, 333.3, 3333);"
+older_tables="CREATE TABLE zarelloop_schema (version INTEGER NOT NULL);
     CREATE TABLE runs (id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY, time TEXT NOT NULL,
         command_line TEXT NOT NULL, machine TEXT NOT NULL DEFAULT '');
     CREATE TABLE results (run_id BIGINT NOT NULL REFERENCES runs(id), time TEXT NOT NULL, renderer TEXT NOT NULL,
@@ -179,17 +187,38 @@ psql -d older -c "CREATE TABLE zarelloop_schema (version INTEGER NOT NULL); INSE
         height INTEGER NOT NULL, frames INTEGER NOT NULL, median_ms DOUBLE PRECISION NOT NULL,
         p95_ms DOUBLE PRECISION, p99_ms DOUBLE PRECISION, worst_ms DOUBLE PRECISION NOT NULL,
         median_low_ms DOUBLE PRECISION, median_high_ms DOUBLE PRECISION, cpu_ms DOUBLE PRECISION,
-        gpu_ms DOUBLE PRECISION, fps DOUBLE PRECISION NOT NULL, score INTEGER NOT NULL, validation TEXT,
-        platform TEXT, device TEXT, frame_end TEXT, accumulation TEXT, PRIMARY KEY (run_id, driver, configuration));
-    INSERT INTO runs (time, command_line, machine) VALUES ('2025-12-01T10:00:00Z', 'zarelloop-bench', 'rig-a');
-    INSERT INTO results VALUES (1, '2025-12-01T10:00:00Z', 'llvmpipe', '4.5', 'llvmpipe', 'default', 320, 200,
-        300, 3.0, NULL, NULL, 9.0, NULL, NULL, NULL, NULL, 333.3, 3333, NULL, 'glx', ':0', 'swap', NULL)" ||
-    fail "making a history of version 2"
-"$writer" --history "$(uri older)" --machine rig-a --runs 1 --rows 1 >/dev/null || fail "writing to a history of version 2"
-upgraded=$(psql -d older -tA -c "SELECT (SELECT max(version) FROM zarelloop_schema), to_regclass('paired') IS NOT NULL,
-    (SELECT count(*) FROM results)")
-echo "a history of version 2 upgraded: $upgraded"
-[ "$upgraded" = "3|t|2" ] || fail "the upgrade from version 2: $upgraded"
+        gpu_ms DOUBLE PRECISION, fps DOUBLE PRECISION NOT NULL, score INTEGER NOT NULL, validation TEXT"
+older_key="PRIMARY KEY (run_id, driver, configuration));"
+older_paired="CREATE TABLE IF NOT EXISTS paired (run_id BIGINT NOT NULL REFERENCES runs(id),
+    configuration TEXT NOT NULL, renderer TEXT NOT NULL, baseline TEXT NOT NULL, measure TEXT NOT NULL,
+    change DOUBLE PRECISION, change_low DOUBLE PRECISION, change_high DOUBLE PRECISION, pairs INTEGER NOT NULL,
+    dropped INTEGER NOT NULL, verdict TEXT NOT NULL, picture_differs BOOLEAN NOT NULL,
+    PRIMARY KEY (run_id, configuration));"
+olders=(
+    "older2bare|2|$older_tables, $older_key"
+    "older2|2|$older_tables, platform TEXT, device TEXT, frame_end TEXT, accumulation TEXT, $older_key"
+    "older3|3|$older_tables, platform TEXT, device TEXT, frame_end TEXT, accumulation TEXT,
+        instructions_per_frame DOUBLE PRECISION, $older_key $older_paired"
+)
+columns() {
+    psql -d "$1" -tA -c "SELECT table_name, column_name, data_type, is_nullable, column_default, is_identity
+        FROM information_schema.columns WHERE table_schema = current_schema() ORDER BY table_name, ordinal_position"
+}
+expected=$(columns page)
+for older in "${olders[@]}"; do
+    db=${older%%|*} rest=${older#*|}
+    version=${rest%%|*} tables=${rest#*|}
+    psql -d postgres -c "CREATE DATABASE $db" || exit 1
+    psql -d "$db" -c "$tables INSERT INTO zarelloop_schema VALUES ($version); $older_runs $older_results" ||
+        fail "making the history $db"
+    "$writer" --history "$(uri "$db")" --machine rig-b --runs 1 --rows 1 >/dev/null || fail "writing to the history $db"
+    upgraded=$(psql -d "$db" -tA -c "SELECT (SELECT max(version) FROM zarelloop_schema),
+        (SELECT count(*) FROM results), (SELECT string_agg(machine, ',' ORDER BY id) FROM runs),
+        (SELECT median_ms FROM results WHERE run_id = 1)")
+    echo "the history $db (version $version) upgraded: $upgraded"
+    [ "$upgraded" = "3|2|rig-a,rig-b|3" ] || fail "the upgrade of $db: $upgraded"
+    [ "$(columns "$db")" = "$expected" ] || fail "the columns of $db after the upgrade: $(diff <(echo "$expected") <(columns "$db"))"
+done
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures failed"

@@ -660,3 +660,120 @@ TEST_F(BenchHistory, AVersionTwoHistoryTakesTheWorkColumn) {
     EXPECT_EQ(userVersion(path), RC_HISTORY_SCHEMA_VERSION);
     EXPECT_EQ(rows, (std::vector<std::string>{"1 default NULL", "2 default 41611267.250000", "2 wireframe NULL"}));
 }
+
+namespace {
+
+// Each table's columns as the file declares them: table, name, type, NOT
+// NULL, default and place in the primary key, in the table's order.
+std::vector<std::string> declaredColumns(const std::string& path) {
+    return rowsAsText(path,
+                      "SELECT m.name, p.name, p.type, p.\"notnull\", p.dflt_value, p.pk FROM sqlite_schema AS m"
+                      " JOIN pragma_table_info(m.name) AS p WHERE m.type = 'table' AND m.name <> 'sqlite_sequence'"
+                      " ORDER BY m.name, p.cid");
+}
+
+// Version 2 as the builds wrote it that named each run's machine but not yet
+// where the GL drew.
+const char* const kVersionTwoMachineOnlySql =
+    "CREATE TABLE runs (id INTEGER PRIMARY KEY AUTOINCREMENT, time TEXT NOT NULL, command_line TEXT NOT NULL,"
+    " machine TEXT NOT NULL DEFAULT '');"
+    "CREATE TABLE results (run_id INTEGER NOT NULL REFERENCES runs(id), time TEXT NOT NULL, renderer TEXT NOT NULL,"
+    " gl_version TEXT NOT NULL, driver TEXT NOT NULL, configuration TEXT NOT NULL, width INTEGER NOT NULL,"
+    " height INTEGER NOT NULL, frames INTEGER NOT NULL, median_ms REAL NOT NULL, p95_ms REAL, p99_ms REAL,"
+    " worst_ms REAL NOT NULL, median_low_ms REAL, median_high_ms REAL, cpu_ms REAL, gpu_ms REAL, fps REAL NOT NULL,"
+    " score INTEGER NOT NULL, validation TEXT, PRIMARY KEY (run_id, driver, configuration));"
+    "INSERT INTO runs (time, command_line, machine) VALUES ('2025-12-01T10:00:00Z', 'zarelloop-bench', 'rig-a');"
+    "INSERT INTO results VALUES (1, '2025-12-01T10:00:00Z', 'llvmpipe', '4.5', 'llvmpipe', 'default', 320, 200,"
+    " 300, 3.0, NULL, NULL, 9.0, NULL, NULL, NULL, NULL, 333.3, 3333, NULL);"
+    "PRAGMA user_version = 2;";
+
+// Version 2 as the builds wrote it that said where the GL drew but named no
+// machine.
+const char* const kVersionTwoPlatformOnlySql =
+    "CREATE TABLE runs (id INTEGER PRIMARY KEY AUTOINCREMENT, time TEXT NOT NULL, command_line TEXT NOT NULL);"
+    "CREATE TABLE results (run_id INTEGER NOT NULL REFERENCES runs(id), time TEXT NOT NULL, renderer TEXT NOT NULL,"
+    " gl_version TEXT NOT NULL, driver TEXT NOT NULL, configuration TEXT NOT NULL, width INTEGER NOT NULL,"
+    " height INTEGER NOT NULL, frames INTEGER NOT NULL, median_ms REAL NOT NULL, p95_ms REAL, p99_ms REAL,"
+    " worst_ms REAL NOT NULL, median_low_ms REAL, median_high_ms REAL, cpu_ms REAL, gpu_ms REAL, fps REAL NOT NULL,"
+    " score INTEGER NOT NULL, validation TEXT, platform TEXT, device TEXT, frame_end TEXT, accumulation TEXT,"
+    " PRIMARY KEY (run_id, driver, configuration));"
+    "INSERT INTO runs (time, command_line) VALUES ('2025-12-01T10:00:00Z', 'zarelloop-bench');"
+    "INSERT INTO results VALUES (1, '2025-12-01T10:00:00Z', 'llvmpipe', '4.5', 'llvmpipe', 'default', 320, 200,"
+    " 300, 3.0, NULL, NULL, 9.0, NULL, NULL, NULL, NULL, 333.3, 3333, NULL, 'glx', ':0', 'swap', NULL);"
+    "PRAGMA user_version = 2;";
+
+// Version 3 as the program before the table of columns wrote it.
+const char* const kVersionThreeSql =
+    "CREATE TABLE runs ( id INTEGER PRIMARY KEY AUTOINCREMENT, time TEXT NOT NULL, command_line TEXT NOT NULL,"
+    " machine TEXT NOT NULL DEFAULT '');"
+    "CREATE TABLE results ( run_id INTEGER NOT NULL REFERENCES runs(id), time TEXT NOT NULL, renderer TEXT NOT NULL,"
+    " gl_version TEXT NOT NULL, driver TEXT NOT NULL, configuration TEXT NOT NULL, width INTEGER NOT NULL,"
+    " height INTEGER NOT NULL, frames INTEGER NOT NULL, median_ms REAL NOT NULL, p95_ms REAL, p99_ms REAL,"
+    " worst_ms REAL NOT NULL, median_low_ms REAL, median_high_ms REAL, cpu_ms REAL, gpu_ms REAL, fps REAL NOT NULL,"
+    " score INTEGER NOT NULL, validation TEXT, platform TEXT, device TEXT, frame_end TEXT, accumulation TEXT,"
+    " instructions_per_frame REAL, PRIMARY KEY (run_id, driver, configuration));"
+    "CREATE TABLE paired ( run_id INTEGER NOT NULL REFERENCES runs(id), configuration TEXT NOT NULL,"
+    " renderer TEXT NOT NULL, baseline TEXT NOT NULL, measure TEXT NOT NULL, change REAL, change_low REAL,"
+    " change_high REAL, pairs INTEGER NOT NULL, dropped INTEGER NOT NULL, verdict TEXT NOT NULL,"
+    " picture_differs INTEGER NOT NULL, PRIMARY KEY (run_id, configuration));"
+    "INSERT INTO runs (time, command_line, machine) VALUES ('2025-12-01T10:00:00Z', 'zarelloop-bench', 'rig-a');"
+    "INSERT INTO results VALUES (1, '2025-12-01T10:00:00Z', 'llvmpipe', '4.5', 'llvmpipe', 'default', 320, 200,"
+    " 300, 3.0, NULL, NULL, 9.0, NULL, NULL, NULL, NULL, 333.3, 3333, NULL, 'glx', ':0', 'swap', NULL, NULL);"
+    "PRAGMA user_version = 3;";
+
+}  // namespace
+
+// A history of every version an earlier program wrote, with one run in it,
+// takes a run of this program: the old run is kept, the history ends with
+// exactly the tables and columns (types, NOT NULL, defaults, keys) of one
+// this program makes new, and the new run's figures land in the new columns.
+// Version 2 comes in each of the shapes its builds wrote.
+TEST_F(BenchHistory, EveryEarlierHistoryEndsWithThisProgramsColumns) {
+    const struct {
+        const char* name;
+        const char* sql;
+        const char* oldMachine;  // as the old run reads back
+    } cases[] = {
+        {"version 1", kVersionOneSql, ""},
+        {"version 2, the machine alone", kVersionTwoMachineOnlySql, "rig-a"},
+        {"version 2, the platform columns alone", kVersionTwoPlatformOnlySql, ""},
+        {"version 2", kVersionTwoSql.c_str(), "rig-a"},
+        {"version 3", kVersionThreeSql, "rig-a"},
+    };
+    const std::string fresh = (dir / "fresh.db").string();
+    std::string message;
+    ASSERT_EQ(rcBenchCheckHistory(fresh, &options, &message), RC_HISTORY_OK) << message;
+    const std::vector<std::string> expected = declaredColumns(fresh);
+    ASSERT_EQ(expected.size(), 4u + 25u + 12u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        path = (dir / (std::string(c.name) + ".db")).string();
+        execute(path, c.sql);
+        HistoryRun next = run("2026-01-02T10:00:00Z", 2.0);
+        next.machine = "rig-b";
+        next.rows[0].platform = "egl";
+        next.rows[0].instructionsPerFrame = 41611267.25;
+        append(next);
+
+        EXPECT_EQ(userVersion(path), RC_HISTORY_SCHEMA_VERSION);
+        EXPECT_EQ(declaredColumns(path), expected);
+        std::vector<HistoryPoint> points;
+        ASSERT_EQ(rcBenchReadHistory(path, &options, &points, &message), RC_HISTORY_OK) << message;
+        ASSERT_EQ(points.size(), 3u);
+        EXPECT_EQ(points[0].runId, 1);
+        EXPECT_EQ(points[0].machine, c.oldMachine);
+        EXPECT_DOUBLE_EQ(points[0].medianMs, 3.0);
+        EXPECT_EQ(points[0].score, 3333);
+        EXPECT_EQ(points[1].machine, "rig-b");
+        EXPECT_EQ(rowsAsText(path, "SELECT runs.machine, platform, instructions_per_frame FROM results"
+                                   " JOIN runs ON runs.id = run_id WHERE run_id = 2 AND configuration = 'default'"),
+                  std::vector<std::string>{"rig-b egl 41611267.250000"});
+        // The table of paired verdicts takes a paired run.
+        const HistoryRun paired = pairedRun("2026-01-03T10:00:00Z");
+        int64_t id = 0;
+        ASSERT_EQ(rcBenchAppendHistory(path, &options, &paired, &id, &message), RC_HISTORY_OK) << message;
+        std::vector<HistoryPairedPoint> verdicts;
+        ASSERT_EQ(rcBenchReadPairedHistory(path, &options, &verdicts, &message), RC_HISTORY_OK) << message;
+        EXPECT_EQ(verdicts.size(), 2u);
+    }
+}

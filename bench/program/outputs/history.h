@@ -8,8 +8,9 @@
 // The database carries its schema version (SQLite's user_version; a table of
 // its own on the server). A run is written in one transaction: a run either
 // appears whole or not at all, and a failure never touches what earlier runs
-// wrote. An older history (version 1: runs without a machine; version 2:
-// no paired verdicts) is upgraded in place.
+// wrote. An older history (version 1 or 2) is upgraded in place: it gets the
+// tables and columns it lacks. The tables and their columns, with the
+// version that added each, are in history_schema.h.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +19,11 @@
 #include <vector>
 
 // The schema this program reads and writes.
-// Version 2 added the machine of each run, and the platform, device, frame end
-// and accumulation of each row; version 3 the instructions per frame of each
-// row (--count-work; NULL where the run did not count them) and the table of
-// paired verdicts.
+// Version 2 added the machine of each run (empty for runs before it), and the
+// platform, device, frame end and accumulation of each row (NULL for rows
+// before it); version 3 the instructions per frame of each row (--count-work;
+// NULL where the run did not count them) and the table of paired verdicts.
+// A server history starts at version 2: the server came with it.
 enum { RC_HISTORY_SCHEMA_VERSION = 3 };
 
 enum HistoryError {

@@ -6,61 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <set>
+
+#include "bench/program/outputs/history_schema.h"
 
 namespace {
 
-const char* const kSchemaSql =
-    "CREATE TABLE zarelloop_schema (version INTEGER NOT NULL);"
-    "CREATE TABLE runs ("
-    " id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
-    " time TEXT NOT NULL,"
-    " command_line TEXT NOT NULL,"
-    " machine TEXT NOT NULL DEFAULT '');"
-    "CREATE TABLE results ("
-    " run_id BIGINT NOT NULL REFERENCES runs(id),"
-    " time TEXT NOT NULL,"
-    " renderer TEXT NOT NULL,"
-    " gl_version TEXT NOT NULL,"
-    " driver TEXT NOT NULL,"
-    " configuration TEXT NOT NULL,"
-    " width INTEGER NOT NULL,"
-    " height INTEGER NOT NULL,"
-    " frames INTEGER NOT NULL,"
-    " median_ms DOUBLE PRECISION NOT NULL,"
-    " p95_ms DOUBLE PRECISION,"
-    " p99_ms DOUBLE PRECISION,"
-    " worst_ms DOUBLE PRECISION NOT NULL,"
-    " median_low_ms DOUBLE PRECISION,"
-    " median_high_ms DOUBLE PRECISION,"
-    " cpu_ms DOUBLE PRECISION,"
-    " gpu_ms DOUBLE PRECISION,"
-    " fps DOUBLE PRECISION NOT NULL,"
-    " score INTEGER NOT NULL,"
-    " validation TEXT,"
-    " platform TEXT,"
-    " device TEXT,"
-    " frame_end TEXT,"
-    " accumulation TEXT,"
-    " instructions_per_frame DOUBLE PRECISION,"
-    " PRIMARY KEY (run_id, driver, configuration));";
-
-// The verdicts of paired runs (version 3), made with the schema or by the
-// upgrade to it.
-const char* const kPairedSql =
-    "CREATE TABLE IF NOT EXISTS paired ("
-    " run_id BIGINT NOT NULL REFERENCES runs(id),"
-    " configuration TEXT NOT NULL,"
-    " renderer TEXT NOT NULL,"
-    " baseline TEXT NOT NULL,"
-    " measure TEXT NOT NULL,"
-    " change DOUBLE PRECISION,"
-    " change_low DOUBLE PRECISION,"
-    " change_high DOUBLE PRECISION,"
-    " pairs INTEGER NOT NULL,"
-    " dropped INTEGER NOT NULL,"
-    " verdict TEXT NOT NULL,"
-    " picture_differs BOOLEAN NOT NULL,"
-    " PRIMARY KEY (run_id, configuration));";
+// The schema version, in a table of its own beside the history's tables.
+const char* const kVersionTableSql = "CREATE TABLE zarelloop_schema (version INTEGER NOT NULL);";
 
 // Writers that find no schema take this transaction lock before making it,
 // so that two first runs at once do not both create the tables.
@@ -163,11 +116,29 @@ HistoryError readVersion(PGconn* conn, const std::string& location, int* version
     return RC_HISTORY_OK;
 }
 
+// The tables of the current schema and their columns, as
+// rcBenchHistoryUpgradeSql takes them ("runs", "runs.machine").
+HistoryError readPresent(PGconn* conn, const std::string& location, std::set<std::string>* present,
+                         std::string* message) {
+    Result result;
+    if (!run(conn,
+             "SELECT table_name, column_name FROM information_schema.columns WHERE table_schema = current_schema()",
+             &result))
+        return failFrom(conn, location, message);
+    for (int i = 0; i < PQntuples(result.res); ++i) {
+        const std::string table = PQgetvalue(result.res, i, 0);
+        present->insert(table);
+        present->insert(table + "." + PQgetvalue(result.res, i, 1));
+    }
+    return RC_HISTORY_OK;
+}
+
 HistoryError checkSchema(PGconn* conn, const std::string& location, std::string* message) {
     int version = 0;
     long tables = 0;
     HistoryError error = readVersion(conn, location, &version, &tables, message);
     if (error != RC_HISTORY_OK) return error;
+    const std::string setVersion = "UPDATE zarelloop_schema SET version = " + std::to_string(RC_HISTORY_SCHEMA_VERSION);
     if (version == 0) {
         Result result;
         if (!run(conn, kSchemaLock, &result)) return failFrom(conn, location, message);
@@ -177,8 +148,8 @@ HistoryError checkSchema(PGconn* conn, const std::string& location, std::string*
         if (version == 0) {
             // Someone else's database: leave it alone.
             if (tables != 0) return fail(RC_HISTORY_CORRUPT, location, "it holds other tables", message);
-            std::string sql = std::string(kSchemaSql) + kPairedSql + "INSERT INTO zarelloop_schema VALUES (" +
-                              std::to_string(RC_HISTORY_SCHEMA_VERSION) + ")";
+            std::string sql = kVersionTableSql + rcBenchHistoryCreateSql(RC_HISTORY_POSTGRES) +
+                              "INSERT INTO zarelloop_schema VALUES (" + std::to_string(RC_HISTORY_SCHEMA_VERSION) + ")";
             if (!run(conn, sql.c_str(), &result)) return failFrom(conn, location, message);
             return RC_HISTORY_OK;
         }
@@ -196,19 +167,16 @@ HistoryError checkSchema(PGconn* conn, const std::string& location, std::string*
     if (std::strcmp(PQgetvalue(result.res, 0, 0), "t") != 0)
         return fail(RC_HISTORY_CORRUPT, location, "its tables runs and results are missing", message);
     if (version < RC_HISTORY_SCHEMA_VERSION) {
-        // 1 to 2: the machine of each run; 2 to 3: the instructions per frame
-        // of each row (--count-work).
-        std::string upgrade;
-        if (version < 2) upgrade += "ALTER TABLE runs ADD COLUMN IF NOT EXISTS machine TEXT NOT NULL DEFAULT '';";
-        upgrade += "ALTER TABLE results ADD COLUMN IF NOT EXISTS instructions_per_frame DOUBLE PRECISION;";
-        upgrade += "UPDATE zarelloop_schema SET version = " + std::to_string(RC_HISTORY_SCHEMA_VERSION);
-        if (!run(conn, kSchemaLock, &result) || !run(conn, upgrade.c_str(), &result))
-            return failFrom(conn, location, message);
-    }
-    if (version < 3) {
-        const std::string sql = std::string(kPairedSql) + "UPDATE zarelloop_schema SET version = 3";
-        if (!run(conn, kSchemaLock, &result) || !run(conn, sql.c_str(), &result))
-            return failFrom(conn, location, message);
+        // One writer upgrades at a time; what the history lacks is read
+        // after the lock, so a writer that waited finds it upgraded.
+        if (!run(conn, kSchemaLock, &result)) return failFrom(conn, location, message);
+        std::set<std::string> present;
+        error = readPresent(conn, location, &present, message);
+        if (error != RC_HISTORY_OK) return error;
+        std::string sql;
+        for (const std::string& statement : rcBenchHistoryUpgradeSql(RC_HISTORY_POSTGRES, present)) sql += statement;
+        sql += setVersion;
+        if (!run(conn, sql.c_str(), &result)) return failFrom(conn, location, message);
     }
     return RC_HISTORY_OK;
 }
@@ -234,67 +202,31 @@ std::string number(double value) {
     return text;
 }
 
-// One row's values as the texts of a parameterised insert; empty optional
-// figures and an empty validation go in as NULL.
-HistoryError insertRow(PGconn* conn, int64_t runId, const HistoryRun* run, const HistoryRow* row,
-                       const std::string& location, std::string* message) {
-    std::string texts[25] = {std::to_string(runId), run->time, row->renderer, row->glVersion, row->driver,
-                             row->configuration, std::to_string(row->width), std::to_string(row->height),
-                             std::to_string(row->frames), number(row->medianMs), "", "", number(row->worstMs),
-                             "", "", "", "", number(row->fps), std::to_string(row->score), row->validation,
-                             row->platform, row->device, row->frameEnd, row->accumulation,
-                             row->instructionsPerFrame ? number(*row->instructionsPerFrame) : ""};
-    const std::optional<double>* optionals[] = {&row->p95Ms,       &row->p99Ms, nullptr,     &row->medianLowMs,
-                                                &row->medianHighMs, &row->cpuMs, &row->gpuMs};
-    const char* values[25];
-    for (int i = 0; i < 25; ++i) values[i] = texts[i].c_str();
-    for (int k = 0; k < 7; ++k) {
-        if (optionals[k] == nullptr) continue;
-        if (*optionals[k])
-            texts[10 + k] = number(**optionals[k]);
-        values[10 + k] = *optionals[k] ? texts[10 + k].c_str() : nullptr;
+// Inserts one row of the table with its values as the texts of a
+// parameterised statement, NULL as a null pointer; *inserted gets the result.
+HistoryError insert(PGconn* conn, const HistoryTable* table, const HistorySource* source, Result* inserted,
+                    const std::string& location, std::string* message) {
+    const std::vector<HistoryValue> values = rcBenchHistoryInsertValues(table, source);
+    std::vector<std::string> texts(values.size());
+    std::vector<const char*> pointers(values.size(), nullptr);
+    for (size_t i = 0; i < values.size(); ++i) {
+        const HistoryValue& value = values[i];
+        if (std::holds_alternative<std::monostate>(value)) continue;
+        if (const int64_t* integer = std::get_if<int64_t>(&value))
+            texts[i] = std::to_string(*integer);
+        else if (const double* real = std::get_if<double>(&value))
+            texts[i] = number(*real);
+        else if (const bool* truth = std::get_if<bool>(&value))
+            texts[i] = *truth ? "true" : "false";
+        else
+            texts[i] = std::get<std::string>(value);
+        pointers[i] = texts[i].c_str();
     }
-    // Empty texts of the optional columns go in as NULL.
-    for (int i = 19; i < 25; ++i)
-        if (texts[i].empty()) values[i] = nullptr;
-    Result result;
-    result.reset(PQexecParams(conn,
-                              "INSERT INTO results (run_id, time, renderer, gl_version, driver, configuration,"
-                              " width, height, frames, median_ms, p95_ms, p99_ms, worst_ms, median_low_ms,"
-                              " median_high_ms, cpu_ms, gpu_ms, fps, score, validation, platform, device, frame_end,"
-                              " accumulation, instructions_per_frame) VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,"
-                              "$13,$14,$15,$16,$17,$18,$19,$20,$21,$22,$23,$24,$25)",
-                              25, nullptr, values, nullptr, nullptr, 0));
-    if (PQresultStatus(result.res) != PGRES_COMMAND_OK) return failFrom(conn, location, message);
+    inserted->reset(PQexecParams(conn, rcBenchHistoryInsertSql(RC_HISTORY_POSTGRES, table).c_str(),
+                                 static_cast<int>(values.size()), nullptr, pointers.data(), nullptr, nullptr, 0));
+    const ExecStatusType status = PQresultStatus(inserted->res);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) return failFrom(conn, location, message);
     return RC_HISTORY_OK;
-}
-
-// One paired verdict; an empty figure goes in as NULL.
-HistoryError insertPaired(PGconn* conn, int64_t runId, const HistoryPairedRow* row, const std::string& location,
-                          std::string* message) {
-    std::string texts[12] = {std::to_string(runId), row->configuration, row->renderer, row->baseline, row->measure,
-                             "", "", "", std::to_string(row->pairs), std::to_string(row->dropped), row->verdict,
-                             row->pictureDiffers ? "true" : "false"};
-    const std::optional<double>* optionals[] = {&row->change, &row->low, &row->high};
-    const char* values[12];
-    for (int i = 0; i < 12; ++i) values[i] = texts[i].c_str();
-    for (int k = 0; k < 3; ++k) {
-        if (*optionals[k]) texts[5 + k] = number(**optionals[k]);
-        values[5 + k] = *optionals[k] ? texts[5 + k].c_str() : nullptr;
-    }
-    Result result;
-    result.reset(PQexecParams(conn,
-                              "INSERT INTO paired (run_id, configuration, renderer, baseline, measure, change,"
-                              " change_low, change_high, pairs, dropped, verdict, picture_differs)"
-                              " VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12)",
-                              12, nullptr, values, nullptr, nullptr, 0));
-    if (PQresultStatus(result.res) != PGRES_COMMAND_OK) return failFrom(conn, location, message);
-    return RC_HISTORY_OK;
-}
-
-std::optional<double> optionalValue(const PGresult* res, int row, int column) {
-    if (PQgetisnull(res, row, column)) return std::nullopt;
-    return std::atof(PQgetvalue(res, row, column));
 }
 
 // The fault a test asked for after the first row, as a statement.
@@ -306,48 +238,69 @@ const char* injectedFault() {
     return nullptr;
 }
 
-// Runs a query in a reading transaction of its own and hands each row of
-// the result to take, then ends the transaction.
+// Runs a query in a reading transaction of its own and hands each row's
+// values to take, then ends the transaction.
 template <typename Take>
-HistoryError postgresSelect(const std::string& location, const char* sql, Take take, std::string* message) {
+HistoryError postgresSelect(const std::string& location, const HistoryQuery* query, Take take,
+                            std::string* message) {
     Connection connection;
     HistoryError error = begin(location, &connection, message);
     if (error != RC_HISTORY_OK) return error;
     Result result;
-    if (!run(connection.conn, sql, &result)) return failFrom(connection.conn, location, message);
-    for (int i = 0; i < PQntuples(result.res); ++i) take(result.res, i);
+    if (!run(connection.conn, query->sql.c_str(), &result)) return failFrom(connection.conn, location, message);
+    std::vector<HistoryValue> values(query->types.size());
+    for (int i = 0; i < PQntuples(result.res); ++i) {
+        for (size_t c = 0; c < values.size(); ++c) {
+            const int column = static_cast<int>(c);
+            if (PQgetisnull(result.res, i, column)) {
+                values[c] = std::monostate();
+                continue;
+            }
+            const char* text = PQgetvalue(result.res, i, column);
+            switch (query->types[c]) {
+                case RC_HISTORY_COLUMN_REAL: values[c] = std::atof(text); break;
+                case RC_HISTORY_COLUMN_TEXT: values[c] = std::string(text); break;
+                case RC_HISTORY_COLUMN_BOOLEAN: values[c] = std::strcmp(text, "t") == 0; break;
+                default: values[c] = static_cast<int64_t>(std::atoll(text)); break;
+            }
+        }
+        take(&values);
+    }
     return commit(connection.conn, location, message);
 }
 
-}  // namespace
-
-HistoryError rcBenchPostgresCheckHistory(const std::string& location, const HistoryOptions*, std::string* message) {
+HistoryError postgresCheck(const std::string& location, const HistoryOptions*, std::string* message) {
     Connection connection;
     HistoryError error = begin(location, &connection, message);
     if (error != RC_HISTORY_OK) return error;
     return commit(connection.conn, location, message);
 }
 
-HistoryError rcBenchPostgresAppendHistory(const std::string& location, const HistoryOptions*,
-                                          const HistoryRun* run, int64_t* runId, std::string* message) {
+HistoryError postgresAppend(const std::string& location, const HistoryOptions*, const HistoryRun* run,
+                            int64_t* runId, std::string* message) {
     Connection connection;
     HistoryError error = begin(location, &connection, message);
     if (error != RC_HISTORY_OK) return error;
     PGconn* conn = connection.conn;
-    const char* values[] = {run->time.c_str(), run->commandLine.c_str(), run->machine.c_str()};
+    const std::vector<HistoryTable>& tables = rcBenchHistoryTables();
+    HistorySource source;
+    source.run = run;
     Result result;
-    result.reset(PQexecParams(conn, "INSERT INTO runs (time, command_line, machine) VALUES ($1, $2, $3) RETURNING id",
-                              3, nullptr, values, nullptr, nullptr, 0));
-    if (PQresultStatus(result.res) != PGRES_TUPLES_OK) return failFrom(conn, location, message);
+    error = insert(conn, &tables[RC_HISTORY_RUNS], &source, &result, location, message);
+    if (error != RC_HISTORY_OK) return error;
     *runId = std::atoll(PQgetvalue(result.res, 0, 0));
+    source.runId = *runId;
     const char* fault = injectedFault();
     for (size_t i = 0; i < run->rows.size(); ++i) {
-        error = insertRow(conn, *runId, run, &run->rows[i], location, message);
+        source.row = &run->rows[i];
+        error = insert(conn, &tables[RC_HISTORY_RESULTS], &source, &result, location, message);
         if (error != RC_HISTORY_OK) return error;
         if (i == 0 && fault != nullptr && !::run(conn, fault, &result)) return failFrom(conn, location, message);
     }
+    source.row = nullptr;
     for (const HistoryPairedRow& row : run->paired) {
-        error = insertPaired(conn, *runId, &row, location, message);
+        source.paired = &row;
+        error = insert(conn, &tables[RC_HISTORY_PAIRED], &source, &result, location, message);
         if (error != RC_HISTORY_OK) return error;
     }
     // Leaving without COMMIT ends the connection, and the server drops the
@@ -355,57 +308,35 @@ HistoryError rcBenchPostgresAppendHistory(const std::string& location, const His
     return commit(conn, location, message);
 }
 
-HistoryError rcBenchPostgresReadHistory(const std::string& location, const HistoryOptions*,
-                                        std::vector<HistoryPoint>* points, std::string* message) {
+HistoryError postgresRead(const std::string& location, const HistoryOptions*, std::vector<HistoryPoint>* points,
+                          std::string* message) {
     points->clear();
-    const char* sql =
-        "SELECT results.run_id, results.time, runs.machine, driver, configuration, median_ms, score, frames,"
-        " runs.command_line FROM results JOIN runs ON runs.id = results.run_id ORDER BY results.run_id, results.ctid";
+    const HistoryQuery query = rcBenchHistoryPointQuery(RC_HISTORY_POSTGRES);
     return postgresSelect(
-        location, sql,
-        [points](const PGresult* res, int i) {
-            HistoryPoint point;
-            point.runId = std::atoll(PQgetvalue(res, i, 0));
-            point.time = PQgetvalue(res, i, 1);
-            point.machine = PQgetvalue(res, i, 2);
-            point.driver = PQgetvalue(res, i, 3);
-            point.configuration = PQgetvalue(res, i, 4);
-            point.medianMs = std::atof(PQgetvalue(res, i, 5));
-            point.score = std::atoi(PQgetvalue(res, i, 6));
-            point.frames = std::atoi(PQgetvalue(res, i, 7));
-            point.commandLine = PQgetvalue(res, i, 8);
-            points->push_back(point);
+        location, &query,
+        [points](const std::vector<HistoryValue>* values) {
+            points->emplace_back();
+            rcBenchHistoryTakePoint(values, &points->back());
         },
         message);
 }
 
-HistoryError rcBenchPostgresReadPairedHistory(const std::string& location, const HistoryOptions*,
-                                              std::vector<HistoryPairedPoint>* points, std::string* message) {
+HistoryError postgresReadPaired(const std::string& location, const HistoryOptions*,
+                                std::vector<HistoryPairedPoint>* points, std::string* message) {
     points->clear();
-    const char* sql =
-        "SELECT paired.run_id, runs.time, runs.machine, configuration, renderer, baseline, measure, change,"
-        " change_low, change_high, pairs, dropped, verdict, picture_differs FROM paired"
-        " JOIN runs ON runs.id = paired.run_id ORDER BY paired.run_id, paired.ctid";
+    const HistoryQuery query = rcBenchHistoryPairedQuery(RC_HISTORY_POSTGRES);
     return postgresSelect(
-        location, sql,
-        [points](const PGresult* res, int i) {
-            HistoryPairedPoint point;
-            point.runId = std::atoll(PQgetvalue(res, i, 0));
-            point.time = PQgetvalue(res, i, 1);
-            point.machine = PQgetvalue(res, i, 2);
-            HistoryPairedRow& row = point.row;
-            row.configuration = PQgetvalue(res, i, 3);
-            row.renderer = PQgetvalue(res, i, 4);
-            row.baseline = PQgetvalue(res, i, 5);
-            row.measure = PQgetvalue(res, i, 6);
-            row.change = optionalValue(res, i, 7);
-            row.low = optionalValue(res, i, 8);
-            row.high = optionalValue(res, i, 9);
-            row.pairs = std::atoi(PQgetvalue(res, i, 10));
-            row.dropped = std::atoi(PQgetvalue(res, i, 11));
-            row.verdict = PQgetvalue(res, i, 12);
-            row.pictureDiffers = std::strcmp(PQgetvalue(res, i, 13), "t") == 0;
-            points->push_back(point);
+        location, &query,
+        [points](const std::vector<HistoryValue>* values) {
+            points->emplace_back();
+            rcBenchHistoryTakePairedPoint(values, &points->back());
         },
         message);
+}
+
+}  // namespace
+
+const HistoryBackend* rcBenchPostgresHistory() {
+    static const HistoryBackend backend = {postgresCheck, postgresAppend, postgresRead, postgresReadPaired};
+    return &backend;
 }

@@ -1,0 +1,273 @@
+#include "bench/program/outputs/history_schema.h"
+
+#include <cstring>
+#include <optional>
+
+namespace {
+
+HistoryValue text(const std::string& value) { return value; }
+
+// A text that is empty when unknown: NULL then.
+HistoryValue optionalText(const std::string& value) {
+    if (value.empty()) return std::monostate();
+    return value;
+}
+
+HistoryValue optionalReal(const std::optional<double>& value) {
+    if (!value) return std::monostate();
+    return *value;
+}
+
+HistoryValue integer(int64_t value) { return value; }
+
+// Version 1 held runs and results; version 2 added the machine of each run
+// and the platform, device, frame end and accumulation of each row;
+// version 3 the instructions per frame of each row and the paired verdicts.
+std::vector<HistoryTable> makeTables() {
+    using S = const HistorySource*;
+    const HistoryColumnType id = RC_HISTORY_COLUMN_ID, run = RC_HISTORY_COLUMN_RUN,
+                            whole = RC_HISTORY_COLUMN_INTEGER, real = RC_HISTORY_COLUMN_REAL,
+                            words = RC_HISTORY_COLUMN_TEXT, truth = RC_HISTORY_COLUMN_BOOLEAN;
+    HistoryTable runs{"runs", 1, nullptr,
+        {
+            {"id", id, false, nullptr, 1, nullptr},
+            {"time", words, true, nullptr, 1, [](S s) { return text(s->run->time); }},
+            {"command_line", words, true, nullptr, 1, [](S s) { return text(s->run->commandLine); }},
+            // Runs recorded before it keep an empty name.
+            {"machine", words, true, "''", 2, [](S s) { return text(s->run->machine); }},
+        }};
+    // One row per configuration (and driver) and run; a figure not measured is NULL.
+    HistoryTable results{"results", 1, "run_id, driver, configuration",
+        {
+            {"run_id", run, true, nullptr, 1, [](S s) { return integer(s->runId); }},
+            {"time", words, true, nullptr, 1, [](S s) { return text(s->run->time); }},
+            {"renderer", words, true, nullptr, 1, [](S s) { return text(s->row->renderer); }},
+            {"gl_version", words, true, nullptr, 1, [](S s) { return text(s->row->glVersion); }},
+            {"driver", words, true, nullptr, 1, [](S s) { return text(s->row->driver); }},
+            {"configuration", words, true, nullptr, 1, [](S s) { return text(s->row->configuration); }},
+            {"width", whole, true, nullptr, 1, [](S s) { return integer(s->row->width); }},
+            {"height", whole, true, nullptr, 1, [](S s) { return integer(s->row->height); }},
+            {"frames", whole, true, nullptr, 1, [](S s) { return integer(s->row->frames); }},
+            {"median_ms", real, true, nullptr, 1, [](S s) { return HistoryValue(s->row->medianMs); }},
+            {"p95_ms", real, false, nullptr, 1, [](S s) { return optionalReal(s->row->p95Ms); }},
+            {"p99_ms", real, false, nullptr, 1, [](S s) { return optionalReal(s->row->p99Ms); }},
+            {"worst_ms", real, true, nullptr, 1, [](S s) { return HistoryValue(s->row->worstMs); }},
+            {"median_low_ms", real, false, nullptr, 1, [](S s) { return optionalReal(s->row->medianLowMs); }},
+            {"median_high_ms", real, false, nullptr, 1, [](S s) { return optionalReal(s->row->medianHighMs); }},
+            {"cpu_ms", real, false, nullptr, 1, [](S s) { return optionalReal(s->row->cpuMs); }},
+            {"gpu_ms", real, false, nullptr, 1, [](S s) { return optionalReal(s->row->gpuMs); }},
+            {"fps", real, true, nullptr, 1, [](S s) { return HistoryValue(s->row->fps); }},
+            {"score", whole, true, nullptr, 1, [](S s) { return integer(s->row->score); }},
+            {"validation", words, false, nullptr, 1, [](S s) { return optionalText(s->row->validation); }},
+            // Rows before version 2 drew through GLX; theirs are NULL.
+            {"platform", words, false, nullptr, 2, [](S s) { return optionalText(s->row->platform); }},
+            {"device", words, false, nullptr, 2, [](S s) { return optionalText(s->row->device); }},
+            {"frame_end", words, false, nullptr, 2, [](S s) { return optionalText(s->row->frameEnd); }},
+            {"accumulation", words, false, nullptr, 2, [](S s) { return optionalText(s->row->accumulation); }},
+            // Counted only under --count-work.
+            {"instructions_per_frame", real, false, nullptr, 3,
+             [](S s) { return optionalReal(s->row->instructionsPerFrame); }},
+        }};
+    // The verdicts of paired runs, one row per configuration; such a run has
+    // no results rows.
+    HistoryTable paired{"paired", 3, "run_id, configuration",
+        {
+            {"run_id", run, true, nullptr, 3, [](S s) { return integer(s->runId); }},
+            {"configuration", words, true, nullptr, 3, [](S s) { return text(s->paired->configuration); }},
+            {"renderer", words, true, nullptr, 3, [](S s) { return text(s->paired->renderer); }},
+            {"baseline", words, true, nullptr, 3, [](S s) { return text(s->paired->baseline); }},
+            {"measure", words, true, nullptr, 3, [](S s) { return text(s->paired->measure); }},
+            {"change", real, false, nullptr, 3, [](S s) { return optionalReal(s->paired->change); }},
+            {"change_low", real, false, nullptr, 3, [](S s) { return optionalReal(s->paired->low); }},
+            {"change_high", real, false, nullptr, 3, [](S s) { return optionalReal(s->paired->high); }},
+            {"pairs", whole, true, nullptr, 3, [](S s) { return integer(s->paired->pairs); }},
+            {"dropped", whole, true, nullptr, 3, [](S s) { return integer(s->paired->dropped); }},
+            {"verdict", words, true, nullptr, 3, [](S s) { return text(s->paired->verdict); }},
+            {"picture_differs", truth, true, nullptr, 3, [](S s) { return HistoryValue(s->paired->pictureDiffers); }},
+        }};
+    return {runs, results, paired};
+}
+
+const char* sqlType(HistoryDialect dialect, HistoryColumnType type) {
+    const bool sqlite = dialect == RC_HISTORY_SQLITE;
+    switch (type) {
+        case RC_HISTORY_COLUMN_ID:
+            return sqlite ? "INTEGER PRIMARY KEY AUTOINCREMENT" : "BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY";
+        case RC_HISTORY_COLUMN_RUN: return sqlite ? "INTEGER" : "BIGINT";
+        case RC_HISTORY_COLUMN_INTEGER: return "INTEGER";
+        case RC_HISTORY_COLUMN_REAL: return sqlite ? "REAL" : "DOUBLE PRECISION";
+        case RC_HISTORY_COLUMN_TEXT: return "TEXT";
+        case RC_HISTORY_COLUMN_BOOLEAN: return sqlite ? "INTEGER" : "BOOLEAN";
+    }
+    return "TEXT";
+}
+
+std::string columnDefinition(HistoryDialect dialect, const HistoryColumn* column) {
+    std::string sql = std::string(column->name) + " " + sqlType(dialect, column->type);
+    if (column->notNull) sql += " NOT NULL";
+    if (column->defaultValue != nullptr) sql += std::string(" DEFAULT ") + column->defaultValue;
+    if (column->type == RC_HISTORY_COLUMN_RUN) sql += " REFERENCES runs(id)";
+    return sql;
+}
+
+std::string createTable(HistoryDialect dialect, const HistoryTable* table) {
+    std::string sql = std::string("CREATE TABLE ") + table->name + " (";
+    for (size_t i = 0; i < table->columns.size(); ++i)
+        sql += (i == 0 ? " " : ", ") + columnDefinition(dialect, &table->columns[i]);
+    if (table->primaryKey != nullptr) sql += std::string(", PRIMARY KEY (") + table->primaryKey + ")";
+    return sql + ");";
+}
+
+const HistoryColumn* findColumn(const char* table, const char* name) {
+    for (const HistoryTable& t : rcBenchHistoryTables()) {
+        if (std::strcmp(t.name, table) != 0) continue;
+        for (const HistoryColumn& column : t.columns)
+            if (std::strcmp(column.name, name) == 0) return &column;
+    }
+    return nullptr;
+}
+
+// One column of a read: the table it comes from, and where its value goes.
+template <typename Point>
+struct ReadColumn {
+    const char* table;
+    const char* column;
+    void (*take)(const HistoryValue* value, Point* point);
+};
+
+int64_t integerOf(const HistoryValue* value) {
+    if (const int64_t* i = std::get_if<int64_t>(value)) return *i;
+    if (const double* d = std::get_if<double>(value)) return static_cast<int64_t>(*d);
+    if (const bool* b = std::get_if<bool>(value)) return *b ? 1 : 0;
+    return 0;
+}
+
+std::optional<double> optionalRealOf(const HistoryValue* value) {
+    if (const double* d = std::get_if<double>(value)) return *d;
+    if (const int64_t* i = std::get_if<int64_t>(value)) return static_cast<double>(*i);
+    return std::nullopt;
+}
+
+double realOf(const HistoryValue* value) { return optionalRealOf(value).value_or(0.0); }
+
+std::string textOf(const HistoryValue* value) {
+    if (const std::string* s = std::get_if<std::string>(value)) return *s;
+    return "";
+}
+
+const ReadColumn<HistoryPoint> kPointColumns[] = {
+    {"results", "run_id", [](const HistoryValue* v, HistoryPoint* p) { p->runId = integerOf(v); }},
+    {"results", "time", [](const HistoryValue* v, HistoryPoint* p) { p->time = textOf(v); }},
+    {"runs", "machine", [](const HistoryValue* v, HistoryPoint* p) { p->machine = textOf(v); }},
+    {"results", "driver", [](const HistoryValue* v, HistoryPoint* p) { p->driver = textOf(v); }},
+    {"results", "configuration", [](const HistoryValue* v, HistoryPoint* p) { p->configuration = textOf(v); }},
+    {"results", "median_ms", [](const HistoryValue* v, HistoryPoint* p) { p->medianMs = realOf(v); }},
+    {"results", "score", [](const HistoryValue* v, HistoryPoint* p) { p->score = static_cast<int>(integerOf(v)); }},
+    {"results", "frames", [](const HistoryValue* v, HistoryPoint* p) { p->frames = static_cast<int>(integerOf(v)); }},
+    {"runs", "command_line", [](const HistoryValue* v, HistoryPoint* p) { p->commandLine = textOf(v); }},
+};
+
+using PairedPoint = HistoryPairedPoint;
+const ReadColumn<PairedPoint> kPairedColumns[] = {
+    {"paired", "run_id", [](const HistoryValue* v, PairedPoint* p) { p->runId = integerOf(v); }},
+    {"runs", "time", [](const HistoryValue* v, PairedPoint* p) { p->time = textOf(v); }},
+    {"runs", "machine", [](const HistoryValue* v, PairedPoint* p) { p->machine = textOf(v); }},
+    {"paired", "configuration", [](const HistoryValue* v, PairedPoint* p) { p->row.configuration = textOf(v); }},
+    {"paired", "renderer", [](const HistoryValue* v, PairedPoint* p) { p->row.renderer = textOf(v); }},
+    {"paired", "baseline", [](const HistoryValue* v, PairedPoint* p) { p->row.baseline = textOf(v); }},
+    {"paired", "measure", [](const HistoryValue* v, PairedPoint* p) { p->row.measure = textOf(v); }},
+    {"paired", "change", [](const HistoryValue* v, PairedPoint* p) { p->row.change = optionalRealOf(v); }},
+    {"paired", "change_low", [](const HistoryValue* v, PairedPoint* p) { p->row.low = optionalRealOf(v); }},
+    {"paired", "change_high", [](const HistoryValue* v, PairedPoint* p) { p->row.high = optionalRealOf(v); }},
+    {"paired", "pairs", [](const HistoryValue* v, PairedPoint* p) { p->row.pairs = static_cast<int>(integerOf(v)); }},
+    {"paired", "dropped",
+     [](const HistoryValue* v, PairedPoint* p) { p->row.dropped = static_cast<int>(integerOf(v)); }},
+    {"paired", "verdict", [](const HistoryValue* v, PairedPoint* p) { p->row.verdict = textOf(v); }},
+    {"paired", "picture_differs", [](const HistoryValue* v, PairedPoint* p) { p->row.pictureDiffers = integerOf(v) != 0; }},
+};
+
+// The read of a table's rows joined with their runs, in the order they were
+// written: by run, then as inserted (SQLite's rowid; the server's ctid).
+template <typename Point, size_t N>
+HistoryQuery makeQuery(HistoryDialect dialect, const char* table, const ReadColumn<Point> (&columns)[N]) {
+    HistoryQuery query;
+    query.sql = "SELECT ";
+    for (size_t i = 0; i < N; ++i) {
+        query.sql += (i == 0 ? "" : ", ") + std::string(columns[i].table) + "." + columns[i].column;
+        const HistoryColumn* column = findColumn(columns[i].table, columns[i].column);
+        query.types.push_back(column != nullptr ? column->type : RC_HISTORY_COLUMN_TEXT);
+    }
+    const std::string t = table;
+    query.sql += " FROM " + t + " JOIN runs ON runs.id = " + t + ".run_id ORDER BY " + t + ".run_id, " + t + "." +
+                 (dialect == RC_HISTORY_SQLITE ? "rowid" : "ctid");
+    return query;
+}
+
+template <typename Point, size_t N>
+void take(const std::vector<HistoryValue>* values, const ReadColumn<Point> (&columns)[N], Point* point) {
+    for (size_t i = 0; i < N && i < values->size(); ++i) columns[i].take(&(*values)[i], point);
+}
+
+}  // namespace
+
+const std::vector<HistoryTable>& rcBenchHistoryTables() {
+    static const std::vector<HistoryTable> tables = makeTables();
+    return tables;
+}
+
+std::string rcBenchHistoryCreateSql(HistoryDialect dialect) {
+    std::string sql;
+    for (const HistoryTable& table : rcBenchHistoryTables()) sql += createTable(dialect, &table);
+    return sql;
+}
+
+std::vector<std::string> rcBenchHistoryUpgradeSql(HistoryDialect dialect, const std::set<std::string>& present) {
+    std::vector<std::string> statements;
+    for (const HistoryTable& table : rcBenchHistoryTables()) {
+        if (present.count(table.name) == 0) {
+            if (table.since > 1) statements.push_back(createTable(dialect, &table));
+            continue;
+        }
+        for (const HistoryColumn& column : table.columns) {
+            if (column.since <= 1 || present.count(std::string(table.name) + "." + column.name) != 0) continue;
+            statements.push_back(std::string("ALTER TABLE ") + table.name + " ADD COLUMN " +
+                                 columnDefinition(dialect, &column) + ";");
+        }
+    }
+    return statements;
+}
+
+std::string rcBenchHistoryInsertSql(HistoryDialect dialect, const HistoryTable* table) {
+    std::string names, places;
+    int count = 0;
+    for (const HistoryColumn& column : table->columns) {
+        if (column.value == nullptr) continue;
+        ++count;
+        names += (count == 1 ? "" : ", ") + std::string(column.name);
+        places += (count == 1 ? "" : ",") + (dialect == RC_HISTORY_SQLITE ? "?" : "$" + std::to_string(count));
+    }
+    std::string sql = std::string("INSERT INTO ") + table->name + " (" + names + ") VALUES (" + places + ")";
+    for (const HistoryColumn& column : table->columns)
+        if (column.type == RC_HISTORY_COLUMN_ID && dialect == RC_HISTORY_POSTGRES)
+            sql += std::string(" RETURNING ") + column.name;
+    return sql;
+}
+
+std::vector<HistoryValue> rcBenchHistoryInsertValues(const HistoryTable* table, const HistorySource* source) {
+    std::vector<HistoryValue> values;
+    for (const HistoryColumn& column : table->columns)
+        if (column.value != nullptr) values.push_back(column.value(source));
+    return values;
+}
+
+HistoryQuery rcBenchHistoryPointQuery(HistoryDialect dialect) { return makeQuery(dialect, "results", kPointColumns); }
+
+void rcBenchHistoryTakePoint(const std::vector<HistoryValue>* values, HistoryPoint* point) {
+    take(values, kPointColumns, point);
+}
+
+HistoryQuery rcBenchHistoryPairedQuery(HistoryDialect dialect) { return makeQuery(dialect, "paired", kPairedColumns); }
+
+void rcBenchHistoryTakePairedPoint(const std::vector<HistoryValue>* values, HistoryPairedPoint* point) {
+    take(values, kPairedColumns, point);
+}

@@ -1,0 +1,94 @@
+// The run history's tables, written once: each column's name, type, whether
+// it may be NULL, its default, the schema version that added it, and where an
+// inserted row takes its value from. Both backends make their statements from
+// this list: the tables of a new history, the upgrade of an older one, the
+// inserts and the reads, each in its own dialect (SQLite's types and ?
+// placeholders, or PostgreSQL's types and $1..$n).
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "bench/program/outputs/history.h"
+
+enum HistoryColumnType {
+    RC_HISTORY_COLUMN_ID,       // the run's number, assigned by the database
+    RC_HISTORY_COLUMN_RUN,      // a run's number in another table
+    RC_HISTORY_COLUMN_INTEGER,
+    RC_HISTORY_COLUMN_REAL,
+    RC_HISTORY_COLUMN_TEXT,
+    RC_HISTORY_COLUMN_BOOLEAN,
+};
+
+enum HistoryDialect { RC_HISTORY_SQLITE, RC_HISTORY_POSTGRES };
+
+// A value bound to an insert or read back from a query: NULL (monostate),
+// an integer, a real number, a text or a truth value.
+using HistoryValue = std::variant<std::monostate, int64_t, double, std::string, bool>;
+
+// What an inserted row's values come from: the run, the id the database gave
+// it, and the row being written (a results row, or a paired verdict).
+struct HistorySource {
+    int64_t runId = 0;
+    const HistoryRun* run = nullptr;
+    const HistoryRow* row = nullptr;
+    const HistoryPairedRow* paired = nullptr;
+};
+
+struct HistoryColumn {
+    const char* name;
+    HistoryColumnType type;
+    bool notNull;
+    const char* defaultValue;  // an SQL literal, or nullptr for none
+    int since;                 // the schema version that added the column
+    HistoryValue (*value)(const HistorySource* source);  // nullptr for the id the database assigns
+};
+
+struct HistoryTable {
+    const char* name;
+    int since;               // the schema version that added the table
+    const char* primaryKey;  // the columns of a key of several, or nullptr
+    std::vector<HistoryColumn> columns;
+};
+
+// The tables in the order they are made: runs, results, paired.
+enum HistoryTableIndex { RC_HISTORY_RUNS, RC_HISTORY_RESULTS, RC_HISTORY_PAIRED };
+const std::vector<HistoryTable>& rcBenchHistoryTables();
+
+// The statements that make every table of a new history.
+std::string rcBenchHistoryCreateSql(HistoryDialect dialect);
+
+// The statements that bring an older history to this program's schema:
+// every table it lacks is made whole, and every column it lacks is added.
+// `present` names what the history has: each table as "runs", each column
+// as "runs.machine". Only tables and columns added after version 1 are made:
+// a history without one of the first version's is not a benchmark history.
+// (The version alone does not say what a history has: builds that wrote
+// version 2 had either the machine of each run or the platform columns of
+// each row, and later ones both.)
+std::vector<std::string> rcBenchHistoryUpgradeSql(HistoryDialect dialect, const std::set<std::string>& present);
+
+// The insert of one row into the table, of every column but the id; a
+// server's insert into runs gives the new run's id back.
+std::string rcBenchHistoryInsertSql(HistoryDialect dialect, const HistoryTable* table);
+
+// The values of rcBenchHistoryInsertSql's columns, in its order.
+std::vector<HistoryValue> rcBenchHistoryInsertValues(const HistoryTable* table, const HistorySource* source);
+
+// A read of the history: its statement and the type of each of its columns.
+struct HistoryQuery {
+    std::string sql;
+    std::vector<HistoryColumnType> types;
+};
+
+// Every recorded results row with its run, oldest run first; each row's
+// values, in the query's order, make one point.
+HistoryQuery rcBenchHistoryPointQuery(HistoryDialect dialect);
+void rcBenchHistoryTakePoint(const std::vector<HistoryValue>* values, HistoryPoint* point);
+
+// Every recorded paired verdict with its run, oldest run first.
+HistoryQuery rcBenchHistoryPairedQuery(HistoryDialect dialect);
+void rcBenchHistoryTakePairedPoint(const std::vector<HistoryValue>* values, HistoryPairedPoint* point);
