@@ -21,6 +21,7 @@
 #include "bench/program/outputs/paired_plot.h"
 #include "bench/program/run/pairs.h"
 #include "bench/program/setup/errors.h"
+#include "bench/program/setup/exit_status.h"
 #include "bench/program/setup/reference_info.h"
 
 namespace {
@@ -69,7 +70,7 @@ std::string machineName(const BenchOptions* options) {
 
 // Adds the run to the history and, for the page, reads every recorded row
 // and paired verdict back. Returns 2 when the history cannot take the run,
-// RC_BENCH_HISTORY_LOST when the server was lost on the way, else 0.
+// RC_BENCH_EXIT_HISTORY_LOST when the server was lost on the way, else 0.
 int appendAndReadBack(const BenchPlan* plan, const HistoryRun* run, std::vector<HistoryPoint>* history,
                       std::vector<HistoryPairedPoint>* paired) {
     const std::string& file = plan->options.historyFile;
@@ -79,15 +80,15 @@ int appendAndReadBack(const BenchPlan* plan, const HistoryRun* run, std::vector<
     std::string error;
     HistoryError appended = rcBenchAppendHistory(file, &options, run, &id, &error);
     if (appended == RC_HISTORY_LOST || appended == RC_HISTORY_UNREACHABLE)
-        return rcBenchError(RC_BENCH_HISTORY_LOST, error + "; the run was not written to the history");
-    if (appended != RC_HISTORY_OK) return rcBenchError(2, error);
+        return rcBenchError(RC_BENCH_EXIT_HISTORY_LOST, error + "; the run was not written to the history");
+    if (appended != RC_HISTORY_OK) return rcBenchError(RC_BENCH_EXIT_USAGE, error);
     std::printf("run %lld added to the history %s\n", static_cast<long long>(id), shown.c_str());
     if (plan->options.reportDir.empty()) return 0;
     HistoryError read = rcBenchReadHistory(file, &options, history, &error);
     if (read == RC_HISTORY_OK) read = rcBenchReadPairedHistory(file, &options, paired, &error);
     if (read == RC_HISTORY_LOST || read == RC_HISTORY_UNREACHABLE)
-        return rcBenchError(RC_BENCH_HISTORY_LOST, error + "; the page shows no history");
-    if (read != RC_HISTORY_OK) return rcBenchError(2, error);
+        return rcBenchError(RC_BENCH_EXIT_HISTORY_LOST, error + "; the page shows no history");
+    if (read != RC_HISTORY_OK) return rcBenchError(RC_BENCH_EXIT_USAGE, error);
     return 0;
 }
 
@@ -107,7 +108,7 @@ int finishPage(const std::string& dir, ResultsPage* page, bool historyShown, con
     page->history = *history;
     page->pairedHistory = *paired;
     std::string error;
-    if (!rcBenchWriteResultsPage(dir, page, &error)) return rcBenchError(1, error);
+    if (!rcBenchWriteResultsPage(dir, page, &error)) return rcBenchError(RC_BENCH_EXIT_FAILED, error);
     std::printf("results page written to %s/index.html\n", dir.c_str());
     return 0;
 }
@@ -218,19 +219,19 @@ int rcBenchPrepareOutputs(const BenchPlan* plan) {
     if (!options.historyFile.empty()) {
         HistoryOptions historyOptions;
         if (rcBenchCheckHistory(options.historyFile, &historyOptions, &error) != RC_HISTORY_OK)
-            return rcBenchError(2, error);
+            return rcBenchError(RC_BENCH_EXIT_USAGE, error);
     }
-    if (!options.junitFile.empty() && !rcBenchCheckJunitFile(options.junitFile, &error)) return rcBenchError(1, error);
-    if (!options.jsonFile.empty() && !canWriteFile(options.jsonFile, &error)) return rcBenchError(1, error);
+    if (!options.junitFile.empty() && !rcBenchCheckJunitFile(options.junitFile, &error)) return rcBenchError(RC_BENCH_EXIT_FAILED, error);
+    if (!options.jsonFile.empty() && !canWriteFile(options.jsonFile, &error)) return rcBenchError(RC_BENCH_EXIT_FAILED, error);
     if (!options.reportDir.empty() &&
         (!rcBenchPrepareReportDir(options.reportDir, &error) || !canWriteIn(options.reportDir, &error) ||
          !canWriteIn(options.reportDir + "/" + rcBenchReportPictureFolder, &error)))
-        return rcBenchError(1, error);
+        return rcBenchError(RC_BENCH_EXIT_FAILED, error);
     if (!options.pictureDir.empty()) {
         std::error_code made;
         std::filesystem::create_directories(options.pictureDir, made);
-        if (made) return rcBenchError(1, "cannot make the folder " + options.pictureDir + ": " + made.message());
-        if (!canWriteIn(options.pictureDir, &error)) return rcBenchError(1, error);
+        if (made) return rcBenchError(RC_BENCH_EXIT_FAILED, "cannot make the folder " + options.pictureDir + ": " + made.message());
+        if (!canWriteIn(options.pictureDir, &error)) return rcBenchError(RC_BENCH_EXIT_FAILED, error);
     }
     return RC_BENCH_GO_AHEAD;
 }
@@ -238,19 +239,19 @@ int rcBenchPrepareOutputs(const BenchPlan* plan) {
 int rcBenchWriteOutputs(const BenchPlan* plan, const BenchRecord* record, const BenchReport* report,
                         const SavedRun* saved, const BenchRunFacts* facts) {
     const BenchOptions& options = plan->options;
-    int status = 0;
+    int status = RC_BENCH_EXIT_OK;
     std::string error;
     if (!options.pictureDir.empty() && !report->tally.lost) {
         ReferenceInfo info{plan->pictureFrame, plan->stepMs};
         if (!rcBenchWriteReferenceInfo(options.pictureDir + "/" + rcBenchReferenceInfoName, &info, &error))
-            status = rcBenchError(1, error);
+            status = rcBenchError(RC_BENCH_EXIT_FAILED, error);
         else
             std::printf("pictures written to %s\n", options.pictureDir.c_str());
     }
     if (!options.jsonFile.empty() && !rcBenchWriteJsonLines(options.jsonFile, record, &error))
-        status = rcBenchError(1, error);
+        status = rcBenchError(RC_BENCH_EXIT_FAILED, error);
     if (!options.junitFile.empty() && !rcBenchWriteJunit(options.junitFile, plan, record, saved, &error))
-        status = rcBenchError(1, error);
+        status = rcBenchError(RC_BENCH_EXIT_FAILED, error);
     else if (!options.junitFile.empty())
         std::printf("JUnit report written to %s\n", options.junitFile.c_str());
     std::vector<HistoryPoint> history;
@@ -258,27 +259,27 @@ int rcBenchWriteOutputs(const BenchPlan* plan, const BenchRecord* record, const 
     bool historyShown = !options.historyFile.empty();
     if (historyShown) {
         int added = addToHistory(plan, record, facts, &history, &paired);
-        if (added == 2) return 2;
+        if (added == RC_BENCH_EXIT_USAGE) return RC_BENCH_EXIT_USAGE;
         // The server went away: the page still shows this run's figures.
-        if (added == RC_BENCH_HISTORY_LOST) {
-            status = RC_BENCH_HISTORY_LOST;
+        if (added == RC_BENCH_EXIT_HISTORY_LOST) {
+            status = RC_BENCH_EXIT_HISTORY_LOST;
             historyShown = false;
         }
     }
     if (!options.reportDir.empty() && writePage(plan, record, report, saved, facts, &history, &paired, historyShown) != 0)
-        return 1;
+        return RC_BENCH_EXIT_FAILED;
     return status;
 }
 
 int rcBenchWritePairedOutputs(const BenchPlan* plan, const std::vector<BenchPairedResult>* results,
                               const BenchReport* report, const BenchRunFacts* facts) {
     const BenchOptions& options = plan->options;
-    int status = 0;
+    int status = RC_BENCH_EXIT_OK;
     std::string error;
     if (!options.jsonFile.empty() && !rcBenchWritePairedJsonLines(options.jsonFile, plan->baseline, results, &error))
-        status = rcBenchError(1, error);
+        status = rcBenchError(RC_BENCH_EXIT_FAILED, error);
     if (!options.junitFile.empty() && !rcBenchWritePairedJunit(options.junitFile, plan, results, &error))
-        status = rcBenchError(1, error);
+        status = rcBenchError(RC_BENCH_EXIT_FAILED, error);
     else if (!options.junitFile.empty())
         std::printf("JUnit report written to %s\n", options.junitFile.c_str());
     std::vector<HistoryPoint> history;
@@ -289,15 +290,15 @@ int rcBenchWritePairedOutputs(const BenchPlan* plan, const std::vector<BenchPair
         HistoryRun run{facts->time, facts->commandLine, machineName(&options), {}, {}};
         for (const BenchPairedResult& result : *results) run.paired.push_back(pairedHistoryRow(&result, baseline));
         int added = appendAndReadBack(plan, &run, &history, &paired);
-        if (added == 2) return 2;
+        if (added == RC_BENCH_EXIT_USAGE) return RC_BENCH_EXIT_USAGE;
         // The server went away: the page still shows this run's verdicts.
-        if (added == RC_BENCH_HISTORY_LOST) {
-            status = RC_BENCH_HISTORY_LOST;
+        if (added == RC_BENCH_EXIT_HISTORY_LOST) {
+            status = RC_BENCH_EXIT_HISTORY_LOST;
             historyShown = false;
         }
     }
     if (!options.reportDir.empty() &&
         writePairedPage(plan, results, report, facts, &history, &paired, historyShown) != 0)
-        return 1;
+        return RC_BENCH_EXIT_FAILED;
     return status;
 }
