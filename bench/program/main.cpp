@@ -31,7 +31,9 @@
 #include "bench/program/run/work_count.h"
 #include "bench/program/setup/configs.h"
 #include "bench/program/setup/errors.h"
+#include "bench/program/setup/exit_status.h"
 #include "bench/program/setup/invocation.h"
+#include "bench/program/setup/option_table.h"
 #include "bench/program/setup/options.h"
 #include "bench/program/setup/plan.h"
 #include "bench/program/setup/platforms.h"
@@ -45,21 +47,21 @@ int prepare(const BenchOptions* options, BenchPlan* plan, SavedRun* saved) {
     if (status == RC_BENCH_GO_AHEAD) status = rcBenchPrepareOutputs(plan);
     std::string error;
     if (status == RC_BENCH_GO_AHEAD && !options->compareFile.empty() && !rcBenchLoadSavedRun(plan, saved, &error))
-        status = rcBenchError(2, error);
+        status = rcBenchError(RC_BENCH_EXIT_USAGE, error);
     if (status == RC_BENCH_GO_AHEAD) status = rcBenchCheckRunnable(plan);
     return status;
 }
 
-// A run in which no driver could start measured nothing: status 6 of its own.
-// Otherwise a failed validation outranks a lost figure, which outranks a
-// slower one.
+// A history that could not take the run, or whose server was lost, ends
+// the run with that status; a run in which no driver could start measured
+// nothing, a status of its own. Otherwise a failed validation (or an output
+// not written) outranks a lost figure, which outranks a slower one.
 int exitStatus(const BenchTally* tally, int written) {
-    if (written == 2) return 2;
-    if (written == RC_BENCH_HISTORY_LOST) return RC_BENCH_HISTORY_LOST;
-    if (tally->noDriver) return 6;
-    if (written != 0 || tally->failed > 0) return 1;
-    if (tally->lost) return 3;
-    return tally->slower > 0 ? 4 : 0;
+    if (written == RC_BENCH_EXIT_USAGE || written == RC_BENCH_EXIT_HISTORY_LOST) return written;
+    if (tally->noDriver) return RC_BENCH_EXIT_NO_DRIVER;
+    if (written != RC_BENCH_EXIT_OK || tally->failed > 0) return RC_BENCH_EXIT_FAILED;
+    if (tally->lost) return RC_BENCH_EXIT_LOST;
+    return tally->slower > 0 ? RC_BENCH_EXIT_SLOWER : RC_BENCH_EXIT_OK;
 }
 
 // Measures what the plan asks for into one record: the rounds, or the pairs
@@ -86,6 +88,7 @@ int runPairSide(const BenchOptions* options) {
     if (config == nullptr) return rcBenchUsageError("unknown configuration '" + options->pairSide + "'");
     int width = 0, height = 0;
     rcBenchWindowSize(config, options->width, options->height, &width, &height);
+    // The benchmark driving it writes on descriptor 3 and reads on 4.
     return rcBenchRunPairSide(config, width, height, 3, 4);
 }
 
@@ -96,21 +99,21 @@ int main(int argc, char** argv) {
     BenchOptions options;
     std::string error;
     if (!rcBenchParseOptions(argc, argv, &options, &error)) return rcBenchUsageError(error);
-    if (options.help) {
-        std::printf("%s", rcBenchUsage(rcBenchProgramName).c_str());
-        return 0;
+    switch (rcBenchRunKind(&options)) {
+        case RC_BENCH_RUN_HELP:
+            std::printf("%s", rcBenchUsage(rcBenchProgramName).c_str());
+            return RC_BENCH_EXIT_OK;
+        case RC_BENCH_RUN_VERSION:
+            std::printf("%s %s\n", rcBenchProgramName, rcProgramVersion());
+            return RC_BENCH_EXIT_OK;
+        case RC_BENCH_RUN_LIST:
+            rcBenchPrintConfigs();
+            return RC_BENCH_EXIT_OK;
+        case RC_BENCH_RUN_LIST_DEVICES: return rcBenchListDevices();
+        case RC_BENCH_RUN_PAIR_SIDE: return runPairSide(&options);
+        case RC_BENCH_RUN_COUNT_SIDE: return rcBenchRunCountSide(&options);
+        default: break;  // the rounds or the pairs, planned alike
     }
-    if (options.version) {
-        std::printf("%s %s\n", rcBenchProgramName, rcProgramVersion());
-        return 0;
-    }
-    if (options.list) {
-        rcBenchPrintConfigs();
-        return 0;
-    }
-    if (options.listDevices) return rcBenchListDevices();
-    if (!options.pairSide.empty()) return runPairSide(&options);
-    if (!options.countSide.empty()) return rcBenchRunCountSide(&options);
 
     BenchPlan plan;
     SavedRun saved;

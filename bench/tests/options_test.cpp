@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/program/setup/option_table.h"
 #include "bench/program/setup/options.h"
 #include "bench/program/setup/platforms.h"
 
@@ -28,12 +29,13 @@ TEST(BenchOptions, NoArgumentsRunEveryConfigurationWithTheDefaults) {
     std::string error;
     ASSERT_TRUE(parse({}, &options, &error)) << error;
     EXPECT_EQ(options.configs.size(), static_cast<size_t>(rcBenchConfigCount()));
-    EXPECT_EQ(options.frames, RC_BENCH_DEFAULT_FRAMES);
-    EXPECT_FALSE(options.framesGiven);
+    EXPECT_FALSE(options.frames.has_value());
     EXPECT_EQ(options.width, 320);
     EXPECT_EQ(options.height, 200);
-    EXPECT_FALSE(options.validate || options.list || options.help || options.version || options.sizeGiven || options.repeatGiven);
-    EXPECT_EQ(options.repeat, RC_BENCH_DEFAULT_REPEAT);
+    EXPECT_FALSE(options.validate || options.list || options.help || options.version);
+    EXPECT_FALSE(options.repeat.has_value());
+    EXPECT_FALSE(options.platform.has_value());
+    EXPECT_EQ(rcBenchRunKind(&options), RC_BENCH_RUN_ROUNDS);
     EXPECT_EQ(options.timeLimitS, RC_BENCH_DEFAULT_TIME_LIMIT_S);
     EXPECT_TRUE(options.jsonFile.empty() && options.pictureDir.empty() && options.compareFile.empty() && options.drivers.empty());
     EXPECT_LT(options.failOnSlower, 0.0);
@@ -51,7 +53,6 @@ TEST(BenchOptions, ReadsEveryOptionInBothForms) {
         << error;
     EXPECT_TRUE(options.version);
     EXPECT_EQ(options.repeat, 3);
-    EXPECT_TRUE(options.repeatGiven);
     EXPECT_EQ(options.timeLimitS, 9);
     EXPECT_EQ(options.drivers, (std::vector<std::string>{"softpipe", "llvmpipe"}));  // each once, in order
     EXPECT_EQ(options.compareFile, "old.json");
@@ -59,10 +60,8 @@ TEST(BenchOptions, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(options.reportDir, "page");
     EXPECT_EQ(options.historyFile, "runs.db");
     EXPECT_EQ(options.frames, 60);
-    EXPECT_TRUE(options.framesGiven);
     EXPECT_EQ(options.width, 640);
     EXPECT_EQ(options.height, 400);
-    EXPECT_TRUE(options.sizeGiven);
     EXPECT_EQ(options.jsonFile, "out.json");
     EXPECT_EQ(options.pictureDir, "pics");
     EXPECT_TRUE(options.validate && options.list && options.help);
@@ -130,8 +129,8 @@ TEST(BenchOptions, RefusesBadArgumentsInItsOwnWords) {
         {{"--device", "0", "--platform", "glx"}, "--device chooses an EGL device"},
         {{"--list-devices=yes"}, "--list-devices takes no value"},
         {{"--against-env", "NOEQUALS"}, "--against-env needs NAME=VALUE"},
-        {{"--pairs", "1"}, "--pairs needs 2 or more"},
-        {{"--pairs", "6", "--max-pairs", "4"}, "--pairs needs 2 or more, and --max-pairs at least as many"},
+        {{"--against-env", "A=1", "--pairs", "1"}, "--pairs needs 2 or more"},
+        {{"--against-env", "A=1", "--pairs", "6", "--max-pairs", "4"}, "--pairs needs 2 or more, and --max-pairs at least as many"},
     };
     for (const auto& c : cases) {
         BenchOptions options;
@@ -144,14 +143,95 @@ TEST(BenchOptions, RefusesBadArgumentsInItsOwnWords) {
     }
 }
 
-TEST(BenchOptions, UsageNamesEveryOption) {
-    std::string usage = rcBenchUsage("zarelloop-bench");
+TEST(BenchOptions, UsageNamesEveryOptionButTheSides) {
+    const std::string usage = rcBenchUsage("zarelloop-bench");
     for (const char* option : {"--list", "--only", "--frames", "--size", "--json", "--validate", "--save-pictures",
                                "--help", "--version", "--repeat", "--driver", "--time-limit", "--compare",
                                "--fail-on-slower", "--report", "--history", "--platform", "--device", "--list-devices",
                                "--against", "--against-env", "--pairs", "--max-pairs", "--machine", "--junit",
                                "--count-work"})
-        EXPECT_NE(usage.find(option), std::string::npos) << option;
+        EXPECT_NE(usage.find("  " + std::string(option) + " "), std::string::npos) << option;
+    // The options the benchmark gives the processes it starts are its own.
+    EXPECT_EQ(usage.find("--pair-side"), std::string::npos);
+    EXPECT_EQ(usage.find("--count-side"), std::string::npos);
+    // The defaults come from their constants, not from a copy in the text.
+    EXPECT_NE(usage.find("(default " + std::to_string(RC_BENCH_DEFAULT_FRAMES) + ";"), std::string::npos);
+    EXPECT_NE(usage.find("(default " + std::to_string(RC_BENCH_DEFAULT_PAIRS) + ")"), std::string::npos);
+    EXPECT_NE(usage.find("(default 320x200)"), std::string::npos);
+    for (size_t end = usage.find('\n'), start = 0; end != std::string::npos; start = end + 1, end = usage.find('\n', start))
+        EXPECT_LE(end - start, 80u) << usage.substr(start, end - start);
+}
+
+// Every option is read by some kind of run, and one given to a kind of run
+// that does not read it is refused in one line, never passed over. A paired
+// run reads the configurations, the size, the time limit, the outputs, the
+// allowance, the count and the platform; the rest are the rounds' own.
+TEST(BenchOptions, AnOptionOnlyWhereTheRunReadsIt) {
+    const struct {
+        std::vector<const char*> words;
+        const char* refused;  // nullptr: accepted
+    } cases[] = {
+        // A paired run.
+        {{"--against-env", "A=1", "--only", "default"}, nullptr},
+        {{"--against-env", "A=1", "--size", "640x400"}, nullptr},
+        {{"--against-env", "A=1", "--time-limit", "9"}, nullptr},
+        {{"--against-env", "A=1", "--json", "p.json"}, nullptr},
+        {{"--against-env", "A=1", "--report", "page"}, nullptr},
+        {{"--against-env", "A=1", "--history", "runs.db", "--machine", "rig"}, nullptr},
+        {{"--against-env", "A=1", "--junit", "p.xml"}, nullptr},
+        {{"--against-env", "A=1", "--fail-on-slower", "5"}, nullptr},
+        {{"--against-env", "A=1", "--count-work"}, nullptr},
+        {{"--against-env", "A=1", "--platform", "glx"}, nullptr},
+        {{"--against", "/bin/true", "--pairs", "4", "--max-pairs", "8"}, nullptr},
+        {{"--against-env", "A=1", "--frames", "60"}, "--frames does not apply to a paired run (--against)"},
+        {{"--against-env", "A=1", "--repeat", "2"}, "--repeat does not apply to a paired run (--against)"},
+        {{"--against-env", "A=1", "--driver", "softpipe"}, "--driver does not apply to a paired run (--against)"},
+        {{"--against", "/bin/true", "--validate"}, "--validate does not apply to a paired run (--against)"},
+        {{"--against-env", "A=1", "--compare", "old.json"}, "--compare does not apply to a paired run (--against)"},
+        {{"--against-env", "A=1", "--save-pictures", "pics"},
+         "--save-pictures does not apply to a paired run (--against)"},
+        {{"--against-env", "A=1", "--device", "0"}, "--device does not apply to a paired run (--against)"},
+        {{"--against-env", "A=1", "--list"}, "--against-env does not apply to --list"},
+        // A run of rounds.
+        {{"--frames", "60", "--repeat", "2", "--driver", "softpipe", "--validate", "--device", "0"}, nullptr},
+        {{"--compare", "old.json", "--fail-on-slower", "5", "--save-pictures", "pics"}, nullptr},
+        {{"--pairs", "4"}, "--pairs does not apply to a run without --against"},
+        {{"--max-pairs", "50"}, "--max-pairs does not apply to a run without --against"},
+        // The runs that measure nothing.
+        {{"--list", "--frames", "60"}, "--frames does not apply to --list"},
+        {{"--list-devices", "--platform", "egl"}, "--platform does not apply to --list-devices"},
+        {{"--list", "--list-devices"}, "--list-devices does not apply to --list"},
+        {{"--frames", "60", "--against-env", "A=1", "--help"}, nullptr},
+        {{"--validate", "--version"}, nullptr},
+        // The processes the benchmark starts take what it gives them.
+        {{"--pair-side", "default", "--size", "320x200"}, nullptr},
+        {{"--pair-side", "default", "--platform", "egl"}, "--platform does not apply to a side of a pair (--pair-side)"},
+        {{"--count-side", "flat", "--size", "320x200", "--platform", "egl", "--device", "0"}, nullptr},
+        {{"--count-side", "flat", "--frames", "3"}, "--frames does not apply to a counted process (--count-side)"},
+    };
+    for (const auto& c : cases) {
+        BenchOptions options;
+        std::string error;
+        std::string words;
+        for (const char* word : c.words) words += std::string(word) + " ";
+        const bool parsed = parse(c.words, &options, &error);
+        if (c.refused == nullptr) {
+            EXPECT_TRUE(parsed) << words << "gave: " << error;
+        } else {
+            EXPECT_FALSE(parsed) << words;
+            EXPECT_EQ(error, c.refused) << words;
+        }
+    }
+}
+
+// Every option of the table reaches the parser and is read by at least one
+// kind of run that can be asked for.
+TEST(BenchOptions, EveryOptionOfTheTableIsReadSomewhere) {
+    for (const BenchOptionEntry& entry : rcBenchOptionTable()) {
+        EXPECT_NE(entry.runs & ~static_cast<unsigned>(RC_BENCH_RUN_HELP | RC_BENCH_RUN_VERSION), 0u) << entry.name;
+        EXPECT_EQ(rcBenchFindOption(entry.name), &entry);
+        EXPECT_EQ(entry.value == RC_BENCH_OPTION_FLAG, entry.valueName == nullptr) << entry.name;
+    }
 }
 
 // The platform: as given, else EGL for a device, else GLX exactly when
@@ -160,16 +240,16 @@ TEST(BenchOptions, ThePlatformFollowsTheOptionsAndTheDisplay) {
     const struct {
         std::vector<const char*> words;
         const char* display;  // nullptr: DISPLAY unset
-        const char* platform;
+        BenchPlatform platform;
         int device;
     } cases[] = {
-        {{}, ":0", "glx", -1},
-        {{}, nullptr, "egl", -1},
-        {{}, "", "egl", -1},
-        {{"--platform", "egl"}, ":0", "egl", -1},
-        {{"--platform=glx"}, nullptr, "glx", -1},
-        {{"--device", "0"}, ":0", "egl", 0},
-        {{"--device=2", "--platform", "egl"}, nullptr, "egl", 2},
+        {{}, ":0", RC_BENCH_PLATFORM_GLX, -1},
+        {{}, nullptr, RC_BENCH_PLATFORM_EGL, -1},
+        {{}, "", RC_BENCH_PLATFORM_EGL, -1},
+        {{"--platform", "egl"}, ":0", RC_BENCH_PLATFORM_EGL, -1},
+        {{"--platform=glx"}, nullptr, RC_BENCH_PLATFORM_GLX, -1},
+        {{"--device", "0"}, ":0", RC_BENCH_PLATFORM_EGL, 0},
+        {{"--device=2", "--platform", "egl"}, nullptr, RC_BENCH_PLATFORM_EGL, 2},
     };
     const char* saved = std::getenv("DISPLAY");
     const std::string savedDisplay = saved != nullptr ? saved : "";
@@ -183,10 +263,27 @@ TEST(BenchOptions, ThePlatformFollowsTheOptionsAndTheDisplay) {
             unsetenv("DISPLAY");
         EXPECT_EQ(rcBenchChoosePlatform(&options), c.platform) << (c.display != nullptr ? c.display : "unset");
         EXPECT_EQ(options.device, c.device);
-        EXPECT_STREQ(rcBenchFrameEnd(rcBenchChoosePlatform(&options)), std::string(c.platform) == "egl" ? "glFinish" : "swap");
+        EXPECT_EQ(rcBenchFrameEnd(c.platform),
+                  c.platform == RC_BENCH_PLATFORM_EGL ? RC_BENCH_FRAME_END_GLFINISH : RC_BENCH_FRAME_END_SWAP);
     }
     if (saved != nullptr)
         setenv("DISPLAY", savedDisplay.c_str(), 1);
     else
         unsetenv("DISPLAY");
+}
+
+// The names the terminal, the JSON lines and the history print, and the
+// ones --platform reads back.
+TEST(BenchOptions, PlatformsAndFrameEndsHaveTheirRecordedNames) {
+    EXPECT_STREQ(rcBenchPlatformName(RC_BENCH_PLATFORM_GLX), "glx");
+    EXPECT_STREQ(rcBenchPlatformName(RC_BENCH_PLATFORM_EGL), "egl");
+    EXPECT_STREQ(rcBenchFrameEndName(RC_BENCH_FRAME_END_SWAP), "swap");
+    EXPECT_STREQ(rcBenchFrameEndName(RC_BENCH_FRAME_END_GLFINISH), "glFinish");
+    for (BenchPlatform platform : {RC_BENCH_PLATFORM_GLX, RC_BENCH_PLATFORM_EGL}) {
+        BenchPlatform read = platform == RC_BENCH_PLATFORM_GLX ? RC_BENCH_PLATFORM_EGL : RC_BENCH_PLATFORM_GLX;
+        EXPECT_TRUE(rcBenchReadPlatform(rcBenchPlatformName(platform), &read));
+        EXPECT_EQ(read, platform);
+    }
+    BenchPlatform read = RC_BENCH_PLATFORM_GLX;
+    for (const char* name : {"", "GLX", "wayland", "egl "}) EXPECT_FALSE(rcBenchReadPlatform(name, &read)) << name;
 }

@@ -31,8 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::require(parsed || !error.empty(), "a refused command line without a reason");
     fuzz::require(rcBenchErrorLine(error).find('\n') == std::string::npos, "a reason printed on more than one line");
     if (parsed) {
-        fuzz::require(options.frames >= 1 && options.frames <= RC_BENCH_MAX_FRAMES, "frames out of range");
-        fuzz::require(options.repeat >= 1 && options.repeat <= RC_BENCH_MAX_REPEAT, "repeat out of range");
+        fuzz::require(!options.frames || (*options.frames >= 1 && *options.frames <= RC_BENCH_MAX_FRAMES),
+                      "frames out of range");
+        fuzz::require(!options.repeat || (*options.repeat >= 1 && *options.repeat <= RC_BENCH_MAX_REPEAT),
+                      "repeat out of range");
         fuzz::require(options.width >= 1 && options.width <= RC_BENCH_MAX_SIDE && options.height >= 1 &&
                           options.height <= RC_BENCH_MAX_SIDE,
                       "size out of range");

@@ -48,9 +48,9 @@ void rcBenchFinishResults(const BenchPlan* plan, bool displayLost, BenchDriverRu
         result->version = driver->version;
         result->swapControl = driver->swapControl;
         result->swapInterval = driver->swapControl.empty() ? -1 : driver->swapInterval;
-        result->platform = plan->platform;
+        result->platform = rcBenchPlatformName(plan->platform);
         result->device = driver->device;
-        result->frameEnd = plan->frameEnd;
+        result->frameEnd = rcBenchFrameEndName(plan->frameEnd);
         if (i < plan->configs.size() && rcBenchConfigOptions(plan->configs[i]).antialias)
             result->accumulation = driver->accumulation;
         result->stats = rcBenchFrameStats(result->frameMs);

@@ -16,6 +16,7 @@
 #include "bench/program/figures/compare.h"
 #include "bench/program/figures/paired.h"
 #include "bench/program/figures/result.h"
+#include "bench/program/setup/option_table.h"
 #include "bench/program/setup/plan.h"
 
 // The samples of one configuration that are pooled once the rounds are over.
@@ -51,11 +52,6 @@ struct BenchDriverRun {
     std::vector<BenchSizeFigures> sizes;  // one per group
 };
 
-enum BenchRunKind {
-    RC_BENCH_RUN_ROUNDS = 0,  // interleaved rounds of every driver
-    RC_BENCH_RUN_PAIRED = 1,  // pairs of processes against a baseline (--against)
-};
-
 // The run's counts that decide the program's exit status.
 struct BenchTally {
     int failed = 0;     // configurations whose picture failed (a validation, or a paired run's two sides differing)
@@ -65,7 +61,7 @@ struct BenchTally {
 };
 
 struct BenchRecord {
-    BenchRunKind kind = RC_BENCH_RUN_ROUNDS;
+    BenchRunKind kind = RC_BENCH_RUN_ROUNDS;  // the rounds or a paired run (setup/option_table.h)
     std::string time;         // when the run started: ISO 8601, UTC
     std::string commandLine;  // as a shell would take it back
     std::vector<BenchDriverRun> drivers;  // rounds: one per planned driver, in the same order

@@ -13,6 +13,7 @@
 #include "bench/program/figures/compare.h"
 #include "bench/program/outputs/paired_plot.h"
 #include "bench/program/setup/plan.h"
+#include "bench/program/setup/platform_names.h"
 
 namespace {
 
@@ -128,11 +129,11 @@ ResultsPage rcBenchRunPage(const BenchPlan* plan, const BenchRecord* record, con
 
 std::string rcBenchPlatformText(const BenchResult* result) {
     return result->platform + " on " + result->device + ", frames ending in " +
-           (result->frameEnd == "swap" ? "a buffer swap" : result->frameEnd);
+           (result->frameEnd == rcBenchFrameEndName(RC_BENCH_FRAME_END_SWAP) ? "a buffer swap" : result->frameEnd);
 }
 
 std::string rcBenchSwapIntervalText(const BenchResult* result) {
-    if (result->platform == "egl") return "none (an offscreen surface is not shown)";
+    if (result->platform == rcBenchPlatformName(RC_BENCH_PLATFORM_EGL)) return "none (an offscreen surface is not shown)";
     if (result->swapControl.empty()) return "not set (no GLX swap control); the display's default";
     if (result->swapInterval < 0) return "0 asked for through " + result->swapControl + " (not readable)";
     return std::to_string(result->swapInterval) + " (through " + result->swapControl + ")";

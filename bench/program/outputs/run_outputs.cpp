@@ -15,6 +15,7 @@
 #include "bench/program/outputs/page_content.h"
 #include "bench/program/outputs/run_history.h"
 #include "bench/program/setup/errors.h"
+#include "bench/program/setup/exit_status.h"
 #include "bench/program/setup/reference_info.h"
 
 namespace {
@@ -73,21 +74,21 @@ Written writePictureNote(Writing* w) {
     ReferenceInfo info{w->plan->pictureFrame, w->plan->stepMs};
     std::string error;
     if (!rcBenchWriteReferenceInfo(dir + "/" + rcBenchReferenceInfoName, &info, &error))
-        return {rcBenchError(1, error), false};
+        return {rcBenchError(RC_BENCH_EXIT_FAILED, error), false};
     std::printf("pictures written to %s\n", dir.c_str());
     return {};
 }
 
 Written writeJson(Writing* w) {
     std::string error;
-    if (!rcBenchWriteJsonLines(w->plan->options.jsonFile, w->record, &error)) return {rcBenchError(1, error), false};
+    if (!rcBenchWriteJsonLines(w->plan->options.jsonFile, w->record, &error)) return {rcBenchError(RC_BENCH_EXIT_FAILED, error), false};
     return {};
 }
 
 Written writeJunit(Writing* w) {
     const std::string& file = w->plan->options.junitFile;
     std::string error;
-    if (!rcBenchWriteJunit(file, w->record, &error)) return {rcBenchError(1, error), false};
+    if (!rcBenchWriteJunit(file, w->record, &error)) return {rcBenchError(RC_BENCH_EXIT_FAILED, error), false};
     std::printf("JUnit report written to %s\n", file.c_str());
     return {};
 }
@@ -98,8 +99,8 @@ Written writeHistory(Writing* w) {
     const BenchOptions& options = w->plan->options;
     const HistoryRun run = rcBenchHistoryRun(w->record, rcBenchHistoryMachine(&options));
     switch (rcBenchAddToHistory(options.historyFile, &run, !options.reportDir.empty(), &w->history)) {
-        case RC_BENCH_HISTORY_REFUSED: return {2, true};
-        case RC_BENCH_HISTORY_GONE: return {RC_BENCH_HISTORY_LOST, false};
+        case RC_BENCH_HISTORY_REFUSED: return {RC_BENCH_EXIT_USAGE, true};
+        case RC_BENCH_HISTORY_GONE: return {RC_BENCH_EXIT_HISTORY_LOST, false};
         default: w->historyShown = true; return {};
     }
 }
@@ -112,7 +113,7 @@ Written writePage(Writing* w) {
     page.history = w->history.points;
     page.pairedHistory = w->history.paired;
     std::string error;
-    if (!rcBenchWriteResultsPage(options.reportDir, &page, &error)) return {rcBenchError(1, error), true};
+    if (!rcBenchWriteResultsPage(options.reportDir, &page, &error)) return {rcBenchError(RC_BENCH_EXIT_FAILED, error), true};
     std::printf("results page written to %s/index.html\n", options.reportDir.c_str());
     return {};
 }
@@ -139,26 +140,26 @@ int rcBenchPrepareOutputs(const BenchPlan* plan) {
     if (!options.historyFile.empty()) {
         HistoryOptions historyOptions;
         if (rcBenchCheckHistory(options.historyFile, &historyOptions, &error) != RC_HISTORY_OK)
-            return rcBenchError(2, error);
+            return rcBenchError(RC_BENCH_EXIT_USAGE, error);
     }
-    if (!options.junitFile.empty() && !rcBenchCheckJunitFile(options.junitFile, &error)) return rcBenchError(1, error);
-    if (!options.jsonFile.empty() && !canWriteFile(options.jsonFile, &error)) return rcBenchError(1, error);
+    if (!options.junitFile.empty() && !rcBenchCheckJunitFile(options.junitFile, &error)) return rcBenchError(RC_BENCH_EXIT_FAILED, error);
+    if (!options.jsonFile.empty() && !canWriteFile(options.jsonFile, &error)) return rcBenchError(RC_BENCH_EXIT_FAILED, error);
     if (!options.reportDir.empty() &&
         (!rcBenchPrepareReportDir(options.reportDir, &error) || !canWriteIn(options.reportDir, &error) ||
          !canWriteIn(options.reportDir + "/" + rcBenchReportPictureFolder, &error)))
-        return rcBenchError(1, error);
+        return rcBenchError(RC_BENCH_EXIT_FAILED, error);
     if (!options.pictureDir.empty()) {
         std::error_code made;
         std::filesystem::create_directories(options.pictureDir, made);
-        if (made) return rcBenchError(1, "cannot make the folder " + options.pictureDir + ": " + made.message());
-        if (!canWriteIn(options.pictureDir, &error)) return rcBenchError(1, error);
+        if (made) return rcBenchError(RC_BENCH_EXIT_FAILED, "cannot make the folder " + options.pictureDir + ": " + made.message());
+        if (!canWriteIn(options.pictureDir, &error)) return rcBenchError(RC_BENCH_EXIT_FAILED, error);
     }
     return RC_BENCH_GO_AHEAD;
 }
 
 int rcBenchWriteOutputs(const BenchPlan* plan, const BenchRecord* record, const BenchReport* report) {
     Writing writing{plan, record, report, false, {}};
-    int status = 0;
+    int status = RC_BENCH_EXIT_OK;
     for (const Output& output : kOutputs) {
         if ((plan->options.*output.file).empty()) continue;
         const Written written = output.write(&writing);

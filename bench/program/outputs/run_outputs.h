@@ -22,15 +22,11 @@
 // --junit, that the report's file can be written.
 int rcBenchPrepareOutputs(const BenchPlan* plan);
 
-// The exit status of a run whose figures were measured and written to the
-// terminal, the JSON and the page, but whose connection to the history
-// server was lost: the history does not hold the run.
-enum { RC_BENCH_HISTORY_LOST = 5 };
-
 // Writes every output the options ask for, in turn: the note beside the
 // saved pictures, the JSON lines, the JUnit report, the run in the history
-// and the results page. Returns 2 when the history cannot take the run (the
-// page is not written then), RC_BENCH_HISTORY_LOST when the connection to
-// the history server was lost (the page is written without the history), 1
-// when a file could not be written, else 0.
+// and the results page. Returns RC_BENCH_EXIT_USAGE when the history cannot
+// take the run (the page is not written then), RC_BENCH_EXIT_HISTORY_LOST
+// when the connection to the history server was lost (the page is written
+// without the history), RC_BENCH_EXIT_FAILED when a file could not be
+// written, else RC_BENCH_EXIT_OK (setup/exit_status.h).
 int rcBenchWriteOutputs(const BenchPlan* plan, const BenchRecord* record, const BenchReport* report);

@@ -28,10 +28,10 @@ void showDriverHeader(void*, const BenchPlan* plan, const BenchDriverRun* driver
     std::string prefix =
         plan->drivers.size() > 1 || !driver->name.empty() ? "driver " + rcBenchDriverLabel(driver) + ": " : "";
     std::printf("%sGL renderer: %s; version %s\n", prefix.c_str(), driver->renderer.c_str(), driver->version.c_str());
-    std::printf("%splatform: %s on %s, frames ending in %s\n", prefix.c_str(), plan->platform.c_str(),
-                driver->device.c_str(), plan->frameEnd == "swap" ? "a buffer swap" : plan->frameEnd.c_str());
+    std::printf("%splatform: %s on %s, frames ending in %s\n", prefix.c_str(), rcBenchPlatformName(plan->platform),
+                driver->device.c_str(), plan->frameEnd == RC_BENCH_FRAME_END_SWAP ? "a buffer swap" : rcBenchFrameEndName(plan->frameEnd));
     // An offscreen surface has no swap that could wait for the display.
-    if (plan->platform != "egl") showSwapInterval(prefix, driver);
+    if (plan->platform != RC_BENCH_PLATFORM_EGL) showSwapInterval(prefix, driver);
     std::fflush(stdout);
 }
 

@@ -397,7 +397,7 @@ void measureLoad(AppContext* app, const BenchConfig* config, const FramesDrawn* 
 
 // The window's events, where there is a window.
 void processEvents(const BenchPlan* plan) {
-    if (plan->platform != "egl") tkProcessEvents();
+    if (plan->platform != RC_BENCH_PLATFORM_EGL) tkProcessEvents();
 }
 
 // Runs one task: the frames, then the phases it asks for. The load comes
@@ -483,7 +483,7 @@ std::unique_ptr<AppContext> buildScene(int width, int height, bool windowed) {
 // Where the frames are drawn, made current: a window on the X display, or
 // an offscreen surface (held in *offscreen). *device names it.
 bool openSurface(const BenchPlan* plan, const BenchWork* work, OffscreenSurface* offscreen, std::string* device) {
-    if (plan->platform == "egl") {
+    if (plan->platform == RC_BENCH_PLATFORM_EGL) {
         std::string error;
         if (!tkOpenOffscreen(plan->options.device, work->width, work->height, offscreen, &error)) {
             rcBenchError(0, error);
@@ -511,7 +511,7 @@ int rcBenchRunWork(const BenchPlan* plan, const BenchWork* work, int fd) {
     OffscreenSurface offscreen;
     std::string device;
     if (!openSurface(plan, work, &offscreen, &device)) return 1;
-    const bool windowed = plan->platform != "egl";
+    const bool windowed = plan->platform != RC_BENCH_PLATFORM_EGL;
 
     // The swap must not wait for the display's refresh, or every
     // configuration would report the refresh rate. An offscreen surface

@@ -281,7 +281,7 @@ BenchChildEnd runChild(const Taking* taking, bool* displayLost) {
     if (!end.clean) {
         end.why = endReason(status, timedOut, limitS);
         // An offscreen surface has no display to lose.
-        if (taking->plan->platform != "egl" && displayGone()) {
+        if (taking->plan->platform != RC_BENCH_PLATFORM_EGL && displayGone()) {
             end.why = "X display lost";
             *displayLost = true;
         }
@@ -338,7 +338,7 @@ void runGroup(const BenchPlan* plan, const BenchObserver* observer, BenchDriverR
 
 int rcBenchCheckRunnable(const BenchPlan* plan) {
     const char* display = std::getenv("DISPLAY");
-    if (plan->platform == "glx" && (display == nullptr || display[0] == '\0'))
+    if (plan->platform == RC_BENCH_PLATFORM_GLX && (display == nullptr || display[0] == '\0'))
         return rcBenchError(1, std::string("there is no X display (DISPLAY is not set). Run scripts/bench, which "
                                            "starts a virtual one,\nor start one yourself, e.g. xvfb-run -s "
                                            "'-screen 0 1280x1024x24' ") +

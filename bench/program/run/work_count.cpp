@@ -119,7 +119,7 @@ bool startCount(const BenchPlan* plan, Counting* counting) {
                                      "--size",
                                      size.c_str(),
                                      "--platform",
-                                     plan->platform.c_str()};
+                                     rcBenchPlatformName(plan->platform)};
     if (plan->options.device >= 0) {
         args.push_back("--device");
         args.push_back(device.c_str());

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/diagnostics.h"
+#include "bench/program/setup/exit_status.h"
 
 const char* const rcBenchProgramName = "zarelloop-bench";
 
@@ -13,7 +14,7 @@ std::string rcBenchErrorLine(const std::string& message) {
 int rcBenchUsageError(const std::string& message) {
     std::fprintf(stderr, "%s\nTry '%s --help' for more information.\n", rcBenchErrorLine(message).c_str(),
                  rcBenchProgramName);
-    return 2;
+    return RC_BENCH_EXIT_USAGE;
 }
 
 int rcBenchError(int status, const std::string& message) {

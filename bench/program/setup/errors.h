@@ -14,7 +14,7 @@ std::string rcBenchErrorLine(const std::string& message);
 
 // A bad argument: the message and a pointer to --help, on standard error
 // (the usage text itself would bury the one line that matters).
-// Returns the exit status for it, 2.
+// Returns the exit status for it, RC_BENCH_EXIT_USAGE.
 int rcBenchUsageError(const std::string& message);
 
 // A problem that ends the run or spoils its outputs: one line on standard

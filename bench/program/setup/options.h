@@ -1,21 +1,29 @@
 // The benchmark's command line.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/program/setup/configs.h"
+#include "bench/program/setup/platform_names.h"
 
 enum {
     RC_BENCH_DEFAULT_FRAMES = 300,
     RC_BENCH_MAX_FRAMES = 1000000,
     RC_BENCH_MAX_SIDE = 8192,
+    // The window of a configuration without a size of its own, as the demo
+    // opens it.
+    RC_BENCH_DEFAULT_WIDTH = 320,
+    RC_BENCH_DEFAULT_HEIGHT = 200,
     // Four interleaved rounds of 300 frames keep a default run near a minute
     // on a two-core machine with Mesa's llvmpipe.
     RC_BENCH_DEFAULT_REPEAT = 4,
     RC_BENCH_MAX_REPEAT = 1000,
     // How long one configuration may take in one round before it counts as hung.
     RC_BENCH_DEFAULT_TIME_LIMIT_S = 300,
+    RC_BENCH_MAX_TIME_LIMIT_S = 86400,
+    RC_BENCH_MAX_DEVICE = 1000,
     // A paired run starts with this many pairs of processes a configuration
     // and adds pairs while the verdict is inconclusive, up to the most. The
     // pairs are the units of the verdict, and on a shared machine each pair
@@ -40,14 +48,13 @@ struct BenchOptions {
     bool validate = false;
     // The chosen configurations in table order, each once; all when --only is absent.
     std::vector<const BenchConfig*> configs;
-    int frames = RC_BENCH_DEFAULT_FRAMES;
-    bool framesGiven = false;
-    int repeat = RC_BENCH_DEFAULT_REPEAT;
-    bool repeatGiven = false;
+    // Absent: RC_BENCH_DEFAULT_FRAMES, or the count a validation needs.
+    std::optional<int> frames;
+    // Absent: RC_BENCH_DEFAULT_REPEAT, or one round for a validation.
+    std::optional<int> repeat;
     int timeLimitS = RC_BENCH_DEFAULT_TIME_LIMIT_S;
-    int width = 320;
-    int height = 200;
-    bool sizeGiven = false;
+    int width = RC_BENCH_DEFAULT_WIDTH;
+    int height = RC_BENCH_DEFAULT_HEIGHT;
     std::vector<std::string> drivers;  // in the order given, each once; empty: the system's own
     std::string jsonFile;     // empty: no JSON
     std::string pictureDir;   // empty: no pictures saved
@@ -73,20 +80,22 @@ struct BenchOptions {
     // marking the counted ones, and exits (an option the benchmark gives
     // valgrind to run).
     std::string countSide;
-    // Where the GL draws: "glx" (a window on the X display) or "egl" (an
-    // offscreen surface, no X server needed); empty: glx when DISPLAY is
-    // set, egl when it is not (setup/platforms.h decides).
-    std::string platform;
+    // Where the GL draws; absent: glx when DISPLAY is set, egl when it is
+    // not (setup/platforms.h decides).
+    std::optional<BenchPlatform> platform;
     int device = -1;  // --device N: the offscreen device of that number; -1: the surfaceless platform
     bool listDevices = false;
 };
 
-// Reads argv[1 ...]. Options take their value as the next argument or after
-// '=' (--frames=60). Returns false with a one-line reason in *error for an
-// unknown option, a missing or malformed value, or an unknown configuration.
+// Reads argv[1 ...] by the option table (setup/option_table.h). Options take
+// their value as the next argument or after '=' (--frames=60). Returns false
+// with a one-line reason in *error for an unknown option, a missing or
+// malformed value, an unknown configuration, or an option the kind of run
+// asked for does not read (--validate in a paired run).
 bool rcBenchParseOptions(int argc, const char* const* argv, BenchOptions* options, std::string* error);
 
-// The usage text, naming the program as given.
+// The usage text, naming the program as given: the options' help lines
+// from the option table and the exit statuses from their table.
 std::string rcBenchUsage(const char* program);
 
 // Reads a positive decimal number no larger than limit; nothing else may follow.

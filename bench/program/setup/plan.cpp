@@ -9,6 +9,7 @@
 #include "bench/program/setup/drivers.h"
 #include "bench/program/setup/platforms.h"
 #include "bench/program/setup/errors.h"
+#include "bench/program/setup/exit_status.h"
 #include "bench/program/setup/reference_info.h"
 
 // The build tree and the source tree's references, used while the program
@@ -32,7 +33,7 @@ int checkDrivers(const BenchOptions* options) {
         for (const std::string& name : available) names += (names.empty() ? "" : ", ") + name;
         // The list is what Mesa has installed: a hardware driver among them
         // starts only where its GPU is, which only a run can tell.
-        return rcBenchError(2, "unknown driver '" + driver + "' (installed here: " + names +
+        return rcBenchError(RC_BENCH_EXIT_USAGE, "unknown driver '" + driver + "' (installed here: " + names +
                                    "; a hardware driver starts only on its own GPU)");
     }
     return RC_BENCH_GO_AHEAD;
@@ -43,25 +44,25 @@ int checkDrivers(const BenchOptions* options) {
 // with the references too, where the run allows: a driver that draws a
 // configuration wrongly fails it.
 int planValidation(const BenchOptions* options, BenchPlan* plan) {
-    bool defaultSize = !options->sizeGiven || (options->width == 320 && options->height == 200);
+    bool defaultSize = options->width == RC_BENCH_DEFAULT_WIDTH && options->height == RC_BENCH_DEFAULT_HEIGHT;
     bool validateDrivers = options->drivers.size() > 1 && defaultSize;
     if (!options->validate && !validateDrivers) return RC_BENCH_GO_AHEAD;
     ReferenceInfo info{0, 0};
     std::string error;
     bool readable = rcBenchReadReferenceInfo(plan->referenceDir + "/" + rcBenchReferenceInfoName, &info, &error);
     if (options->validate) {
-        if (!readable) return rcBenchError(1, "cannot validate: " + error);
+        if (!readable) return rcBenchError(RC_BENCH_EXIT_FAILED, "cannot validate: " + error);
         if (info.stepMs != plan->stepMs)
-            return rcBenchError(1, "the reference pictures were made with a " + std::to_string(info.stepMs) +
+            return rcBenchError(RC_BENCH_EXIT_FAILED, "the reference pictures were made with a " + std::to_string(info.stepMs) +
                                        " ms ride clock step, this program steps " + std::to_string(plan->stepMs) +
                                        " ms; make them again with --save-pictures");
-        if (options->framesGiven && options->frames < info.frames)
+        if (options->frames && *options->frames < info.frames)
             return rcBenchUsageError("--validate runs the " + std::to_string(info.frames) +
                                      " frames the reference pictures were made with, or more; leave out --frames or "
                                      "give at least that");
         if (!defaultSize)
             return rcBenchUsageError("--validate compares pictures of the sizes the references have; leave out --size");
-        if (!options->framesGiven) plan->frames = info.frames;
+        if (!options->frames) plan->frames = info.frames;
     }
     if (readable && info.stepMs == plan->stepMs && plan->frames >= info.frames) {
         plan->validatePictures = true;
@@ -105,11 +106,11 @@ int rcBenchMakePlan(const BenchOptions* options, BenchPlan* plan) {
     plan->options = *options;
     plan->platform = rcBenchChoosePlatform(options);
     plan->frameEnd = rcBenchFrameEnd(plan->platform);
-    plan->frames = options->frames;
+    plan->frames = options->frames.value_or(RC_BENCH_DEFAULT_FRAMES);
     plan->referenceDir =
         rcBenchReferenceDirectory(rcExecutablePath(), ZARELLOOP_BUILD_DIR, ZARELLOOP_REFERENCE_DIR);
     plan->progressOnTerminal = isatty(STDERR_FILENO) == 1;
-    plan->rounds = options->repeatGiven || !options->validate ? options->repeat : 1;
+    plan->rounds = options->repeat.value_or(options->validate ? 1 : RC_BENCH_DEFAULT_REPEAT);
     plan->timeLimitS = options->timeLimitS;
     const int validation = planValidation(options, plan);
     if (validation != RC_BENCH_GO_AHEAD) return validation;
@@ -122,10 +123,10 @@ int rcBenchMakePlan(const BenchOptions* options, BenchPlan* plan) {
     if (!options->against.empty() || !options->againstEnv.empty()) {
         plan->baseline = options->against.empty() ? rcExecutablePath() : options->against;
         if (access(plan->baseline.c_str(), X_OK) != 0)
-            return rcBenchError(2, "cannot run the baseline " + plan->baseline);
+            return rcBenchError(RC_BENCH_EXIT_USAGE, "cannot run the baseline " + plan->baseline);
         // The two sides of a pair draw in windows of their own.
-        if (plan->platform != "glx")
-            return rcBenchError(1, "--against draws through GLX: it needs an X display (DISPLAY is not set)");
+        if (plan->platform != RC_BENCH_PLATFORM_GLX)
+            return rcBenchError(RC_BENCH_EXIT_FAILED, "--against draws through GLX: it needs an X display (DISPLAY is not set)");
     }
     plan->drivers = options->drivers;
     if (plan->drivers.empty()) plan->drivers.push_back("");

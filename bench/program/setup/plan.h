@@ -10,6 +10,7 @@
 
 #include "bench/program/setup/configs.h"
 #include "bench/program/setup/options.h"
+#include "bench/program/setup/platform_names.h"
 
 // The ride clock advances exactly this much before every frame: the ride
 // moves the same way on every machine, whatever its frame rate.
@@ -45,8 +46,8 @@ struct BenchPlan {
     std::vector<const BenchConfig*> configs;  // in the order they run
     std::vector<BenchGroup> groups;
     std::vector<std::string> drivers;  // in the order given; one empty name: the system's own choice
-    std::string platform;  // "glx" or "egl" (setup/platforms.h)
-    std::string frameEnd;  // how a frame ends there: "swap" or "glFinish"
+    BenchPlatform platform = RC_BENCH_PLATFORM_GLX;  // setup/platforms.h decides
+    BenchFrameEnd frameEnd = RC_BENCH_FRAME_END_SWAP;  // how a frame ends there
     // A paired run: the program of the other side (this one with only
     // --against-env); empty for a run of rounds.
     std::string baseline;

@@ -1,0 +1,354 @@
+#include "bench/program/setup/option_table.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/program/figures/work.h"
+#include "bench/program/run/pairs.h"
+#include "bench/program/setup/exit_status.h"
+
+namespace {
+
+using Values = std::vector<std::string>;
+
+// A percentage as --help says it: 0.01 is "1%".
+std::string percent(double fraction) {
+    const double value = std::round(fraction * 1000.0) / 10.0;
+    std::string text = std::to_string(value);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    return text + "%";
+}
+
+bool wholeNumber(const char* name, const std::string& text, int limit, int* value, std::string* error) {
+    if (rcBenchParseCount(text.c_str(), limit, value)) return true;
+    *error = std::string(name) + " needs a whole number from 1 to " + std::to_string(limit);
+    return false;
+}
+
+bool notEmpty(const char* name, const std::string& text, const char* what, std::string* error) {
+    if (!text.empty()) return true;
+    *error = std::string(name) + " needs " + what;
+    return false;
+}
+
+// Adds each comma-separated name of list to chosen.
+bool chooseConfigs(const std::string& list, std::vector<bool>* chosen, std::string* error) {
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t comma = list.find(',', start);
+        if (comma == std::string::npos) comma = list.size();
+        std::string name = list.substr(start, comma - start);
+        if (name.empty()) {
+            *error = "--only needs configuration names separated by commas";
+            return false;
+        }
+        const BenchConfig* config = rcBenchFindConfig(name.c_str());
+        if (config == nullptr) {
+            *error = "unknown configuration '" + name + "' (--list shows them)";
+            return false;
+        }
+        (*chosen)[static_cast<size_t>(config - rcBenchConfigs)] = true;
+        start = comma + 1;
+    }
+    return true;
+}
+
+// The chosen configurations in table order, each once.
+bool readOnly(const char*, const Values& lists, BenchOptions* options, std::string* error) {
+    std::vector<bool> chosen(static_cast<size_t>(rcBenchConfigCount()), false);
+    for (const std::string& list : lists)
+        if (!chooseConfigs(list, &chosen, error)) return false;
+    options->configs.clear();
+    for (int c = 0; c < rcBenchConfigCount(); ++c)
+        if (chosen[static_cast<size_t>(c)]) options->configs.push_back(&rcBenchConfigs[c]);
+    return true;
+}
+
+bool readFrames(const char* name, const Values& values, BenchOptions* options, std::string* error) {
+    int frames = 0;
+    if (!wholeNumber(name, values.back(), RC_BENCH_MAX_FRAMES, &frames, error)) return false;
+    options->frames = frames;
+    return true;
+}
+
+bool readRepeat(const char* name, const Values& values, BenchOptions* options, std::string* error) {
+    int repeat = 0;
+    if (!wholeNumber(name, values.back(), RC_BENCH_MAX_REPEAT, &repeat, error)) return false;
+    options->repeat = repeat;
+    return true;
+}
+
+bool readTimeLimit(const char* name, const Values& values, BenchOptions* options, std::string* error) {
+    return wholeNumber(name, values.back(), RC_BENCH_MAX_TIME_LIMIT_S, &options->timeLimitS, error);
+}
+
+bool readPairs(const char* name, const Values& values, BenchOptions* options, std::string* error) {
+    return wholeNumber(name, values.back(), RC_BENCH_MAX_PAIRS, &options->pairs, error);
+}
+
+bool readMaxPairs(const char* name, const Values& values, BenchOptions* options, std::string* error) {
+    return wholeNumber(name, values.back(), RC_BENCH_MAX_PAIRS, &options->maxPairs, error);
+}
+
+bool readSize(const char*, const Values& values, BenchOptions* options, std::string* error) {
+    if (rcBenchParseSize(values.back().c_str(), &options->width, &options->height)) return true;
+    *error = "--size needs WIDTHxHEIGHT, each from 1 to " + std::to_string(RC_BENCH_MAX_SIDE) + " (e.g. 640x400)";
+    return false;
+}
+
+// The drivers in the order given, each once.
+bool readDrivers(const char* name, const Values& values, BenchOptions* options, std::string* error) {
+    for (const std::string& driver : values) {
+        if (!notEmpty(name, driver, "a driver name", error)) return false;
+        bool seen = false;
+        for (const std::string& earlier : options->drivers) seen = seen || earlier == driver;
+        if (!seen) options->drivers.push_back(driver);
+    }
+    return true;
+}
+
+bool readJson(const char* name, const Values& values, BenchOptions* options, std::string* error) {
+    options->jsonFile = values.back();
+    return notEmpty(name, options->jsonFile, "a file name", error);
+}
+
+bool readCompare(const char* name, const Values& values, BenchOptions* options, std::string* error) {
+    options->compareFile = values.back();
+    return notEmpty(name, options->compareFile, "a file name", error);
+}
+
+bool readAgainst(const char* name, const Values& values, BenchOptions* options, std::string* error) {
+    options->against = values.back();
+    return notEmpty(name, options->against, "a program", error);
+}
+
+bool readAgainstEnv(const char* name, const Values& values, BenchOptions* options, std::string* error) {
+    for (const std::string& setting : values) {
+        if (setting.find('=') == std::string::npos || setting.front() == '=') {
+            *error = std::string(name) + " needs NAME=VALUE";
+            return false;
+        }
+        options->againstEnv.push_back(setting);
+    }
+    return true;
+}
+
+// The percentage alone; whether there is anything to be slower than is
+// checked with the other options (rcBenchParseOptions).
+bool readSlower(const char* name, const Values& values, BenchOptions* options, std::string* error) {
+    const std::string& slower = values.back();
+    char* end = nullptr;
+    const double percent = std::strtod(slower.c_str(), &end);
+    if (slower.empty() || *end != '\0' || !std::isfinite(percent) || percent < 0.0 || percent > 1000.0) {
+        *error = std::string(name) + " needs a percentage from 0 to 1000";
+        return false;
+    }
+    options->failOnSlower = percent;
+    return true;
+}
+
+bool readReport(const char* name, const Values& values, BenchOptions* options, std::string* error) {
+    options->reportDir = values.back();
+    return notEmpty(name, options->reportDir, "a folder", error);
+}
+
+bool readHistory(const char* name, const Values& values, BenchOptions* options, std::string* error) {
+    options->historyFile = values.back();
+    return notEmpty(name, options->historyFile, "a file name", error);
+}
+
+bool readMachine(const char* name, const Values& values, BenchOptions* options, std::string* error) {
+    options->machine = values.back();
+    return notEmpty(name, options->machine, "a name", error);
+}
+
+bool readJunit(const char* name, const Values& values, BenchOptions* options, std::string* error) {
+    options->junitFile = values.back();
+    return notEmpty(name, options->junitFile, "a file name", error);
+}
+
+bool readPictures(const char* name, const Values& values, BenchOptions* options, std::string* error) {
+    options->pictureDir = values.back();
+    return notEmpty(name, options->pictureDir, "a folder", error);
+}
+
+bool readPlatform(const char* name, const Values& values, BenchOptions* options, std::string* error) {
+    BenchPlatform platform = RC_BENCH_PLATFORM_GLX;
+    if (!rcBenchReadPlatform(values.back(), &platform)) {
+        *error = std::string(name) + " needs " + rcBenchPlatformName(RC_BENCH_PLATFORM_GLX) + " or " +
+                 rcBenchPlatformName(RC_BENCH_PLATFORM_EGL);
+        return false;
+    }
+    options->platform = platform;
+    return true;
+}
+
+// A device number from 0; that it exists is checked before the run.
+bool readDevice(const char* name, const Values& values, BenchOptions* options, std::string* error) {
+    int number = 0;
+    if (values.back() != "0" && !rcBenchParseCount(values.back().c_str(), RC_BENCH_MAX_DEVICE, &number)) {
+        *error = std::string(name) + " needs a device number from 0 (--list-devices shows them)";
+        return false;
+    }
+    options->device = number;
+    return true;
+}
+
+bool readPairSide(const char*, const Values& values, BenchOptions* options, std::string*) {
+    options->pairSide = values.back();
+    return true;
+}
+
+bool readCountSide(const char*, const Values& values, BenchOptions* options, std::string*) {
+    options->countSide = values.back();
+    return true;
+}
+
+bool readList(const char*, const Values&, BenchOptions* options, std::string*) { return options->list = true; }
+bool readValidate(const char*, const Values&, BenchOptions* options, std::string*) { return options->validate = true; }
+bool readCountWork(const char*, const Values&, BenchOptions* options, std::string*) { return options->countWork = true; }
+bool readHelp(const char*, const Values&, BenchOptions* options, std::string*) { return options->help = true; }
+bool readVersion(const char*, const Values&, BenchOptions* options, std::string*) { return options->version = true; }
+bool readListDevices(const char*, const Values&, BenchOptions* options, std::string*) {
+    return options->listDevices = true;
+}
+
+std::vector<BenchOptionEntry> makeTable() {
+    const std::string status1 = std::to_string(RC_BENCH_EXIT_FAILED), status4 = std::to_string(RC_BENCH_EXIT_SLOWER);
+    const unsigned measured = RC_BENCH_RUN_MEASURED;
+    const BenchOptionValue flag = RC_BENCH_OPTION_FLAG, last = RC_BENCH_OPTION_LAST, every = RC_BENCH_OPTION_EVERY;
+    // The sides read what the benchmark starting them gives them: a pair
+    // side its window size, a counted process its size and where it draws.
+    const unsigned sides = RC_BENCH_RUN_PAIR_SIDE | RC_BENCH_RUN_COUNT_SIDE;
+    return {
+        {"--list", nullptr, flag, nullptr, nullptr, RC_BENCH_RUN_LIST, readList, "",
+         "list the configurations and exit", nullptr, ""},
+        {"--only", nullptr, every, "NAMES", "NAME[,NAME]", measured, readOnly, "",
+         "run only these configurations (repeatable)", nullptr, ""},
+        {"--frames", nullptr, last, "N", nullptr, RC_BENCH_RUN_ROUNDS, readFrames,
+         std::to_string(RC_BENCH_DEFAULT_FRAMES),
+         "timed frames per configuration and round (default {default}; --validate uses the count the reference "
+         "pictures were made with)",
+         nullptr, ""},
+        {"--repeat", nullptr, last, "N", nullptr, RC_BENCH_RUN_ROUNDS, readRepeat,
+         std::to_string(RC_BENCH_DEFAULT_REPEAT),
+         "run the configurations in N interleaved rounds, each from fresh state, and pool them (default {default}; "
+         "1 with --validate)",
+         nullptr, ""},
+        {"--size", nullptr, last, "WxH", nullptr, measured | sides, readSize,
+         std::to_string(RC_BENCH_DEFAULT_WIDTH) + "x" + std::to_string(RC_BENCH_DEFAULT_HEIGHT),
+         "window size for every configuration that has no size of its own (default {default})", nullptr, ""},
+        {"--driver", nullptr, every, "NAME", nullptr, RC_BENCH_RUN_ROUNDS, readDrivers, "",
+         "run on this Mesa driver (llvmpipe, softpipe, or another one installed; a hardware driver starts only on "
+         "its own GPU); repeatable, for a side-by-side table",
+         nullptr, ""},
+        {"--time-limit", nullptr, last, "SECONDS", "S", measured, readTimeLimit,
+         std::to_string(RC_BENCH_DEFAULT_TIME_LIMIT_S),
+         "seconds one configuration may take in a round before it counts as hung (default {default})", nullptr, ""},
+        {"--json", nullptr, last, "FILE", nullptr, measured, readJson, "",
+         "also write one JSON object per configuration, one a line", nullptr, ""},
+        {"--compare", nullptr, last, "FILE", "OLD.json", RC_BENCH_RUN_ROUNDS, readCompare, "",
+         "compare every configuration with a run saved by --json", nullptr, ""},
+        {"--against", nullptr, last, "PROGRAM", nullptr, RC_BENCH_RUN_PAIRED, readAgainst, "",
+         "run paired against another build's zarelloop-bench (or this one): both sides in one session, in pairs "
+         "of fresh processes drawing in turn, for a verdict the machine's drift cannot sway",
+         nullptr, ""},
+        {"--against-env", nullptr, every, "NAME=VALUE", nullptr, RC_BENCH_RUN_PAIRED, readAgainstEnv, "",
+         "the baseline's environment (repeatable); alone, the baseline is this program", nullptr, ""},
+        {"--pairs", nullptr, last, "N", nullptr, RC_BENCH_RUN_PAIRED, readPairs, std::to_string(RC_BENCH_DEFAULT_PAIRS),
+         "pairs of processes a paired run starts with (default {default})", nullptr, ""},
+        {"--max-pairs", nullptr, last, "N", nullptr, RC_BENCH_RUN_PAIRED, readMaxPairs,
+         std::to_string(RC_BENCH_DEFAULT_MAX_PAIRS),
+         "pairs it adds up to while the verdict is inconclusive (default {default}; past " +
+             std::to_string(RC_BENCH_PAIRS_WITHOUT_A_CHANGE) + " only while the change is half the threshold or more)",
+         nullptr, ""},
+        {"--fail-on-slower", nullptr, last, "PERCENT", "P", measured, readSlower, "",
+         "exit status " + status4 +
+             " when a configuration is found slower than OLD.json or the baseline by more than P percent",
+         nullptr, ""},
+        {"--count-work", nullptr, flag, nullptr, nullptr, measured, readCountWork, "",
+         "also count each configuration's instructions per frame (program and driver, every thread) under "
+         "valgrind: work that does not drift with the machine's speed, compared by --compare and --against with "
+         "a " + percent(RC_BENCH_WORK_THRESHOLD) + " gate; needs valgrind",
+         nullptr, ""},
+        {"--validate", nullptr, flag, nullptr, nullptr, RC_BENCH_RUN_ROUNDS, readValidate, "",
+         "compare each configuration's last frame with its reference picture; exit status " + status1 +
+             " if any differs",
+         nullptr, ""},
+        {"--report", nullptr, last, "DIR", nullptr, measured, readReport, "",
+         "write the results page DIR/index.html: the tables, every configuration's picture, frame-time and "
+         "distribution plots, and with --history the trends over the recorded runs",
+         nullptr, ""},
+        {"--history", nullptr, last, "FILE", nullptr, measured, readHistory, "",
+         "add the run to an SQLite history (made when missing)", "postgresql://...",
+         "add the run to a history on a PostgreSQL server that many machines share (a libpq connection URI)"},
+        {"--machine", nullptr, last, "NAME", nullptr, measured, readMachine, "",
+         "the machine the history records the run for (default: the host name)", nullptr, ""},
+        {"--junit", nullptr, last, "FILE", nullptr, measured, readJunit, "",
+         "write a JUnit XML report: one test case per configuration and driver, failed for a failed validation, "
+         "a lost figure or slower than --fail-on-slower allows",
+         nullptr, ""},
+        {"--save-pictures", nullptr, last, "DIR", nullptr, RC_BENCH_RUN_ROUNDS, readPictures, "",
+         "write each configuration's last frame as DIR/NAME.png (this is how the reference pictures are made)",
+         nullptr, ""},
+        // A paired run draws through GLX only, and says so when told
+        // --platform egl; a pair side always draws in a window.
+        {"--platform", nullptr, last, "glx|egl", nullptr, measured | RC_BENCH_RUN_COUNT_SIDE, readPlatform, "",
+         "draw in a window on the X display (glx) or on an offscreen EGL surface with no X server (egl), each "
+         "frame ending in glFinish; default glx when DISPLAY is set, else egl",
+         nullptr, ""},
+        // A device means EGL, which a paired run cannot draw on.
+        {"--device", nullptr, last, "N", nullptr, RC_BENCH_RUN_ROUNDS | RC_BENCH_RUN_COUNT_SIDE, readDevice, "",
+         "draw on EGL device N (--list-devices) instead of the surfaceless platform; implies --platform egl",
+         nullptr, ""},
+        {"--list-devices", nullptr, flag, nullptr, nullptr, RC_BENCH_RUN_LIST_DEVICES, readListDevices, "",
+         "list the EGL devices and their drivers and exit", nullptr, ""},
+        {"--help", "-h", flag, nullptr, nullptr, RC_BENCH_RUN_ANY, readHelp, "", "show this text", nullptr, ""},
+        {"--version", nullptr, flag, nullptr, nullptr, RC_BENCH_RUN_ANY, readVersion, "", "show the version", nullptr,
+         ""},
+        // Given by the benchmark to the processes it starts (run/pairs.h,
+        // run/work_count.h), not shown.
+        {"--pair-side", nullptr, last, "NAME", nullptr, RC_BENCH_RUN_PAIR_SIDE, readPairSide, "", "", nullptr, ""},
+        {"--count-side", nullptr, last, "NAME", nullptr, RC_BENCH_RUN_COUNT_SIDE, readCountSide, "", "", nullptr, ""},
+    };
+}
+
+}  // namespace
+
+const std::vector<BenchOptionEntry>& rcBenchOptionTable() {
+    static const std::vector<BenchOptionEntry> table = makeTable();
+    return table;
+}
+
+const BenchOptionEntry* rcBenchFindOption(const std::string& name) {
+    for (const BenchOptionEntry& entry : rcBenchOptionTable())
+        if (name == entry.name) return &entry;
+    return nullptr;
+}
+
+BenchRunKind rcBenchRunKind(const BenchOptions* options) {
+    if (options->help) return RC_BENCH_RUN_HELP;
+    if (options->version) return RC_BENCH_RUN_VERSION;
+    if (options->list) return RC_BENCH_RUN_LIST;
+    if (options->listDevices) return RC_BENCH_RUN_LIST_DEVICES;
+    if (!options->pairSide.empty()) return RC_BENCH_RUN_PAIR_SIDE;
+    if (!options->countSide.empty()) return RC_BENCH_RUN_COUNT_SIDE;
+    if (!options->against.empty() || !options->againstEnv.empty()) return RC_BENCH_RUN_PAIRED;
+    return RC_BENCH_RUN_ROUNDS;
+}
+
+const char* rcBenchRunKindName(BenchRunKind kind) {
+    switch (kind) {
+        case RC_BENCH_RUN_PAIRED: return "a paired run (--against)";
+        case RC_BENCH_RUN_PAIR_SIDE: return "a side of a pair (--pair-side)";
+        case RC_BENCH_RUN_COUNT_SIDE: return "a counted process (--count-side)";
+        case RC_BENCH_RUN_LIST: return "--list";
+        case RC_BENCH_RUN_LIST_DEVICES: return "--list-devices";
+        case RC_BENCH_RUN_HELP: return "--help";
+        case RC_BENCH_RUN_VERSION: return "--version";
+        default: return "a run without --against";
+    }
+}

@@ -1,0 +1,163 @@
+// The README's benchmark table, the manual page and --help name the same
+// options, and the README and the manual page give the exit statuses the
+// program ends with, each with its meaning.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/program/setup/exit_status.h"
+#include "bench/program/setup/option_table.h"
+#include "bench/program/setup/options.h"
+
+namespace {
+
+std::string readSource(const std::string& path) {
+    std::ifstream in(std::string(ZARELLOOP_SOURCE_DIR) + "/" + path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The manual page's text as a reader sees it: "\-" is a dash, and a line of
+// a font macro (.B, .BR, .RB ...) is its words.
+std::string plainManText(std::string line) {
+    for (size_t at = line.find("\\-"); at != std::string::npos; at = line.find("\\-", at)) line.erase(at, 1);
+    if (!line.empty() && line[0] == '.') {
+        const size_t space = line.find(' ');
+        line = space == std::string::npos ? "" : line.substr(space + 1);
+    }
+    std::string plain;
+    for (char c : line)
+        if (c != '"') plain += c;
+    return plain;
+}
+
+// Markdown's code quotes left out: "`--json`" reads "--json".
+std::string unquoted(const std::string& text) {
+    std::string plain;
+    for (char c : text)
+        if (c != '`') plain += c;
+    return plain;
+}
+
+std::set<std::string> optionsIn(const std::string& text) {
+    std::set<std::string> names;
+    static const std::regex option("--[a-z][a-z-]*[a-z]");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it)
+        names.insert(it->str());
+    return names;
+}
+
+// The README's benchmark table: the options its first column names.
+std::set<std::string> readmeOptions(const std::string& readme) {
+    std::set<std::string> names;
+    bool inTable = false;
+    for (const std::string& line : linesOf(readme)) {
+        if (line.rfind("| Argument | What it does |", 0) == 0) inTable = true;
+        else if (inTable && line.rfind("|", 0) != 0) break;
+        else if (inTable) {
+            const std::set<std::string> cell = optionsIn(line.substr(0, line.find('|', 1)));
+            names.insert(cell.begin(), cell.end());
+        }
+    }
+    return names;
+}
+
+// The manual page's options: the tag lines of its OPTIONS section.
+std::set<std::string> manOptions(const std::string& man) {
+    std::set<std::string> names;
+    std::string section;
+    bool tag = false;
+    for (const std::string& line : linesOf(man)) {
+        if (line.rfind(".SH ", 0) == 0) section = line.substr(4);
+        if (section == "OPTIONS" && tag) {
+            const std::set<std::string> named = optionsIn(plainManText(line));
+            names.insert(named.begin(), named.end());
+        }
+        tag = line == ".TP";
+    }
+    return names;
+}
+
+// --help's options: the first word of each line that begins with one.
+std::set<std::string> usageOptions(const std::string& usage) {
+    std::set<std::string> names;
+    for (const std::string& line : linesOf(usage)) {
+        if (line.rfind("  --", 0) != 0) continue;
+        const std::set<std::string> named = optionsIn(line.substr(0, line.find(' ', 4)));
+        names.insert(named.begin(), named.end());
+    }
+    return names;
+}
+
+}  // namespace
+
+TEST(BenchOptionDocs, TheReadmeTheManualPageAndHelpNameTheSameOptions) {
+    std::set<std::string> shown;
+    for (const BenchOptionEntry& entry : rcBenchOptionTable())
+        if (!entry.help.empty()) shown.insert(entry.name);
+    const std::string readme = readSource("README.md");
+    const std::string man = readSource("docs/man/zarelloop-bench.1");
+    ASSERT_FALSE(readme.empty());
+    ASSERT_FALSE(man.empty());
+    EXPECT_EQ(usageOptions(rcBenchUsage("zarelloop-bench")), shown);
+    EXPECT_EQ(readmeOptions(readme), shown);
+    EXPECT_EQ(manOptions(man), shown);
+}
+
+// The README's table of exit statuses: "| N | meaning ... |", each row's text
+// beginning with the program's one line for it; the manual page's EXIT
+// STATUS section: ".TP", the number, then text beginning with that line.
+TEST(BenchOptionDocs, TheReadmeAndTheManualPageGiveTheProgramsExitStatuses) {
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (const BenchExitMeaning& exit : rcBenchExitMeanings)
+        expected.emplace_back(std::to_string(exit.status), exit.meaning);
+
+    std::vector<std::pair<std::string, std::string>> readme;
+    static const std::regex row(R"(^\| (\d+) \| (.*) \|$)");
+    bool inTable = false;
+    for (const std::string& line : linesOf(readSource("README.md"))) {
+        std::smatch match;
+        if (line.rfind("| Exit status | Meaning |", 0) == 0) inTable = true;
+        else if (inTable && line.rfind("|", 0) != 0) break;
+        else if (inTable && std::regex_match(line, match, row)) readme.emplace_back(match[1], unquoted(match[2]));
+    }
+    ASSERT_EQ(readme.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(readme[i].first, expected[i].first);
+        EXPECT_EQ(readme[i].second.rfind(expected[i].second, 0), 0u) << readme[i].second;
+    }
+
+    std::vector<std::pair<std::string, std::string>> man;
+    std::string section;
+    const std::vector<std::string> lines = linesOf(readSource("docs/man/zarelloop-bench.1"));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind(".SH ", 0) == 0) section = lines[i].substr(4);
+        if (section != "EXIT STATUS" || lines[i] != ".TP" || i + 1 >= lines.size()) continue;
+        std::string text;
+        for (size_t j = i + 2; j < lines.size() && lines[j] != ".TP" && lines[j].rfind(".PP", 0) != 0 &&
+                               lines[j].rfind(".SH", 0) != 0;
+             ++j)
+            text += (text.empty() ? "" : " ") + plainManText(lines[j]);
+        man.emplace_back(lines[i + 1], text);
+    }
+    ASSERT_EQ(man.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(man[i].first, expected[i].first);
+        std::string meaning = expected[i].second;
+        meaning[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(meaning[0])));
+        EXPECT_EQ(man[i].second.rfind(meaning, 0), 0u) << man[i].second;
+    }
+}
