@@ -23,7 +23,9 @@
 #include "bench/program/outputs/run_outputs.h"
 #include "bench/program/outputs/terminal.h"
 #include "bench/program/run/child.h"
+#include "bench/program/run/pair_side.h"
 #include "bench/program/run/pairs.h"
+#include "bench/program/run/protocol.h"
 #include "bench/program/run/rounds.h"
 #include "bench/program/run/work_count.h"
 #include "bench/program/setup/configs.h"
@@ -63,9 +65,10 @@ int exitStatus(const BenchTally* tally, int written) {
 // plan, as a run of rounds' are.
 int runPaired(const BenchPlan* plan, const BenchRunFacts* facts) {
     std::vector<BenchPairedResult> results;
-    const int refused = rcBenchRunPairs(plan, &results);
+    const BenchObserver observer = rcBenchTerminalObserver();
+    const int refused = rcBenchRunPairs(plan, &results, &observer);
     if (refused != RC_BENCH_GO_AHEAD) return refused;
-    rcBenchCountPairedWork(plan, &results);
+    rcBenchCountPairedWork(plan, &results, &observer);
     const BenchReport report = rcBenchMakePairedReport(plan, &results);
     rcBenchShowReport(&report);
     const int written = rcBenchWritePairedOutputs(plan, &results, &report, facts);
@@ -79,7 +82,7 @@ int runPairSide(const BenchOptions* options) {
     if (config == nullptr) return rcBenchUsageError("unknown configuration '" + options->pairSide + "'");
     int width = 0, height = 0;
     rcBenchWindowSize(config, options->width, options->height, &width, &height);
-    return rcBenchRunPairSide(config, width, height, 3, 4);
+    return rcBenchRunPairSide(config, width, height, RC_BENCH_PAIR_IN_FD, RC_BENCH_PAIR_OUT_FD);
 }
 
 }  // namespace
@@ -114,7 +117,7 @@ int main(int argc, char** argv) {
     rcBenchShowRunStart(&plan);
     const BenchObserver observer = rcBenchTerminalObserver();
     BenchRecord record = rcBenchRunRounds(&plan, &observer);
-    rcBenchCountWork(&plan, &record);
+    rcBenchCountWork(&plan, &record, &observer);
     rcBenchShowRunEnd(&record);
 
     const SavedRun* compared = options.compareFile.empty() ? nullptr : &saved;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/program/figures/verdict.h"
+#include "bench/program/run/observer.h"
 #include "bench/program/setup/plan.h"
 
 enum {
@@ -67,7 +68,8 @@ bool rcBenchWantsMorePairs(const BenchEstimate* estimate, int verdict, int pairs
 // time with a software renderer, on wall time otherwise.
 void rcBenchPairedVerdict(BenchPairedResult* result, double level);
 
-// Runs the pairs of every planned configuration. Returns RC_BENCH_GO_AHEAD,
-// or the exit status to end with (the message printed) when the baseline does
-// not speak this program's pair protocol.
-int rcBenchRunPairs(const BenchPlan* plan, std::vector<BenchPairedResult>* results);
+// Runs the pairs of every planned configuration, telling the observer (may
+// be null) of each configuration's pairs and of each pair as it ends.
+// Returns RC_BENCH_GO_AHEAD, or the exit status to end with (the message
+// printed) when the baseline does not speak this program's pair protocol.
+int rcBenchRunPairs(const BenchPlan* plan, std::vector<BenchPairedResult>* results, const BenchObserver* observer);
