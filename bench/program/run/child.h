@@ -3,7 +3,8 @@
 // their own: the timed frames with a fixed-step ride clock, the picture of a
 // chosen frame (run/child_picture.h), the load of the last frame through the
 // feedback parser and the program's own work per frame (run/own_work.h),
-// each reported through a pipe as soon as it is known.
+// each reported through a pipe as soon as it is known, with a progress line
+// on standard error (run/progress.h).
 #pragma once
 
 #include <cstdint>
