@@ -16,7 +16,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,10 +30,17 @@
 #include <string>
 #include <vector>
 
+#include "bench/program/run/process.h"
+
 namespace {
 
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
+
+// Where the browser reads the protocol's commands and writes its answers
+// with --remote-debugging-pipe.
+const int kBrowserCommandsFd = 3;
+const int kBrowserAnswersFd = 4;
 
 // Waits for the page's script to finish, then reports the pictures and the
 // plots. A plot counts as drawn when its canvas holds pixels of the first
@@ -122,7 +128,7 @@ struct Options {
 
 // The browser process and the two ends of its pipe.
 struct Browser {
-    pid_t pid = -1;
+    BenchProcess process;
     int toBrowser = -1;
     int fromBrowser = -1;
     std::string pending;  // bytes read past the last whole message
@@ -153,35 +159,30 @@ std::string base64Decode(const std::string& text) {
 }
 
 void launch(Browser* browser, const Options* options) {
+    // Close-on-exec here: the browser gets its ends handed over.
     int commands[2], answers[2];
-    if (pipe(commands) != 0 || pipe(answers) != 0) throw std::runtime_error("pipe failed");
+    if (pipe2(commands, O_CLOEXEC) != 0 || pipe2(answers, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     std::string log = options->profile + "/browser.log";
-    browser->pid = fork();
-    if (browser->pid < 0) throw std::runtime_error("fork failed");
-    if (browser->pid == 0) {
-        // Out of the way of 3 and 4 first, then into them.
-        int in = fcntl(commands[0], F_DUPFD, 10), out = fcntl(answers[1], F_DUPFD, 10);
-        dup2(in, 3);
-        dup2(out, 4);
-        int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (logFd >= 0) {
-            dup2(logFd, STDOUT_FILENO);
-            dup2(logFd, STDERR_FILENO);
-        }
-        for (int fd = 5; fd < 64; ++fd) close(fd);
-        std::string profile = "--user-data-dir=" + options->profile + "/profile";
-        const char* argv[] = {options->browser.c_str(), "--headless", "--no-sandbox", "--disable-gpu",
-                              "--disable-quic", "--no-first-run", "--disable-background-networking",
-                              "--disable-component-update", "--disable-sync", "--hide-scrollbars",
-                              "--remote-debugging-pipe", profile.c_str(), "about:blank", nullptr};
-        execv(argv[0], const_cast<char* const*>(argv));
-        std::fprintf(stderr, "cannot start %s: %s\n", argv[0], std::strerror(errno));
-        _exit(127);
+    BenchProcessStart start;
+    start.argv = {options->browser, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                  "--hide-scrollbars", "--remote-debugging-pipe", "--user-data-dir=" + options->profile + "/profile",
+                  "about:blank"};
+    start.tellExecFailure = true;
+    start.handOver = {{commands[0], kBrowserCommandsFd}, {answers[1], kBrowserAnswersFd}};
+    int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (logFd >= 0) {
+        start.handOver.push_back({logFd, STDOUT_FILENO});
+        start.handOver.push_back({logFd, STDERR_FILENO});
     }
+    std::string why;
+    const bool started = rcBenchStartProcess(&start, &browser->process, &why);
+    if (logFd >= 0) close(logFd);
     close(commands[0]);
     close(answers[1]);
     browser->toBrowser = commands[1];
     browser->fromBrowser = answers[0];
+    if (!started) throw std::runtime_error("fork failed");
 }
 
 void send(Browser* browser, const json& message) {
@@ -271,19 +272,16 @@ void waitForEvent(Browser* browser, const std::string& method) {
 }
 
 void stop(Browser* browser) {
-    if (browser->pid <= 0) return;
+    if (browser->process.pid <= 0) return;
     try {
         send(browser, {{"id", browser->nextId++}, {"method", "Browser.close"}, {"params", json::object()}});
     } catch (const std::exception&) {
     }
     close(browser->toBrowser);
     close(browser->fromBrowser);
-    for (int tries = 0; tries < 100; ++tries) {
-        if (waitpid(browser->pid, nullptr, WNOHANG) == browser->pid) return;
-        usleep(50000);
-    }
-    kill(browser->pid, SIGKILL);
-    waitpid(browser->pid, nullptr, 0);
+    // A browser that does not go within a few seconds is stopped.
+    BenchProcessEnd end;
+    rcBenchWaitProcess(&browser->process, 5000, &end);
 }
 
 // Checks the page; returns the problems found.

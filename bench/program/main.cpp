@@ -26,7 +26,9 @@
 #include "bench/program/outputs/run_outputs.h"
 #include "bench/program/outputs/terminal.h"
 #include "bench/program/run/child.h"
+#include "bench/program/run/pair_side.h"
 #include "bench/program/run/pairs.h"
+#include "bench/program/run/protocol.h"
 #include "bench/program/run/rounds.h"
 #include "bench/program/run/work_count.h"
 #include "bench/program/setup/configs.h"
@@ -67,17 +69,17 @@ int exitStatus(const BenchTally* tally, int written) {
 // Measures what the plan asks for into one record: the rounds, or the pairs
 // of a paired run; and the work of either, where it is counted.
 int measure(const BenchPlan* plan, BenchRecord* record) {
+    const BenchObserver observer = rcBenchTerminalObserver();
     if (!plan->baseline.empty()) {
         record->kind = RC_BENCH_RUN_PAIRED;
-        const int refused = rcBenchRunPairs(plan, &record->paired);
+        const int refused = rcBenchRunPairs(plan, &record->paired, &observer);
         if (refused != RC_BENCH_GO_AHEAD) return refused;
-        rcBenchCountPairedWork(plan, &record->paired);
+        rcBenchCountPairedWork(plan, &record->paired, &observer);
         return RC_BENCH_GO_AHEAD;
     }
     rcBenchShowRunStart(plan);
-    const BenchObserver observer = rcBenchTerminalObserver();
     *record = rcBenchRunRounds(plan, &observer);
-    rcBenchCountWork(plan, record);
+    rcBenchCountWork(plan, record, &observer);
     rcBenchShowRunEnd(record);
     return RC_BENCH_GO_AHEAD;
 }
@@ -88,8 +90,7 @@ int runPairSide(const BenchOptions* options) {
     if (config == nullptr) return rcBenchUsageError("unknown configuration '" + options->pairSide + "'");
     int width = 0, height = 0;
     rcBenchWindowSize(config, options->width, options->height, &width, &height);
-    // The benchmark driving it writes on descriptor 3 and reads on 4.
-    return rcBenchRunPairSide(config, width, height, 3, 4);
+    return rcBenchRunPairSide(config, width, height, RC_BENCH_PAIR_IN_FD, RC_BENCH_PAIR_OUT_FD);
 }
 
 }  // namespace

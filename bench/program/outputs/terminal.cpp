@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/program/run/work_count.h"
+#include "bench/program/setup/configs.h"
+
 namespace {
 
 // The swap interval a window's frames ran with.
@@ -39,6 +42,30 @@ void showSkipped(void*, const BenchDriverRun* driver) {
     std::printf("driver %s %s; skipped\n", rcBenchDriverLabel(driver).c_str(), driver->skipReason.c_str());
     std::fflush(stdout);
 }
+
+// A paired run's progress: the configuration's name, then a mark per pair.
+void showPairsStart(void*, const BenchConfig* config) { std::fprintf(stderr, "%s ", config->name); }
+
+void showPairEnd(void*, bool kept) { std::fputc(kept ? '.' : 'x', stderr); }
+
+void showPairsEnd(void*, const BenchConfig*) { std::fputc('\n', stderr); }
+
+// The counts' progress: what is counted, then a mark per count.
+void showCountsStart(void*, size_t processes, bool paired) {
+    if (paired)
+        std::fprintf(stderr,
+                     "counting the work per frame under valgrind, this program and the baseline (%zu processes) ",
+                     processes);
+    else
+        std::fprintf(stderr, "counting the work per frame under valgrind (%zu processes) ", processes);
+}
+
+void showCountEnd(void*, const BenchCount* count) {
+    std::fputc(count->counted ? '.' : 'x', stderr);
+    std::fflush(stderr);
+}
+
+void showCountsEnd(void*) { std::fputc('\n', stderr); }
 
 std::string padded(const std::string& text, const BenchColumn& column) {
     std::string out(static_cast<size_t>(column.gap), ' ');
@@ -97,6 +124,12 @@ BenchObserver rcBenchTerminalObserver() {
     BenchObserver observer;
     observer.driverStarted = showDriverHeader;
     observer.driverSkipped = showSkipped;
+    observer.pairsStarted = showPairsStart;
+    observer.pairEnded = showPairEnd;
+    observer.pairsEnded = showPairsEnd;
+    observer.countsStarted = showCountsStart;
+    observer.countEnded = showCountEnd;
+    observer.countsEnded = showCountsEnd;
     return observer;
 }
 

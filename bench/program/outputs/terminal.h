@@ -1,5 +1,6 @@
 // What the terminal shows of a run: the opening line, each driver's header
-// as its first window opens or the reason it will not run, a lost display,
+// as its first window opens or the reason it will not run, the progress of
+// the pairs and the counts, a lost display,
 // and once the rounds are over the report's sections as aligned text.
 #pragma once
 
@@ -7,15 +8,18 @@
 
 #include "bench/program/figures/run_record.h"
 #include "bench/program/outputs/report.h"
-#include "bench/program/run/rounds.h"
+#include "bench/program/run/observer.h"
 #include "bench/program/setup/plan.h"
 
 // The opening line: frames, rounds and the ride clock's step.
 void rcBenchShowRunStart(const BenchPlan* plan);
 
-// An observer of the runner that prints each driver's renderer, GL version
+// An observer of the runners that prints each driver's renderer, GL version
 // and swap interval as its first window reports them, and each driver
-// skipped.
+// skipped (on standard output); and on standard error a paired run's
+// progress (each configuration's name, a dot per pair kept, an x per pair
+// dropped) and the counts' (a line that they begin, a dot per count made, an
+// x per count that failed).
 BenchObserver rcBenchTerminalObserver();
 
 // The line for a display lost during the run, if it was.

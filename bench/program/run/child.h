@@ -1,8 +1,10 @@
-// Running configurations in a real window (GLX) or on an offscreen surface
-// (EGL), in a process of their own: the timed frames with a fixed-step ride
-// clock, the picture of a chosen frame, the load of the last frame through
-// the feedback parser and the program's own work per frame, each reported
-// through a pipe as soon as it is known.
+// The work loop of a round's child: configurations run in a real window
+// (GLX) or on an offscreen surface (EGL, run/surface.h), in a process of
+// their own: the timed frames with a fixed-step ride clock, the picture of a
+// chosen frame (run/child_picture.h), the load of the last frame through the
+// feedback parser and the program's own work per frame (run/own_work.h),
+// each reported through a pipe as soon as it is known, with a progress line
+// on standard error (run/progress.h).
 #pragma once
 
 #include <cstdint>
@@ -41,9 +43,3 @@ int rcBenchRunWork(const BenchPlan* plan, const BenchWork* work, int fd);
 // to dump its totals as each call begins. It does nothing, but it stays a
 // call by this one name.
 extern "C" void rcBenchCountMark();
-
-// One side of a paired run (run/pairs.h), in a process of its own: opens
-// its window at width x height, builds the scene and starts the
-// configuration, then draws what the benchmark asks for through in and
-// answers through out, until told to quit. Returns the exit status.
-int rcBenchRunPairSide(const BenchConfig* config, int width, int height, int in, int out);

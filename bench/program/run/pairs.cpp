@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "base/data_directory.h"
 #include "base/rgb_image.h"
 #include "bench/program/figures/stats.h"
+#include "bench/program/run/process.h"
 #include "bench/program/run/protocol.h"
 #include "bench/program/setup/errors.h"
 #include "platform/frame_timing.h"
@@ -29,18 +29,19 @@ using SteadyClock = std::chrono::steady_clock;
 
 // One running side of a pair.
 struct Side {
-    pid_t pid = -1;
+    BenchProcess process;
     int commands = -1;  // the benchmark writes here
     int replies = -1;   // and reads here
 };
 
-// Starts PROGRAM --pair-side NAME --size WxH with its commands on fd 3 and
-// its replies on fd 4, and the environment given added.
+// Starts PROGRAM --pair-side NAME --size WxH with its commands on
+// RC_BENCH_PAIR_IN_FD and its replies on RC_BENCH_PAIR_OUT_FD, and the
+// environment given added.
 Side startSide(const std::string& program, const BenchConfig* config, int width, int height,
                const std::vector<std::string>& environment) {
     Side side;
     // Close-on-exec, so that no other process holds a pair's pipes open;
-    // dup2 gives the side its own two without the flag.
+    // the side gets its own two handed over without the flag.
     int toSide[2], fromSide[2];
     if (pipe2(toSide, O_CLOEXEC) != 0) return side;
     if (pipe2(fromSide, O_CLOEXEC) != 0) {
@@ -48,23 +49,17 @@ Side startSide(const std::string& program, const BenchConfig* config, int width,
         close(toSide[1]);
         return side;
     }
-    std::fflush(stdout);
-    std::fflush(stderr);
-    side.pid = fork();
-    if (side.pid == 0) {
-        dup2(toSide[0], 3);
-        dup2(fromSide[1], 4);
-        for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
-        const std::string size = std::to_string(width) + "x" + std::to_string(height);
-        execl(program.c_str(), program.c_str(), "--pair-side", config->name, "--size", size.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    BenchProcessStart start;
+    start.argv = {program, "--pair-side", config->name, "--size", std::to_string(width) + "x" + std::to_string(height)};
+    start.environment = environment;
+    start.handOver = {{toSide[0], RC_BENCH_PAIR_IN_FD}, {fromSide[1], RC_BENCH_PAIR_OUT_FD}};
+    std::string why;
+    const bool started = rcBenchStartProcess(&start, &side.process, &why);
     close(toSide[0]);
     close(fromSide[1]);
     side.commands = toSide[1];
     side.replies = fromSide[0];
-    if (side.pid < 0) {
+    if (!started) {
         close(side.commands);
         close(side.replies);
         side = Side{};
@@ -73,17 +68,13 @@ Side startSide(const std::string& program, const BenchConfig* config, int width,
 }
 
 void stopSide(Side* side) {
-    if (side->pid <= 0) return;
+    if (side->process.pid <= 0) return;
     rcBenchWriteMessage(side->commands, RC_CMD_QUIT, -1, 0, nullptr, 0);
     close(side->commands);
     close(side->replies);
     // A side that does not go within a few seconds is stopped.
-    for (int tries = 0; tries < 50; ++tries) {
-        if (waitpid(side->pid, nullptr, WNOHANG) == side->pid) return;
-        usleep(100000);
-    }
-    kill(side->pid, SIGKILL);
-    waitpid(side->pid, nullptr, 0);
+    BenchProcessEnd end;
+    rcBenchWaitProcess(&side->process, 5000, &end);
 }
 
 // The next message of a side within the time limit; false when it ended or
@@ -117,7 +108,7 @@ bool runPair(const BenchPlan* plan, const std::string& self, const BenchConfig* 
         sides[s] = s == 0 ? startSide(self, config, width, height, {})
                           : startSide(plan->baseline, config, width, height, plan->options.againstEnv);
     const char* names[2] = {"this program", "the baseline"};
-    bool ok = sides[0].pid > 0 && sides[1].pid > 0;
+    bool ok = sides[0].process.pid > 0 && sides[1].process.pid > 0;
     if (!ok) *why = "cannot start a process";
     BenchMessage message;
     for (int s = 0; s < 2 && ok; ++s) {
@@ -199,7 +190,7 @@ bool rcBenchWantsMorePairs(const BenchEstimate* estimate, int verdict, int pairs
     return pairs < RC_BENCH_PAIRS_WITHOUT_A_CHANGE || std::fabs(estimate->change) >= RC_BENCH_THRESHOLD / 2;
 }
 
-int rcBenchRunPairs(const BenchPlan* plan, std::vector<BenchPairedResult>* results) {
+int rcBenchRunPairs(const BenchPlan* plan, std::vector<BenchPairedResult>* results, const BenchObserver* observer) {
     const std::string self = rcExecutablePath();
     tkHoldDisplay();
     // A side that dies leaves its command pipe without a reader: the write
@@ -212,7 +203,7 @@ int rcBenchRunPairs(const BenchPlan* plan, std::vector<BenchPairedResult>* resul
         rcBenchWindowSize(config, plan->options.width, plan->options.height, &width, &height);
         BenchPairedResult result;
         result.name = config->name;
-        std::fprintf(stderr, "%s ", config->name);
+        if (observer != nullptr && observer->pairsStarted != nullptr) observer->pairsStarted(observer->data, config);
         int wanted = plan->options.pairs, started = 0;
         // Failed pairs are replaced, but only so many times.
         const int attempts = 2 * plan->options.maxPairs;
@@ -231,10 +222,10 @@ int rcBenchRunPairs(const BenchPlan* plan, std::vector<BenchPairedResult>* resul
                                                " (this program speaks " + std::to_string(RC_BENCH_PAIR_PROTOCOL) +
                                                "); pair it with a build of the same protocol");
                 result.dropped.push_back("pair " + std::to_string(started) + ": " + why);
-                std::fputc('x', stderr);
+                if (observer != nullptr && observer->pairEnded != nullptr) observer->pairEnded(observer->data, false);
                 continue;
             }
-            std::fputc('.', stderr);
+            if (observer != nullptr && observer->pairEnded != nullptr) observer->pairEnded(observer->data, true);
             result.renderer = outcome.renderer;
             result.softwareRenderer = outcome.renderer.find("llvmpipe") != std::string::npos ||
                                       outcome.renderer.find("softpipe") != std::string::npos;
@@ -248,7 +239,7 @@ int rcBenchRunPairs(const BenchPlan* plan, std::vector<BenchPairedResult>* resul
                     wanted += 2;
             }
         }
-        std::fputc('\n', stderr);
+        if (observer != nullptr && observer->pairsEnded != nullptr) observer->pairsEnded(observer->data, config);
         rcBenchPairedVerdict(&result, level);
         results->push_back(result);
     }

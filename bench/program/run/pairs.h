@@ -13,6 +13,7 @@
 #include "bench/program/figures/paired.h"
 #include "bench/program/figures/verdict.h"
 #include "bench/program/setup/measuring.h"
+#include "bench/program/run/observer.h"
 #include "bench/program/setup/plan.h"
 
 // Whether this program's side draws first in a round of a pair: the first
@@ -32,7 +33,8 @@ int rcBenchSegmentFrames(double warmupFrameMs);
 // the threshold either way.
 bool rcBenchWantsMorePairs(const BenchEstimate* estimate, int verdict, int pairs, int maxPairs);
 
-// Runs the pairs of every planned configuration. Returns RC_BENCH_GO_AHEAD,
-// or the exit status to end with (the message printed) when the baseline does
-// not speak this program's pair protocol.
-int rcBenchRunPairs(const BenchPlan* plan, std::vector<BenchPairedResult>* results);
+// Runs the pairs of every planned configuration, telling the observer (may
+// be null) of each configuration's pairs and of each pair as it ends.
+// Returns RC_BENCH_GO_AHEAD, or the exit status to end with (the message
+// printed) when the baseline does not speak this program's pair protocol.
+int rcBenchRunPairs(const BenchPlan* plan, std::vector<BenchPairedResult>* results, const BenchObserver* observer);

@@ -34,6 +34,13 @@ enum BenchMessageKind : int32_t {
 // must speak the same.
 enum { RC_BENCH_PAIR_PROTOCOL = 1 };
 
+// The descriptors a side of a pair reads the benchmark's commands from and
+// writes its answers to, as the benchmark hands them over when it starts it.
+enum {
+    RC_BENCH_PAIR_IN_FD = 3,
+    RC_BENCH_PAIR_OUT_FD = 4,
+};
+
 // The times of one segment of frames on one side of a pair.
 struct SegmentMessage {
     double wallMs;  // the whole segment

@@ -3,9 +3,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <string.h>
-#include <sys/resource.h>
-#include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,14 +15,15 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "base/data_directory.h"
 #include "bench/program/figures/stats.h"
 #include "bench/program/run/child.h"
+#include "bench/program/run/process.h"
 #include "bench/program/run/protocol.h"
 #include "bench/program/run/recovery.h"
+#include "bench/program/run/surface.h"
 #include "bench/program/setup/drivers.h"
 #include "bench/program/setup/errors.h"
 #include "platform/frame_timing.h"
@@ -33,20 +31,6 @@
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
-
-// An X server that resets when its last client leaves refuses connections
-// for a moment while it does: a display counts as lost only when it stays
-// out of reach this long.
-const auto kDisplayGrace = std::chrono::seconds(5);
-
-bool displayGone() {
-    const SteadyClock::time_point giveUp = SteadyClock::now() + kDisplayGrace;
-    while (!tkDisplayReachable()) {
-        if (SteadyClock::now() >= giveUp) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
 
 // What one driver's children report into, for one window size and round.
 struct Taking {
@@ -71,21 +55,22 @@ BenchResult* resultOf(const Taking* taking, const BenchConfig* config) {
 }
 
 // Why a child that did not end cleanly ended, for the lost figure's note.
-std::string endReason(int status, bool timedOut, int limitS) {
+std::string endReason(const BenchProcessEnd* ended, bool timedOut, int limitS) {
     if (timedOut) return "hung, stopped after " + std::to_string(limitS) + " s";
-    if (WIFSIGNALED(status)) {
-        const char* name = sigabbrev_np(WTERMSIG(status));
+    if (ended->signal != 0) {
+        const char* name = sigabbrev_np(ended->signal);
         return std::string("driver crashed, ") +
-               (name != nullptr ? std::string("SIG") + name : "signal " + std::to_string(WTERMSIG(status)));
+               (name != nullptr ? std::string("SIG") + name : "signal " + std::to_string(ended->signal));
     }
-    if (WIFEXITED(status)) return "the process ended with status " + std::to_string(WEXITSTATUS(status));
+    if (ended->exitStatus >= 0) return "the process ended with status " + std::to_string(ended->exitStatus);
     return "the process stopped";
 }
 
 void skipDriver(const Taking* taking, const std::string& reason) {
     taking->driver->skipped = true;
     taking->driver->skipReason = reason;
-    if (taking->observer->driverSkipped != nullptr) taking->observer->driverSkipped(taking->observer->data, taking->driver);
+    const BenchObserver* observer = taking->observer;
+    if (observer != nullptr && observer->driverSkipped != nullptr) observer->driverSkipped(observer->data, taking->driver);
 }
 
 void takeWindow(const Taking* taking, const BenchMessage& message, bool* windowOpen) {
@@ -109,8 +94,9 @@ void takeWindow(const Taking* taking, const BenchMessage& message, bool* windowO
     driver->sizes[taking->group].initMs.push_back(window.windowInitMs);
     if (!driver->started) {
         driver->started = true;
-        if (taking->observer->driverStarted != nullptr)
-            taking->observer->driverStarted(taking->observer->data, taking->plan, driver);
+        const BenchObserver* observer = taking->observer;
+        if (observer != nullptr && observer->driverStarted != nullptr)
+            observer->driverStarted(observer->data, taking->plan, driver);
     }
 }
 
@@ -177,38 +163,52 @@ void takeMessage(const Taking* taking, const BenchMessage& message, bool* window
     }
 }
 
-// Starts the child that runs the tasks; its pid, or -1 with the reason.
-pid_t startChild(const Taking* taking, int fds[2], std::string* why) {
+// What the child that runs the tasks is given: the tasks, and the pipe's end
+// it writes its messages to.
+struct ChildWork {
+    const Taking* taking;
+    int fd;
+};
+
+// The child's part: the tasks, in the driver asked for.
+int runTasks(void* data) {
+    const ChildWork* child = static_cast<const ChildWork*>(data);
+    const Taking* taking = child->taking;
+    signal(SIGPIPE, SIG_IGN);
+    const BenchGroup& group = taking->plan->groups[taking->group];
+    BenchWork work{group.width, group.height, taking->driver->name, taking->round, taking->plan->rounds,
+                   *taking->tasks};
+    const int status = rcBenchRunWork(taking->plan, &work, child->fd);
+    close(child->fd);
+    return status;
+}
+
+// Starts the child that runs the tasks, writing to a pipe whose reading end
+// is left in *fd; false with the reason when it cannot.
+bool startChild(const Taking* taking, BenchProcess* child, int* fd, std::string* why) {
+    int fds[2];
     if (pipe(fds) != 0) {
         *why = std::string("no pipe: ") + std::strerror(errno);
-        return -1;
+        return false;
     }
-    std::fflush(stdout);
-    std::fflush(stderr);
-    pid_t child = fork();
-    if (child < 0) {
-        *why = std::string("no process: ") + std::strerror(errno);
-        close(fds[0]);
-        close(fds[1]);
-        return -1;
+    ChildWork work{taking, fds[1]};
+    BenchProcessStart start;
+    start.run = runTasks;
+    start.data = &work;
+    start.handOver = {{fds[1], fds[1]}};
+    const std::string& driver = taking->driver->name;
+    if (!driver.empty()) {
+        DriverChoice choice = rcBenchDriverChoice(driver);
+        start.environment.push_back(std::string(choice.variable) + "=" + choice.value);
     }
-    if (child == 0) {
-        close(fds[0]);
-        signal(SIGPIPE, SIG_IGN);
-        const std::string& driver = taking->driver->name;
-        if (!driver.empty()) {
-            DriverChoice choice = rcBenchDriverChoice(driver);
-            setenv(choice.variable, choice.value.c_str(), 1);
-        }
-        const BenchGroup& group = taking->plan->groups[taking->group];
-        BenchWork work{group.width, group.height, driver, taking->round, taking->plan->rounds, *taking->tasks};
-        int status = rcBenchRunWork(taking->plan, &work, fds[1]);
-        close(fds[1]);
-        std::fflush(stderr);
-        _exit(status);
-    }
+    const bool started = rcBenchStartProcess(&start, child, why);
     close(fds[1]);
-    return child;
+    if (!started) {
+        close(fds[0]);
+        return false;
+    }
+    *fd = fds[0];
+    return true;
 }
 
 // Reads the child's messages until it ends or overruns its time. A
@@ -216,8 +216,9 @@ pid_t startChild(const Taking* taking, int fds[2], std::string* why) {
 // frame (the picture, the load) gets 10 s and twenty of the round's slowest
 // frames, since a driver may hang in it (softpipe does in feedback mode) and
 // waiting out the whole limit would stall the run. Returns whether it timed
-// out, with *limitS the limit that ran out.
-bool followChild(const Taking* taking, pid_t child, int fd, BenchChildEnd* end, int* limitS) {
+// out (the child is then killed), with *limitS the limit that ran out.
+bool followChild(const Taking* taking, BenchProcess* child, int fd, BenchChildEnd* end, BenchProcessEnd* ended,
+                 int* limitS) {
     const auto limit = std::chrono::seconds(taking->plan->timeLimitS);
     SteadyClock::time_point deadline = SteadyClock::now() + limit;
     SteadyClock::time_point taskDeadline = deadline;
@@ -229,7 +230,7 @@ bool followChild(const Taking* taking, pid_t child, int fd, BenchChildEnd* end, 
         int ready = left.count() > 0 ? poll(&waiting, 1, static_cast<int>(left.count())) : 0;
         if (ready < 0 && errno == EINTR) continue;
         if (ready == 0) {
-            kill(child, SIGKILL);
+            rcBenchKillProcess(child, ended);
             return true;
         }
         BenchMessage message;
@@ -265,23 +266,21 @@ bool followChild(const Taking* taking, pid_t child, int fd, BenchChildEnd* end, 
 // is set when the child ended because the display went.
 BenchChildEnd runChild(const Taking* taking, bool* displayLost) {
     BenchChildEnd end;
-    int fds[2];
-    pid_t child = startChild(taking, fds, &end.why);
-    if (child < 0) return end;
+    BenchProcess child;
+    int fd = -1;
+    if (!startChild(taking, &child, &fd, &end.why)) return end;
     int limitS = 0;
-    const bool timedOut = followChild(taking, child, fds[0], &end, &limitS);
-    close(fds[0]);
-    int status = 0;
-    rusage usage{};
-    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
+    BenchProcessEnd ended;
+    const bool timedOut = followChild(taking, &child, fd, &end, &ended, &limitS);
+    close(fd);
+    rcBenchWaitProcess(&child, -1, &ended);
     BenchSizeFigures* size = &taking->driver->sizes[taking->group];
-    size->peakRssKib = std::max(size->peakRssKib, static_cast<long>(usage.ru_maxrss));
-    end.clean = !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    size->peakRssKib = std::max(size->peakRssKib, ended.peakRssKib);
+    end.clean = !timedOut && ended.exitStatus == 0;
     if (!end.clean) {
-        end.why = endReason(status, timedOut, limitS);
+        end.why = endReason(&ended, timedOut, limitS);
         // An offscreen surface has no display to lose.
-        if (taking->plan->platform != RC_BENCH_PLATFORM_EGL && displayGone()) {
+        if (taking->plan->platform != RC_BENCH_PLATFORM_EGL && !rcBenchDisplayComesBack()) {
             end.why = "X display lost";
             *displayLost = true;
         }

@@ -6,22 +6,15 @@
 // rest (run/recovery.h). A lost display ends the run.
 //
 // The runner prints nothing: it returns the record of what happened, and
-// tells an observer of the moments a terminal shows as they come.
+// tells an observer (run/observer.h) of the moments a terminal shows as they
+// come.
 #pragma once
 
 #include <string>
 
 #include "bench/program/figures/run_record.h"
+#include "bench/program/run/observer.h"
 #include "bench/program/setup/plan.h"
-
-// What the runner tells as it goes; any of the calls may be null.
-struct BenchObserver {
-    void* data = nullptr;
-    // A driver's first window opened with the driver drawing.
-    void (*driverStarted)(void* data, const BenchPlan* plan, const BenchDriverRun* driver) = nullptr;
-    // A driver will not run: driver->skipReason says why.
-    void (*driverSkipped)(void* data, const BenchDriverRun* driver) = nullptr;
-};
 
 // Checks what the children need before the run: an X display where they
 // draw through GLX (an offscreen surface needs none), and warns

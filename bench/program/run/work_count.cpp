@@ -1,9 +1,7 @@
 #include "bench/program/run/work_count.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +19,7 @@
 #include "bench/program/figures/work.h"
 #include "bench/program/run/child.h"
 #include "bench/program/run/pairs.h"
+#include "bench/program/run/process.h"
 #include "bench/program/run/protocol.h"
 #include "bench/program/setup/drivers.h"
 #include "bench/program/setup/errors.h"
@@ -82,11 +81,11 @@ struct CountFiles {
 };
 
 // What a counted process's end says of it; empty when it ended well.
-std::string endText(int status) {
-    if (WIFSIGNALED(status))
-        return std::string("killed by ") + (strsignal(WTERMSIG(status)) != nullptr ? strsignal(WTERMSIG(status)) : "a signal");
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return "valgrind could not be started";
-    if (WIFEXITED(status) && WEXITSTATUS(status) != 0) return "exit status " + std::to_string(WEXITSTATUS(status));
+std::string endText(const BenchProcessEnd* end) {
+    if (end->signal != 0)
+        return std::string("killed by ") + (strsignal(end->signal) != nullptr ? strsignal(end->signal) : "a signal");
+    if (end->exitStatus == 127) return "valgrind could not be started";
+    if (end->exitStatus > 0) return "exit status " + std::to_string(end->exitStatus);
     return "";
 }
 
@@ -94,7 +93,7 @@ std::string endText(int status) {
 struct Counting {
     BenchCount* count = nullptr;
     CountFiles files;
-    pid_t pid = -1;
+    BenchProcess process;
     SteadyClock::time_point deadline;
 };
 
@@ -109,44 +108,31 @@ bool startCount(const BenchPlan* plan, Counting* counting) {
     const std::string outOption = "--callgrind-out-file=" + counting->files.out;
     const std::string size = std::to_string(count->width) + "x" + std::to_string(count->height);
     const std::string device = std::to_string(plan->options.device);
-    std::vector<const char*> args = {"valgrind",
-                                     "--tool=callgrind",
-                                     "--dump-before=rcBenchCountMark",
-                                     outOption.c_str(),
-                                     count->program.c_str(),
-                                     "--count-side",
-                                     count->config->name,
-                                     "--size",
-                                     size.c_str(),
-                                     "--platform",
-                                     rcBenchPlatformName(plan->platform)};
+    BenchProcessStart start;
+    start.argv = {"valgrind", "--tool=callgrind", "--dump-before=rcBenchCountMark", outOption, count->program,
+                  "--count-side", count->config->name, "--size", size, "--platform", rcBenchPlatformName(plan->platform)};
     if (plan->options.device >= 0) {
-        args.push_back("--device");
-        args.push_back(device.c_str());
+        start.argv.push_back("--device");
+        start.argv.push_back(device);
     }
-    args.push_back(nullptr);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    counting->pid = fork();
-    if (counting->pid < 0) {
+    start.searchPath = true;
+    // Mesa's on-disk shader cache would make the count depend on what
+    // earlier runs left in it: off, under its present and older name.
+    start.environment = {"MESA_SHADER_CACHE_DISABLE=true", "MESA_GLSL_CACHE_DISABLE=true"};
+    start.environment.insert(start.environment.end(), count->environment.begin(), count->environment.end());
+    // Nothing to read, nothing on the terminal: valgrind's and the counted
+    // process's messages go to the log.
+    const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
+    const int log = open(counting->files.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (devNull >= 0) start.handOver = {{devNull, STDIN_FILENO}, {devNull, STDOUT_FILENO}};
+    if (log >= 0) start.handOver.push_back({log, STDERR_FILENO});
+    std::string why;
+    const bool started = rcBenchStartProcess(&start, &counting->process, &why);
+    if (devNull >= 0) close(devNull);
+    if (log >= 0) close(log);
+    if (!started) {
         count->why = "cannot start a process";
         return false;
-    }
-    if (counting->pid == 0) {
-        // Mesa's on-disk shader cache would make the count depend on what
-        // earlier runs left in it: off, under its present and older name.
-        setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-        setenv("MESA_GLSL_CACHE_DISABLE", "true", 1);
-        for (const std::string& setting : count->environment) putenv(const_cast<char*>(setting.c_str()));
-        const int devNull = open("/dev/null", O_RDWR);
-        const int log = open(counting->files.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (devNull >= 0) {
-            dup2(devNull, STDIN_FILENO);
-            dup2(devNull, STDOUT_FILENO);
-        }
-        if (log >= 0) dup2(log, STDERR_FILENO);
-        execvp("valgrind", const_cast<char* const*>(args.data()));
-        _exit(127);
     }
     counting->deadline = SteadyClock::now() + std::chrono::seconds(plan->timeLimitS);
     return true;
@@ -156,24 +142,21 @@ bool startCount(const BenchPlan* plan, Counting* counting) {
 // figure or the reason is then in the count.
 bool finished(Counting* counting) {
     BenchCount* count = counting->count;
-    int status = 0;
-    const pid_t ended = waitpid(counting->pid, &status, WNOHANG);
-    if (ended == 0) {
+    BenchProcessEnd end;
+    if (!rcBenchProcessEnded(&counting->process, &end)) {
         if (SteadyClock::now() <= counting->deadline) return false;
-        kill(counting->pid, SIGKILL);
-        waitpid(counting->pid, &status, 0);
+        rcBenchKillProcess(&counting->process, &end);
         count->why = "hung: over the time limit under valgrind";
         return true;
     }
-    if (ended < 0) {
-        if (errno == EINTR) return false;
+    if (end.lost) {
         count->why = "lost the counted process";
         return true;
     }
-    const std::string end = endText(status);
-    if (!end.empty()) {
+    const std::string ended = endText(&end);
+    if (!ended.empty()) {
         const std::string own = lastOwnLine(readFile(counting->files.log));
-        count->why = "the counted process failed (" + end + ")" + (own.empty() ? "" : ": " + own);
+        count->why = "the counted process failed (" + ended + ")" + (own.empty() ? "" : ": " + own);
         return true;
     }
     if (access(counting->files.counted.c_str(), F_OK) != 0) {
@@ -268,7 +251,7 @@ void rcBenchCountFrames(const BenchConfig* config, int frames[2]) {
     }
 }
 
-void rcBenchRunCounts(const BenchPlan* plan, std::vector<BenchCount>* counts) {
+void rcBenchRunCounts(const BenchPlan* plan, std::vector<BenchCount>* counts, const BenchObserver* observer) {
     const long processors = sysconf(_SC_NPROCESSORS_ONLN);
     const size_t atOnce = processors > 1 ? static_cast<size_t>(processors) : 1;
     std::vector<std::unique_ptr<Counting>> running;
@@ -282,8 +265,8 @@ void rcBenchRunCounts(const BenchPlan* plan, std::vector<BenchCount>* counts) {
         bool ended = false;
         for (size_t i = 0; i < running.size(); ++i) {
             if (!finished(running[i].get())) continue;
-            std::fputc(running[i]->count->counted ? '.' : 'x', stderr);
-            std::fflush(stderr);
+            if (observer != nullptr && observer->countEnded != nullptr)
+                observer->countEnded(observer->data, running[i]->count);
             running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
             ended = true;
             break;
@@ -292,7 +275,7 @@ void rcBenchRunCounts(const BenchPlan* plan, std::vector<BenchCount>* counts) {
     }
 }
 
-void rcBenchCountWork(const BenchPlan* plan, BenchRecord* record) {
+void rcBenchCountWork(const BenchPlan* plan, BenchRecord* record, const BenchObserver* observer) {
     if (!plan->options.countWork || record->displayLost) return;
     const std::string self = rcExecutablePath();
     std::vector<BenchCount> counts;
@@ -308,9 +291,10 @@ void rcBenchCountWork(const BenchPlan* plan, BenchRecord* record) {
                 makeCount(self, plan->configs[i], driver.results[i].width, driver.results[i].height, environment));
     }
     if (counts.empty()) return;
-    std::fprintf(stderr, "counting the work per frame under valgrind (%zu processes) ", counts.size());
-    rcBenchRunCounts(plan, &counts);
-    std::fputc('\n', stderr);
+    if (observer != nullptr && observer->countsStarted != nullptr)
+        observer->countsStarted(observer->data, counts.size(), false);
+    rcBenchRunCounts(plan, &counts, observer);
+    if (observer != nullptr && observer->countsEnded != nullptr) observer->countsEnded(observer->data);
     size_t next = 0;
     for (BenchDriverRun& driver : record->drivers) {
         if (driver.skipped || !driver.started) continue;
@@ -325,7 +309,8 @@ void rcBenchCountWork(const BenchPlan* plan, BenchRecord* record) {
     }
 }
 
-void rcBenchCountPairedWork(const BenchPlan* plan, std::vector<BenchPairedResult>* results) {
+void rcBenchCountPairedWork(const BenchPlan* plan, std::vector<BenchPairedResult>* results,
+                            const BenchObserver* observer) {
     if (!plan->options.countWork) return;
     const std::string self = rcExecutablePath();
     std::vector<BenchCount> counts;
@@ -340,10 +325,10 @@ void rcBenchCountPairedWork(const BenchPlan* plan, std::vector<BenchPairedResult
         counted.push_back(&result);
     }
     if (counts.empty()) return;
-    std::fprintf(stderr, "counting the work per frame under valgrind, this program and the baseline (%zu processes) ",
-                 counts.size());
-    rcBenchRunCounts(plan, &counts);
-    std::fputc('\n', stderr);
+    if (observer != nullptr && observer->countsStarted != nullptr)
+        observer->countsStarted(observer->data, counts.size(), true);
+    rcBenchRunCounts(plan, &counts, observer);
+    if (observer != nullptr && observer->countsEnded != nullptr) observer->countsEnded(observer->data);
     for (size_t i = 0; i < counted.size(); ++i) {
         BenchPairedResult* result = counted[i];
         const BenchCount* mine = &counts[2 * i];

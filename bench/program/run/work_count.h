@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/program/figures/run_record.h"
+#include "bench/program/run/observer.h"
 #include "bench/program/setup/options.h"
 #include "bench/program/setup/measuring.h"
 #include "bench/program/setup/plan.h"
@@ -58,14 +59,16 @@ void rcBenchCountFrames(const BenchConfig* config, int frames[2]);
 // Makes the counts, as many at once as the machine has processors (a count
 // does not depend on the machine's load, and valgrind's start-up is most of
 // each), each within the plan's time limit, on the plan's platform and
-// device; a dot on standard error for each one made.
-void rcBenchRunCounts(const BenchPlan* plan, std::vector<BenchCount>* counts);
+// device; the observer (may be null) is told of each one as it ends.
+void rcBenchRunCounts(const BenchPlan* plan, std::vector<BenchCount>* counts, const BenchObserver* observer);
 
 // Counts every configuration of every driver that ran into the record; a
-// count that fails is noted as a lost figure with its reason. Progress on
-// standard error.
-void rcBenchCountWork(const BenchPlan* plan, BenchRecord* record);
+// count that fails is noted as a lost figure with its reason. The observer
+// (may be null) is told when the counts begin, of each as it ends, and when
+// they are over.
+void rcBenchCountWork(const BenchPlan* plan, BenchRecord* record, const BenchObserver* observer);
 
 // A paired run: counts this program and the baseline (with its
-// environment) for every configuration.
-void rcBenchCountPairedWork(const BenchPlan* plan, std::vector<BenchPairedResult>* results);
+// environment) for every configuration, telling the observer as above.
+void rcBenchCountPairedWork(const BenchPlan* plan, std::vector<BenchPairedResult>* results,
+                            const BenchObserver* observer);

@@ -1,0 +1,165 @@
+#include "bench/program/run/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// How often a wait with a deadline looks whether the child has ended.
+const auto kWaitStep = std::chrono::milliseconds(10);
+
+// Closes the descriptors from first to last, both included.
+void closeFrom(int first, int last) {
+    if (first > last) return;
+    if (close_range(static_cast<unsigned>(first), static_cast<unsigned>(last), 0) == 0) return;
+    // A kernel without close_range: one by one, up to the process's limit.
+    rlimit limit{};
+    int top = 65536;
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        top = static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 65536));
+    for (int fd = first; fd <= last && fd < top; ++fd) close(fd);
+}
+
+// In the child: the descriptors handed over under their numbers, and every
+// other one above standard error closed. Each is first copied above every
+// number asked for, so that handing one over cannot overwrite another still
+// to come.
+void handOver(const std::vector<BenchHandOver>& fds) {
+    int highest = 2;
+    for (const BenchHandOver& h : fds) highest = std::max(highest, h.as);
+    std::vector<int> copies;
+    for (const BenchHandOver& h : fds) copies.push_back(fcntl(h.fd, F_DUPFD, highest + 1));
+    std::vector<int> kept;
+    for (size_t i = 0; i < fds.size(); ++i) {
+        if (copies[i] >= 0) dup2(copies[i], fds[i].as);
+        kept.push_back(fds[i].as);
+    }
+    std::sort(kept.begin(), kept.end());
+    int next = 3;
+    for (int fd : kept) {
+        if (fd < next) continue;
+        closeFrom(next, fd - 1);
+        next = fd + 1;
+    }
+    closeFrom(next, 0x7fffffff);
+}
+
+void setEnvironment(const std::vector<std::string>& settings) {
+    for (const std::string& setting : settings) {
+        const size_t equals = setting.find('=');
+        if (equals == std::string::npos) continue;
+        setenv(setting.substr(0, equals).c_str(), setting.c_str() + equals + 1, 1);
+    }
+}
+
+[[noreturn]] void runChild(const BenchProcessStart* start) {
+    setEnvironment(start->environment);
+    handOver(start->handOver);
+    if (start->run != nullptr) {
+        const int status = start->run(start->data);
+        std::fflush(stderr);
+        _exit(status);
+    }
+    std::vector<char*> argv;
+    for (const std::string& arg : start->argv) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    if (!start->argv.empty()) {
+        if (start->searchPath)
+            execvp(argv[0], argv.data());
+        else
+            execv(argv[0], argv.data());
+    }
+    if (start->tellExecFailure)
+        std::fprintf(stderr, "cannot start %s: %s\n", argv[0] != nullptr ? argv[0] : "nothing", std::strerror(errno));
+    _exit(127);
+}
+
+// Reaps the child with the wait status and usage given.
+void noteEnd(BenchProcess* process, int status, const rusage* usage, BenchProcessEnd* end) {
+    process->pid = -1;
+    if (WIFEXITED(status)) end->exitStatus = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) end->signal = WTERMSIG(status);
+    end->peakRssKib = usage->ru_maxrss;
+}
+
+}  // namespace
+
+bool rcBenchStartProcess(const BenchProcessStart* start, BenchProcess* process, std::string* why) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        *why = std::string("no process: ") + std::strerror(errno);
+        process->pid = -1;
+        return false;
+    }
+    if (pid == 0) runChild(start);
+    process->pid = pid;
+    return true;
+}
+
+bool rcBenchProcessEnded(BenchProcess* process, BenchProcessEnd* end) {
+    if (process->pid <= 0) return true;
+    int status = 0;
+    rusage usage{};
+    pid_t ended;
+    do {
+        ended = wait4(process->pid, &status, WNOHANG, &usage);
+    } while (ended < 0 && errno == EINTR);
+    if (ended == 0) return false;
+    if (ended < 0) {
+        process->pid = -1;
+        end->lost = true;
+        return true;
+    }
+    noteEnd(process, status, &usage, end);
+    return true;
+}
+
+void rcBenchWaitProcess(BenchProcess* process, int timeoutMs, BenchProcessEnd* end) {
+    if (process->pid <= 0) return;
+    if (timeoutMs < 0) {
+        int status = 0;
+        rusage usage{};
+        pid_t ended;
+        do {
+            ended = wait4(process->pid, &status, 0, &usage);
+        } while (ended < 0 && errno == EINTR);
+        if (ended < 0) {
+            process->pid = -1;
+            end->lost = true;
+            return;
+        }
+        noteEnd(process, status, &usage, end);
+        return;
+    }
+    const SteadyClock::time_point deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!rcBenchProcessEnded(process, end)) {
+        if (SteadyClock::now() >= deadline) {
+            rcBenchKillProcess(process, end);
+            return;
+        }
+        std::this_thread::sleep_for(kWaitStep);
+    }
+}
+
+void rcBenchKillProcess(BenchProcess* process, BenchProcessEnd* end) {
+    // Never kill(-1, ...): that would reach every process of the user.
+    if (process->pid <= 0) return;
+    kill(process->pid, SIGKILL);
+    end->timedOut = true;
+    rcBenchWaitProcess(process, -1, end);
+}

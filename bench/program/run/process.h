@@ -1,0 +1,67 @@
+// The benchmark's child processes: a program (or a function of this one, in
+// a forked copy) started with the arguments, environment and descriptors
+// given, waited for within a deadline, killed and reaped, and how it ended.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// A descriptor of this process that the child gets under another number:
+// 0, 1 and 2 among them, its standard input, output and error.
+struct BenchHandOver {
+    int fd;  // here
+    int as;  // in the child
+};
+
+// What to start. The child keeps this process's standard input, output and
+// error unless others are handed over in their place; every other
+// descriptor is closed in it, but the ones handed over.
+struct BenchProcessStart {
+    // The program, then its arguments.
+    std::vector<std::string> argv;
+    bool searchPath = false;  // a program named without a slash is looked for on PATH
+    // On a failed exec, "cannot start PROGRAM: reason" on the child's
+    // standard error before it exits with 127 (silently otherwise).
+    bool tellExecFailure = false;
+    // In place of a program: a function run in the forked copy of this
+    // process, whose return is the child's exit status.
+    int (*run)(void* data) = nullptr;
+    void* data = nullptr;
+    // NAME=VALUE each, added to the inherited environment or replacing a
+    // variable of that name in it.
+    std::vector<std::string> environment;
+    std::vector<BenchHandOver> handOver;
+};
+
+// A child that has not been reaped yet; pid -1 when there is none.
+struct BenchProcess {
+    pid_t pid = -1;
+};
+
+// How a child ended.
+struct BenchProcessEnd {
+    bool timedOut = false;  // it outlived its deadline and was killed
+    bool lost = false;      // it could not be waited for
+    int exitStatus = -1;    // when it exited
+    int signal = 0;         // when a signal ended it
+    long peakRssKib = 0;    // its largest resident set
+};
+
+// Starts the child; false with the reason when there is no process. This
+// process's standard output and error are flushed first, so that nothing
+// buffered is written twice.
+bool rcBenchStartProcess(const BenchProcessStart* start, BenchProcess* process, std::string* why);
+
+// Whether the child has ended, without waiting: when it has (or cannot be
+// waited for), it is reaped and *end says how.
+bool rcBenchProcessEnded(BenchProcess* process, BenchProcessEnd* end);
+
+// Waits for the child to end, for timeoutMs at most (negative: as long as it
+// takes); one still running then is killed and reaped, end->timedOut set.
+void rcBenchWaitProcess(BenchProcess* process, int timeoutMs, BenchProcessEnd* end);
+
+// Kills the child (SIGKILL) and reaps it; end->timedOut set. Nothing
+// happens when there is no child.
+void rcBenchKillProcess(BenchProcess* process, BenchProcessEnd* end);

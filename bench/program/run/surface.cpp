@@ -1,0 +1,79 @@
+#include "bench/program/run/surface.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "base/diagnostics.h"
+#include "bench/program/setup/errors.h"
+#include "platform/toolkit.h"
+
+namespace {
+
+std::string glString(GLenum name) {
+    const GLubyte* text = glGetString(name);
+    return text != nullptr ? reinterpret_cast<const char*>(text) : "unknown";
+}
+
+}  // namespace
+
+bool rcBenchDisplayComesBack() {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(RC_BENCH_DISPLAY_GRACE_MS);
+    while (!tkDisplayReachable()) {
+        if (std::chrono::steady_clock::now() >= giveUp) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+bool rcBenchOpenWindow() {
+    if (tkInitWindow("Zarelloop benchmark")) return true;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(RC_BENCH_DISPLAY_GRACE_MS);
+    while (std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (tkDisplayReachable()) return tkInitWindow("Zarelloop benchmark");
+    }
+    return false;
+}
+
+bool rcBenchOpenSurface(const BenchPlan* plan, const BenchWork* work, OffscreenSurface* offscreen, std::string* device) {
+    if (plan->platform == RC_BENCH_PLATFORM_EGL) {
+        std::string error;
+        if (!tkOpenOffscreen(plan->options.device, work->width, work->height, offscreen, &error)) {
+            rcBenchError(0, error);
+            return false;
+        }
+        *device = offscreen->device;
+        return true;
+    }
+    tkInitDisplayMode(TK_RGB | TK_DOUBLE | TK_ACCUM | TK_DEPTH16);
+    tkInitPosition(0, 0, work->width, work->height);
+    if (!rcBenchOpenWindow()) return false;
+    const char* display = std::getenv("DISPLAY");
+    *device = std::string("X display ") + (display != nullptr ? display : "");
+    return true;
+}
+
+WindowMessage rcBenchSurfaceFacts(const SwapInterval* swap) {
+    WindowMessage window{};
+    rcBenchCopyText(window.renderer, sizeof window.renderer, glString(GL_RENDERER).c_str());
+    rcBenchCopyText(window.version, sizeof window.version, glString(GL_VERSION).c_str());
+    rcBenchCopyText(window.swapControl, sizeof window.swapControl, swap->extension);
+    window.swapInterval = swap->interval;
+    return window;
+}
+
+GLenum rcBenchTakeGlError() {
+    GLenum first = GL_NO_ERROR;
+    for (int i = 0; i < 32; ++i) {
+        GLenum error = glGetError();
+        if (error == GL_NO_ERROR) break;
+        if (first == GL_NO_ERROR) first = error;
+    }
+    return first;
+}
+
+const char* rcBenchGlErrorName(GLenum error) {
+    const char* name = rcGLErrorName(error);
+    return name != nullptr ? name : "GL error";
+}
