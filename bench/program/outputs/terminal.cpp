@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "bench/program/run/work_count.h"
 #include "bench/program/setup/configs.h"
 
 namespace {
@@ -60,8 +59,8 @@ void showCountsStart(void*, size_t processes, bool paired) {
         std::fprintf(stderr, "counting the work per frame under valgrind (%zu processes) ", processes);
 }
 
-void showCountEnd(void*, const BenchCount* count) {
-    std::fputc(count->counted ? '.' : 'x', stderr);
+void showCountEnd(void*, bool counted) {
+    std::fputc(counted ? '.' : 'x', stderr);
     std::fflush(stderr);
 }
 

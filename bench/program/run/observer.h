@@ -8,7 +8,6 @@
 struct BenchPlan;
 struct BenchConfig;
 struct BenchDriverRun;
-struct BenchCount;
 
 struct BenchObserver {
     void* data = nullptr;
@@ -32,7 +31,7 @@ struct BenchObserver {
     // (paired) of this program and the baseline.
     void (*countsStarted)(void* data, size_t processes, bool paired) = nullptr;
     // One count ended, counted or not.
-    void (*countEnded)(void* data, const BenchCount* count) = nullptr;
+    void (*countEnded)(void* data, bool counted) = nullptr;
     // Every count has ended.
     void (*countsEnded)(void* data) = nullptr;
 };

@@ -12,8 +12,8 @@
 
 #include "bench/program/figures/paired.h"
 #include "bench/program/figures/verdict.h"
-#include "bench/program/setup/measuring.h"
 #include "bench/program/run/observer.h"
+#include "bench/program/setup/measuring.h"
 #include "bench/program/setup/plan.h"
 
 // Whether this program's side draws first in a round of a pair: the first

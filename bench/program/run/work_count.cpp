@@ -266,7 +266,7 @@ void rcBenchRunCounts(const BenchPlan* plan, std::vector<BenchCount>* counts, co
         for (size_t i = 0; i < running.size(); ++i) {
             if (!finished(running[i].get())) continue;
             if (observer != nullptr && observer->countEnded != nullptr)
-                observer->countEnded(observer->data, running[i]->count);
+                observer->countEnded(observer->data, running[i]->count->counted);
             running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
             ended = true;
             break;

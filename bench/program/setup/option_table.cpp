@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bench/program/figures/work.h"
-#include "bench/program/run/pairs.h"
+#include "bench/program/setup/measuring.h"
 #include "bench/program/setup/exit_status.h"
 
 namespace {
