@@ -14,13 +14,19 @@ namespace {
 
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 
+// printf into a string of the length the text needs: a paragraph is as
+// long as it is.
 std::string format(const char* pattern, ...) {
-    char buffer[512];
     va_list args;
     va_start(args, pattern);
-    std::vsnprintf(buffer, sizeof buffer, pattern, args);
+    va_list measuring;
+    va_copy(measuring, args);
+    const int length = std::vsnprintf(nullptr, 0, pattern, measuring);
+    va_end(measuring);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    std::vsnprintf(&text[0], text.size() + 1, pattern, args);
     va_end(args);
-    return buffer;
+    return text;
 }
 
 // A figure, or "-" when it is not known.

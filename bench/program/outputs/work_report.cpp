@@ -17,14 +17,14 @@ std::string percent(double share) {
 
 // Why the work has a gate of its own, for the heading of both comparisons.
 std::vector<std::string> gateLines(const char* what) {
-    char gate[512];
-    std::snprintf(gate, sizeof gate,
-                  "work compared %s: the instructions per frame of the whole process (program and driver, "
-                  "every thread), counted under valgrind: slower or faster in work when the count changes by more "
-                  "than %.0f%%, same within it; no interval: counts do not drift with the machine's speed (identical "
-                  "runs differ by 0.12%% at most), but they also leave out what only a time sees: memory, cache misses, waiting",
-                  what, 100.0 * RC_BENCH_WORK_THRESHOLD);
-    return {gate};
+    char threshold[16];
+    std::snprintf(threshold, sizeof threshold, "%.0f%%", 100.0 * RC_BENCH_WORK_THRESHOLD);
+    return {std::string("work compared ") + what +
+            ": the instructions per frame of the whole process (program and driver, every thread), counted under "
+            "valgrind: slower or faster in work when the count changes by more than " +
+            threshold +
+            ", same within it; no interval: counts do not drift with the machine's speed (identical runs differ by "
+            "0.12% at most), but they also leave out what only a time sees: memory, cache misses, waiting"};
 }
 
 BenchColumn column(const char* heading, int width, bool left = false) {

@@ -32,7 +32,7 @@ enum {
     // each, twelve pairs give an interval only from the lowest to the highest
     // pair, sixteen from the third to the third from the top. Past twenty
     // (RC_BENCH_PAIRS_WITHOUT_A_CHANGE), pairs are added only where a
-    // change shows (run/pairs.h).
+    // change shows (setup/measuring.h).
     RC_BENCH_DEFAULT_PAIRS = 12,
     RC_BENCH_DEFAULT_MAX_PAIRS = 40,
     RC_BENCH_MAX_PAIRS = 100,
