@@ -1,7 +1,8 @@
 // The vendor warning box as a person meets it, on a bare server and under a
-// window manager: a modal dialog of fixed size, transient for the main
-// window and centred over it, closed by its OK button, Enter, Esc or the
-// window manager's close, after which the ride goes on.
+// window manager: a modal dialog of fixed size that shows every line of its
+// warning, transient for the main window and centred over it, closed by its
+// OK button, Enter, Esc or the window manager's close, after which the ride
+// goes on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,11 +10,41 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/e2e_harness.h"
 
 namespace {
+
+// The warning as a person should read it in the box, line by line.
+const char* const kWarningLines[] = {
+    "This OpenGL visual is not exported by Kelvards' OpenGL.",
+    "This means that if you have a TARNEX based graphics",
+    "accelerator it is NOT being used by this demo.",
+    "Check the information supplied by your board vendor for",
+    "details of which OpenGL visuals are supported by your board.",
+};
+
+bool ink(const E2EPicture& picture, int x, int y) {
+    const unsigned char* p = picture.at(x, y);
+    return p[0] + p[1] + p[2] < 3 * 128;
+}
+
+// Where the line's picture appears in the box's picture pixel for pixel
+// (ink where it has ink, paper where it has paper), tried row by row from
+// the top; {-1, -1} when nowhere.
+std::pair<int, int> findText(const E2EPicture& box, const E2EPicture& line) {
+    for (int y = 0; y + line.height <= box.height; ++y) {
+        for (int x = 0; x + line.width <= box.width; ++x) {
+            bool same = true;
+            for (int ly = 0; ly < line.height && same; ++ly)
+                for (int lx = 0; lx < line.width && same; ++lx) same = ink(line, lx, ly) == ink(box, x + lx, y + ly);
+            if (same) return {x, y};
+        }
+    }
+    return {-1, -1};
+}
 
 const char* const kBoxName = "^Resource Error$";
 const char* const kMainName = "^Kelvards' Zarelloop$";
@@ -97,6 +128,30 @@ TEST_F(VendorBox, IsAModalFixedSizeDialogTransientForTheMainWindowAndCentredOver
     EXPECT_LE(std::abs(frame.y - wantY), 2) << "box frame at " << frame.x << "," << frame.y << ", main window frame at "
                                             << owner.x << "," << owner.y << " " << owner.width << "x" << owner.height;
 
+    e2eShell("xdotool windowfocus " + box + "; sleep 0.1; xdotool key --clearmodifiers Return", 5.0);
+    EXPECT_TRUE(boxGone());
+}
+
+// The box as drawn: each line of the warning, drawn alone with the same
+// font, is found in the box's picture, the lines one under the other in
+// order and starting at the same column.
+TEST_F(VendorBox, ShowsEveryLineOfTheWarningOneUnderTheOther) {
+    start();
+    const E2EPicture picture = e2eSnapWindow(box);
+    ASSERT_GT(picture.width, 0) << "the box could not be read";
+    int previousY = -1, firstX = -1;
+    for (const char* line : kWarningLines) {
+        SCOPED_TRACE(line);
+        const E2EPicture text = e2eDrawText(line);
+        ASSERT_GT(text.width, 0) << "the line could not be drawn";
+        const std::pair<int, int> at = findText(picture, text);
+        EXPECT_GE(at.second, 0) << "the line is not in the " << picture.width << "x" << picture.height << " box";
+        if (at.second < 0) continue;
+        if (firstX < 0) firstX = at.first;
+        EXPECT_EQ(at.first, firstX) << "the lines start in different columns";
+        EXPECT_GT(at.second, previousY) << "the line is not below the one before";
+        previousY = at.second;
+    }
     e2eShell("xdotool windowfocus " + box + "; sleep 0.1; xdotool key --clearmodifiers Return", 5.0);
     EXPECT_TRUE(boxGone());
 }

@@ -223,11 +223,11 @@ bool e2eWaitForError(const E2EProgram& program, const std::string& text, double 
     return false;
 }
 
-E2EPicture e2eSnap(const E2EProgram& program) {
+namespace {
+
+// A binary PPM as rc-test-xtool writes it; empty when unreadable.
+E2EPicture readPpm(const std::string& path) {
     E2EPicture picture;
-    if (program.windowId.empty()) return picture;
-    std::string path = e2eTemporaryDirectory() + "/snap.ppm";
-    e2eShell(std::string(X_TOOL) + " snap " + program.windowId + " " + path, 10.0);
     std::ifstream file(path, std::ios::binary);
     std::string magic;
     int maxValue = 0;
@@ -237,4 +237,21 @@ E2EPicture e2eSnap(const E2EProgram& program) {
     picture.rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
     file.read(reinterpret_cast<char*>(picture.rgb.data()), static_cast<std::streamsize>(picture.rgb.size()));
     return picture;
+}
+
+}  // namespace
+
+E2EPicture e2eSnap(const E2EProgram& program) { return e2eSnapWindow(program.windowId); }
+
+E2EPicture e2eSnapWindow(const std::string& window) {
+    if (window.empty()) return E2EPicture{};
+    std::string path = e2eTemporaryDirectory() + "/snap.ppm";
+    e2eShell(std::string(X_TOOL) + " snap " + window + " " + path, 10.0);
+    return readPpm(path);
+}
+
+E2EPicture e2eDrawText(const std::string& text) {
+    std::string path = e2eTemporaryDirectory() + "/text.ppm";
+    e2eShell(std::string(X_TOOL) + " text " + quote(text) + " " + path, 10.0);
+    return readPpm(path);
 }

@@ -66,6 +66,12 @@ struct E2EPicture {
     const unsigned char* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
 };
 E2EPicture e2eSnap(const E2EProgram& program);
+// Any window's pixels, by its decimal id; empty when it cannot be read.
+E2EPicture e2eSnapWindow(const std::string& window);
+// One line of text drawn black on white with the server's "fixed" font, the
+// font of the program's message box: as wide as the text, as high as the
+// font's ascent and descent.
+E2EPicture e2eDrawText(const std::string& text);
 
 // Sleeps for the given seconds.
 void e2eSleep(double seconds);

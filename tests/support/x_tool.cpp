@@ -13,10 +13,15 @@
 //                                       (_NET_CLOSE_WINDOW); without one, asks the window
 //   rc-test-xtool unmaximise WINDOW-ID  asks the window manager to take the maximised
 //                                       state off the window (nothing without one)
+//   rc-test-xtool text STRING FILE      writes a PPM of the string drawn in black on
+//                                       white with the server's "fixed" font (the
+//                                       font the program's message box uses), as
+//                                       wide as the text and as high as the font
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -156,11 +161,54 @@ int unmaximise(Display* display, Window window) {
     return 0;
 }
 
+// Draws the text as XDrawString does in a window, into a pixmap of the
+// screen's depth, and writes it with snapWindow's pixel layout.
+int drawText(Display* display, const char* text, const char* path) {
+    XFontStruct* font = XLoadQueryFont(display, "fixed");
+    if (font == nullptr) font = XLoadQueryFont(display, "*");
+    if (font == nullptr) return 1;
+    const int length = static_cast<int>(std::strlen(text));
+    const int width = std::max(1, XTextWidth(font, text, length));
+    const int height = font->ascent + font->descent;
+    const int screen = DefaultScreen(display);
+    Pixmap pixmap = XCreatePixmap(display, RootWindow(display, screen), width, height, DefaultDepth(display, screen));
+    GC gc = XCreateGC(display, pixmap, 0, nullptr);
+    XSetFont(display, gc, font->fid);
+    XSetForeground(display, gc, WhitePixel(display, screen));
+    XFillRectangle(display, pixmap, gc, 0, 0, width, height);
+    XSetForeground(display, gc, BlackPixel(display, screen));
+    XDrawString(display, pixmap, gc, 0, font->ascent, text, length);
+    XImage* image = XGetImage(display, pixmap, 0, 0, width, height, AllPlanes, ZPixmap);
+    const Visual* visual = DefaultVisual(display, screen);
+    int status = 1;
+    FILE* file = image != nullptr ? std::fopen(path, "wb") : nullptr;
+    if (file != nullptr) {
+        std::fprintf(file, "P6\n%d %d\n255\n", width, height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                // A pixmap's image has no colour masks: the screen's visual has.
+                unsigned long pixel = XGetPixel(image, x, y);
+                unsigned char rgb[3] = {static_cast<unsigned char>((pixel & visual->red_mask) >> 16),
+                                        static_cast<unsigned char>((pixel & visual->green_mask) >> 8),
+                                        static_cast<unsigned char>(pixel & visual->blue_mask)};
+                std::fwrite(rgb, 1, 3, file);
+            }
+        }
+        std::fclose(file);
+        status = 0;
+    }
+    if (image != nullptr) XDestroyImage(image);
+    XFreeGC(display, gc);
+    XFreePixmap(display, pixmap);
+    XFreeFont(display, font);
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s close|snap|geometry|frame|transient|state|sizehints|wmclose|unmaximise WINDOW-ID [FILE]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s close|snap|geometry|frame|transient|state|sizehints|wmclose|unmaximise WINDOW-ID [FILE] | text STRING FILE\n", argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -179,6 +227,7 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[1], "sizehints") == 0) status = printSizeHints(display, window);
     else if (std::strcmp(argv[1], "wmclose") == 0) status = managerClose(display, window);
     else if (std::strcmp(argv[1], "unmaximise") == 0) status = unmaximise(display, window);
+    else if (std::strcmp(argv[1], "text") == 0 && argc == 4) status = drawText(display, argv[2], argv[3]);
     XCloseDisplay(display);
     return status;
 }
