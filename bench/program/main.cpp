@@ -132,5 +132,9 @@ int main(int argc, char** argv) {
     rcBenchShowReport(&report);
     const int written = rcBenchWriteOutputs(&plan, &record, &report);
     std::fflush(stdout);
-    return exitStatus(&record.tally, written);
+    const int status = exitStatus(&record.tally, written);
+    // The one status a run that measured everything well can still end
+    // with: say which configurations it is for.
+    if (status == RC_BENCH_EXIT_SLOWER) rcBenchError(status, rcBenchFailedText(&record, RC_BENCH_FAILED_SLOWER));
+    return status;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/keys.h"
+#include "base/version.h"
 #include "platform/toolkit.h"
 
 namespace {
@@ -44,8 +45,8 @@ std::string keyName(int code) {
     }
 }
 
-std::string readPage() {
-    std::ifstream file(ZARELLOOP_SOURCE_DIR "/docs/man/zarelloop.1");
+std::string readPage(const char* name = "zarelloop.1") {
+    std::ifstream file(std::string(ZARELLOOP_SOURCE_DIR "/docs/man/") + name);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
@@ -63,4 +64,16 @@ TEST(DemoManualPage, DescribesEveryKeyAndBothVariables) {
     }
     const std::set<std::string> variables = boldWords(page, "ENVIRONMENT");
     for (const char* name : {"RC_DEBUG", "RC_IMG_FILE"}) EXPECT_EQ(variables.count(name), 1u) << name;
+}
+
+// The pages are read from the repository as they are (man ./docs/man/...),
+// not only as the build installs them: each names the program's version
+// itself, the one the build gives the program.
+TEST(DemoManualPage, BothPagesNameTheProgramsVersion) {
+    for (const char* name : {"zarelloop.1", "zarelloop-bench.1"}) {
+        const std::string page = readPage(name);
+        const std::string title = page.substr(0, page.find('\n'));
+        EXPECT_NE(title.find(std::string("\"Zarelloop ") + rcProgramVersion() + "\""), std::string::npos)
+            << name << ": " << title;
+    }
 }

@@ -53,6 +53,11 @@ bool rcBenchParseSavedRun(const std::string& text, const std::string& source, Sa
             return false;
         }
         int format = 0, width = 0, height = 0;
+        if (intField(row, "format", RC_BENCH_JSON_FORMAT + 1, INT_MAX, &format)) {
+            *error = where + " is of format " + std::to_string(format) + ", newer than this program's " +
+                     std::to_string(RC_BENCH_JSON_FORMAT) + ": compare it with the zarelloop-bench that wrote it, or a later one";
+            return false;
+        }
         if (!intField(row, "format", RC_BENCH_JSON_FORMAT, RC_BENCH_JSON_FORMAT, &format) || !row.contains("frame_ms") ||
             !row["frame_ms"].is_array() || !row.contains("round_median_ms") || !row["round_median_ms"].is_array()) {
             *error = where + " lacks the frame times and round medians a comparison needs (an older format; run it again with --json)";

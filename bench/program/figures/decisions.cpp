@@ -170,3 +170,17 @@ void rcBenchDecide(const BenchPlan* plan, const SavedRun* saved, BenchRecord* re
     else
         decideRounds(plan, saved, record);
 }
+
+std::string rcBenchFailedText(const BenchRecord* record, int kind) {
+    std::string text;
+    auto add = [&text, kind](const std::string& name, const std::vector<BenchFailure>& failures) {
+        for (const BenchFailure& failure : failures)
+            if (failure.kind == kind) text += (text.empty() ? "" : "; ") + name + ": " + failure.why;
+    };
+    for (const BenchDriverRun& driver : record->drivers)
+        for (const BenchResult& result : driver.results)
+            add(record->drivers.size() > 1 ? result.name + " on " + rcBenchDriverLabel(&driver) : result.name,
+                result.failures);
+    for (const BenchPairedResult& result : record->paired) add(result.name, result.failures);
+    return text;
+}

@@ -6,6 +6,9 @@
 // the page all show these decisions; none makes its own.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "bench/program/figures/compare.h"
 #include "bench/program/figures/run_record.h"
 #include "bench/program/setup/plan.h"
@@ -27,3 +30,7 @@ std::vector<BenchFailure> rcBenchPairedFailures(const BenchPlan* plan, const Ben
 
 // Whether a configuration failed a gate of this kind.
 bool rcBenchFailed(const std::vector<BenchFailure>* failures, int kind);
+
+// The configurations that failed a gate of this kind, with why:
+// "default: slower by +12.3%, more than --fail-on-slower 5% allows; flat: ...".
+std::string rcBenchFailedText(const BenchRecord* record, int kind);

@@ -1,7 +1,5 @@
 #include "bench/program/outputs/junit.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -135,19 +133,22 @@ bool writeFile(const std::string& file, const std::string& xml, std::string* err
 
 bool rcBenchCheckJunitFile(const std::string& file, std::string* error) {
     namespace fs = std::filesystem;
-    fs::path path(file);
-    fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     std::error_code code;
-    if (fs::is_directory(path, code)) {
+    if (fs::is_directory(file, code)) {
         *error = "cannot write the JUnit report " + file + ": it is a folder";
         return false;
     }
-    const bool exists = fs::exists(path, code);
-    const char* target = exists ? file.c_str() : folder.c_str();
-    if (access(target, W_OK) != 0) {
+    // Made and removed again where it was not there: a folder that only
+    // looks writable (a read-only or special file system) says so now,
+    // not after the measuring.
+    const bool existed = fs::exists(file, code);
+    std::FILE* probe = std::fopen(file.c_str(), "a");
+    if (probe == nullptr) {
         *error = "cannot write the JUnit report " + file + ": " + std::strerror(errno);
         return false;
     }
+    std::fclose(probe);
+    if (!existed) std::remove(file.c_str());
     return true;
 }
 

@@ -10,8 +10,9 @@
 
 #include "bench/program/figures/run_record.h"
 
-// Whether FILE can be written: its folder exists and is writable, and the
-// file, where it exists, too. False with a one-line reason. Nothing is made.
+// Whether FILE can be written, found by opening it for appending: a file
+// that is there is left as it was, one the check made is removed again.
+// False with a one-line reason.
 bool rcBenchCheckJunitFile(const std::string& file, std::string* error);
 
 // The report's XML: for a run of rounds one <testsuite> per driver, for a

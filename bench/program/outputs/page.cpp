@@ -143,7 +143,7 @@ std::string configSection(const PageConfig& config, size_t index, bool severalDr
         if (!run.accumulation.empty())
             notes += "<div class=\"note\">" + rcBenchHtmlEscape(who + run.accumulation) + "</div>\n";
         if (!run.lost.empty())
-            notes += "<div class=\"note fail\">" + rcBenchHtmlEscape(who + "lost: " + run.lost) + "</div>\n";
+            notes += "<div class=\"note fail\">" + rcBenchHtmlEscape(who + run.lost) + "</div>\n";
     }
     out += notes;
     if (!pictures.empty()) out += "<div class=\"pictures\">\n" + pictures + "</div>\n";

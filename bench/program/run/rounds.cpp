@@ -339,7 +339,7 @@ int rcBenchCheckRunnable(const BenchPlan* plan) {
     const char* display = std::getenv("DISPLAY");
     if (plan->platform == RC_BENCH_PLATFORM_GLX && (display == nullptr || display[0] == '\0'))
         return rcBenchError(1, std::string("there is no X display (DISPLAY is not set). Run scripts/bench, which "
-                                           "starts a virtual one,\nor start one yourself, e.g. xvfb-run -s "
+                                           "starts a virtual one, or start one yourself, e.g. xvfb-run -s "
                                            "'-screen 0 1280x1024x24' ") +
                                    rcBenchProgramName);
     std::string picture;
