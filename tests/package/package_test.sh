@@ -55,6 +55,10 @@ grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/
     fail "the copyright file does not declare Debian's copyright format"
 grep -q '^Files: bench/vendor/uplot/\*$' "$copyright" && grep -q '^License: MIT$' "$copyright" ||
     fail "the copyright file lacks uPlot's MIT licence"
+# The program's own files are under the MIT licence, as LICENSE says.
+awk '/^Files: \*$/ {own = 1; next} own && /^License:/ {print; exit}' "$copyright" | grep -qx 'License: MIT' ||
+    fail "the copyright file does not give the program's own files the MIT licence"
+! grep -q 'none-stated' "$copyright" || fail "the copyright file still says no licence is stated"
 for picture in track.raw support.raw Kelvards.raw ogl256x128.raw tex1.raw tex2.raw; do
     [ -s "$data/$picture" ] || fail "the package lacks the picture $picture"
 done
