@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/program/figures/decisions.h"
 #include "bench/program/figures/stats.h"
 #include "bench/program/outputs/junit.h"
 #include "bench/program/outputs/report.h"
@@ -65,7 +66,8 @@ struct Fixture {
 
 TEST(BenchJunit, EachConfigurationIsACaseFailedForItsOwnReason) {
     Fixture f;
-    const std::string xml = rcBenchJunitXml(&f.plan, &f.record, &f.saved);
+    rcBenchDecide(&f.plan, &f.saved, &f.record);
+    const std::string xml = rcBenchJunitXml(&f.record);
     ASSERT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites ", 0), 0u) << xml;
     EXPECT_NE(xml.find("<testsuites name=\"zarelloop-bench\" tests=\"4\" failures=\"3\""), std::string::npos) << xml;
     EXPECT_EQ(count(xml, "<testsuite "), 1u);
@@ -123,16 +125,17 @@ TEST(BenchJunit, MoreCountedWorkThanTheSavedRunAllowsFailsTheCase) {
         antialias.instructionsPerFrame = c.now;
         f.saved.configs[3].workCounted = true;
         f.saved.configs[3].instructionsPerFrame = 10e6;
-        const std::string xml = rcBenchJunitXml(&f.plan, &f.record, &f.saved);
+        rcBenchDecide(&f.plan, &f.saved, &f.record);
+        const std::string xml = rcBenchJunitXml(&f.record);
         const std::string testcase = element(xml, "testcase", xml.rfind("<testcase", xml.find("name=\"antialias\"")));
         EXPECT_EQ(testcase.find("<failure") != std::string::npos, *c.failure != '\0') << testcase;
         if (*c.failure != '\0') {
             EXPECT_NE(testcase.find("type=\"slower\""), std::string::npos) << testcase;
         }
         EXPECT_NE(testcase.find(c.says), std::string::npos) << testcase;
-        int slower = 0;
-        rcBenchWorkComparisonSection(&f.plan, &f.record, &f.saved, &slower);
-        EXPECT_EQ(slower, *c.failure != '\0' ? 1 : 0);
+        // The exit status counts it beside wireframe, slower in time.
+        EXPECT_EQ(rcBenchFailed(&antialias.failures, RC_BENCH_FAILED_SLOWER), *c.failure != '\0');
+        EXPECT_EQ(f.record.tally.slower, *c.failure != '\0' ? 2 : 1);
     }
 }
 
@@ -142,7 +145,8 @@ TEST(BenchJunit, ADriverThatNeverStartedFailsEveryCaseAsLost) {
     f.record = rcBenchEmptyRecord(&f.plan);
     f.record.drivers[1].skipped = true;
     f.record.drivers[1].skipReason = "did not start";
-    const std::string xml = rcBenchJunitXml(&f.plan, &f.record, nullptr);
+    rcBenchDecide(&f.plan, nullptr, &f.record);
+    const std::string xml = rcBenchJunitXml(&f.record);
     EXPECT_EQ(count(xml, "<testsuite "), 2u);
     EXPECT_NE(xml.find("<testsuite name=\"zarelloop-bench.nosuch\" tests=\"4\" failures=\"4\""), std::string::npos)
         << xml;
@@ -213,9 +217,12 @@ TEST(BenchJunit, APairedRunFailsAConfigurationAsTheExitStatusCountsIt) {
         BenchPlan plan;
         plan.options.failOnSlower = c.allowance;
         plan.options.countWork = c.result.workCounted || !c.result.workLost.empty();
-        std::vector<BenchPairedResult> results = {c.result};
-        if (std::string(c.name) == "different pictures") results[0].pictureDiffers = true;
-        const std::string xml = rcBenchPairedJunitXml(&plan, &results);
+        BenchRecord record;
+        record.kind = RC_BENCH_RUN_PAIRED;
+        record.paired = {c.result};
+        if (std::string(c.name) == "different pictures") record.paired[0].pictureDiffers = true;
+        rcBenchDecide(&plan, nullptr, &record);
+        const std::string xml = rcBenchJunitXml(&record);
         const std::string testcase = element(xml, "testcase");
         if (*c.failure == '\0') {
             EXPECT_EQ(testcase.find("<failure"), std::string::npos) << testcase;
@@ -226,17 +233,18 @@ TEST(BenchJunit, APairedRunFailsAConfigurationAsTheExitStatusCountsIt) {
         }
         EXPECT_NE(testcase.find(c.says), std::string::npos) << testcase;
         // The exit status counts the same configurations as slower.
-        const BenchReport report = rcBenchMakePairedReport(&plan, &results);
-        EXPECT_EQ(report.tally.slower, std::string(c.failure) == "slower" ? 1 : 0);
+        EXPECT_EQ(record.tally.slower, std::string(c.failure) == "slower" ? 1 : 0);
     }
 }
 
 TEST(BenchJunit, APairedRunHasOneCasePerConfigurationWithItsFigures) {
     BenchPlan plan;
-    std::vector<BenchPairedResult> results = {paired("default", {0.01, -0.01, 0.0, 0.005, 0.002, -0.002}),
-                                              paired("<wire & frame>", {0.02, 0.0})};
-    results[1].dropped = {"pair 3: the baseline crashed or hung while drawing"};
-    const std::string xml = rcBenchPairedJunitXml(&plan, &results);
+    BenchRecord record;
+    record.kind = RC_BENCH_RUN_PAIRED;
+    record.paired = {paired("default", {0.01, -0.01, 0.0, 0.005, 0.002, -0.002}), paired("<wire & frame>", {0.02, 0.0})};
+    record.paired[1].dropped = {"pair 3: the baseline crashed or hung while drawing"};
+    rcBenchDecide(&plan, nullptr, &record);
+    const std::string xml = rcBenchJunitXml(&record);
     EXPECT_EQ(count(xml, "<testsuite "), 1u);
     EXPECT_EQ(count(xml, "<testcase classname=\"zarelloop-bench.paired\""), 2u);
     EXPECT_NE(xml.find("name=\"&lt;wire &amp; frame&gt;\""), std::string::npos) << xml;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench/program/figures/compare.h"
+#include "bench/program/figures/decisions.h"
 #include "bench/program/figures/stats.h"
 #include "bench/program/figures/work.h"
 #include "bench/program/outputs/json_lines.h"
@@ -222,14 +223,15 @@ TEST(BenchWorkCount, AComparisonGatesTheWorkOnItsOwn) {
     for (const auto& c : cases) {
         Compared compared(c.oldCount, c.newCount, c.savedCounted);
         compared.plan.options.failOnSlower = c.allowance;
-        const BenchReport report = rcBenchMakeReport(&compared.plan, &compared.record, &compared.saved);
+        rcBenchDecide(&compared.plan, &compared.saved, &compared.record);
+        const BenchReport report = rcBenchMakeReport(&compared.plan, &compared.record);
         const BenchSection* section = workSection(&report);
         ASSERT_NE(section, nullptr);
         ASSERT_EQ(section->table.rows.size(), 1u);
         const std::vector<std::string>& row = section->table.rows[0];
         EXPECT_EQ(row[3], c.change) << c.verdict;
         EXPECT_EQ(row[4], c.verdict);
-        EXPECT_EQ(report.tally.slower, c.slower) << c.verdict << " " << c.allowance;
+        EXPECT_EQ(compared.record.tally.slower, c.slower) << c.verdict << " " << c.allowance;
         EXPECT_EQ(report.answer[1], std::string("work against the saved run: 1 ") + c.verdict);
         // The column of the counts in the driver's second table.
         const BenchTable& load = report.sections[1].table;
@@ -243,7 +245,10 @@ TEST(BenchWorkCount, APairedRunShowsBothSidesWork) {
     plan.baseline = "/old/zarelloop-bench";
     plan.options.countWork = true;
     plan.options.failOnSlower = 1.0;
-    std::vector<BenchPairedResult> results(3);
+    BenchRecord record;
+    record.kind = RC_BENCH_RUN_PAIRED;
+    std::vector<BenchPairedResult>& results = record.paired;
+    results.resize(3);
     results[0].name = "default";
     results[0].workCounted = true;
     results[0].baselineInstructionsPerFrame = 40e6;
@@ -256,7 +261,8 @@ TEST(BenchWorkCount, APairedRunShowsBothSidesWork) {
     results[2].workLost = "the baseline: the counted process failed (exit status 2)";
     for (BenchPairedResult& r : results) r.cpuLogRatios = r.wallLogRatios = {0.0, 0.0};
     for (BenchPairedResult& r : results) rcBenchPairedVerdict(&r, 0.95);
-    const BenchReport report = rcBenchMakePairedReport(&plan, &results);
+    rcBenchDecide(&plan, nullptr, &record);
+    const BenchReport report = rcBenchMakeReport(&plan, &record);
     const BenchSection* section = workSection(&report);
     ASSERT_NE(section, nullptr);
     ASSERT_EQ(section->table.rows.size(), 3u);
@@ -264,6 +270,6 @@ TEST(BenchWorkCount, APairedRunShowsBothSidesWork) {
     EXPECT_EQ(section->table.rows[1][4], "same");
     EXPECT_EQ(section->table.rows[2][4], "lost");
     EXPECT_EQ(section->table.rows[2][5], results[2].workLost);
-    EXPECT_EQ(report.tally.slower, 1);
-    EXPECT_TRUE(report.tally.lost);
+    EXPECT_EQ(record.tally.slower, 1);
+    EXPECT_TRUE(record.tally.lost);
 }
