@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -8,29 +7,19 @@
 #include "bench/program/figures/stats.h"
 #include "bench/program/outputs/report.h"
 #include "bench/program/outputs/terminal.h"
+#include "bench/tests/support/records.h"
+#include "bench/tests/support/text.h"
 
 namespace {
 
 // Two configurations on one driver: default measured in full, flat with its
 // load figures lost.
-struct Fixture {
-    BenchPlan plan;
-    BenchRecord record;
-
-    explicit Fixture(bool validate = false, std::vector<std::string> drivers = {""}) {
-        plan.rounds = 2;
-        plan.frames = 3;
+struct Fixture : RoundsRun {
+    explicit Fixture(bool validate = false, std::vector<std::string> drivers = {""})
+        : RoundsRun(roundsRun({"default", "flat"}, 2, {2.0, 4.0, 3.0, 3.0}, {3.0, 3.0}, drivers)) {
         plan.validatePictures = validate;
-        plan.drivers = drivers;
-        rcBenchGroupBySize(&plan, {rcBenchFindConfig("default"), rcBenchFindConfig("flat")}, 320, 200);
-        record = rcBenchEmptyRecord(&plan);
         for (BenchDriverRun& driver : record.drivers) {
-            driver.started = true;
             for (BenchResult& r : driver.results) {
-                r.rounds = 2;
-                r.frameMs = {2.0, 4.0, 3.0, 3.0};
-                r.roundMedianMs = {3.0, 3.0};
-                r.stats = rcBenchFrameStats(r.frameMs);
                 r.loadMeasured = true;
                 r.triangles = 182;
                 r.area = 89000.0f;
@@ -40,13 +29,6 @@ struct Fixture {
         }
     }
 };
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
 
 }  // namespace
 

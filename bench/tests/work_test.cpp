@@ -13,6 +13,7 @@
 #include "bench/program/outputs/report.h"
 #include "bench/program/outputs/work_report.h"
 #include "bench/program/run/pairs.h"
+#include "bench/tests/support/records.h"
 
 namespace {
 
@@ -166,30 +167,18 @@ TEST(BenchWorkCount, TheCountTravelsThroughTheJsonLines) {
 namespace {
 
 // One configuration counted in this run and in the saved one.
-struct Compared {
-    BenchPlan plan;
-    BenchRecord record;
+struct Compared : RoundsRun {
     SavedRun saved;
 
-    Compared(double oldCount, double newCount, bool savedCounted = true) {
-        plan.rounds = 4;
-        plan.frames = 3;
-        plan.drivers = {""};
+    Compared(double oldCount, double newCount, bool savedCounted = true)
+        : RoundsRun(roundsRun({"default"}, 4, std::vector<double>(400, 3.0), {3.0, 3.03, 2.97, 3.0})) {
         plan.options.countWork = true;
-        rcBenchGroupBySize(&plan, {rcBenchFindConfig("default")}, 320, 200);
-        record = rcBenchEmptyRecord(&plan);
-        record.drivers[0].started = true;
+        saved = savedRun(record.drivers[0]);
+        saved.configs[0].workCounted = savedCounted;
+        saved.configs[0].instructionsPerFrame = oldCount;
         BenchResult& r = record.drivers[0].results[0];
-        r.rounds = 4;
-        r.frameMs.assign(400, 3.0);
-        r.roundMedianMs = {3.0, 3.03, 2.97, 3.0};
-        r.stats = rcBenchFrameStats(r.frameMs);
         r.workCounted = true;
         r.instructionsPerFrame = newCount;
-        SavedConfig old{{"default", 320, 200}, std::vector<double>(400, 3.0), {3.0, 3.03, 2.97, 3.0}};
-        old.workCounted = savedCounted;
-        old.instructionsPerFrame = oldCount;
-        saved.configs.push_back(old);
     }
 };
 
@@ -245,22 +234,10 @@ TEST(BenchWorkCount, APairedRunShowsBothSidesWork) {
     plan.baseline = "/old/zarelloop-bench";
     plan.options.countWork = true;
     plan.options.failOnSlower = 1.0;
-    BenchRecord record;
-    record.kind = RC_BENCH_RUN_PAIRED;
-    std::vector<BenchPairedResult>& results = record.paired;
-    results.resize(3);
-    results[0].name = "default";
-    results[0].workCounted = true;
-    results[0].baselineInstructionsPerFrame = 40e6;
-    results[0].instructionsPerFrame = 42e6;
-    results[1].name = "flat";
-    results[1].workCounted = true;
-    results[1].baselineInstructionsPerFrame = 40e6;
-    results[1].instructionsPerFrame = 40e6;
-    results[2].name = "wireframe";
-    results[2].workLost = "the baseline: the counted process failed (exit status 2)";
-    for (BenchPairedResult& r : results) r.cpuLogRatios = r.wallLogRatios = {0.0, 0.0};
-    for (BenchPairedResult& r : results) rcBenchPairedVerdict(&r, 0.95);
+    const char* const lostWhy = "the baseline: the counted process failed (exit status 2)";
+    BenchRecord record = pairedRecord({withCountedWork(pairedResult("default", {0.0, 0.0}), 40e6, 42e6),
+                                       withCountedWork(pairedResult("flat", {0.0, 0.0}), 40e6, 40e6),
+                                       withWorkLost(pairedResult("wireframe", {0.0, 0.0}), lostWhy)});
     rcBenchDecide(&plan, nullptr, &record);
     const BenchReport report = rcBenchMakeReport(&plan, &record);
     const BenchSection* section = workSection(&report);
@@ -269,7 +246,7 @@ TEST(BenchWorkCount, APairedRunShowsBothSidesWork) {
     EXPECT_EQ(section->table.rows[0], (std::vector<std::string>{"default", "40.0 M", "42.0 M", "+5.00%", "slower", ""}));
     EXPECT_EQ(section->table.rows[1][4], "same");
     EXPECT_EQ(section->table.rows[2][4], "lost");
-    EXPECT_EQ(section->table.rows[2][5], results[2].workLost);
+    EXPECT_EQ(section->table.rows[2][5], lostWhy);
     EXPECT_EQ(record.tally.slower, 1);
     EXPECT_TRUE(record.tally.lost);
 }
