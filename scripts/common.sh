@@ -1,6 +1,6 @@
-# Shared by the scripts in scripts/ (and bench/check/fault_test.sh): what the
-# project needs on a Debian machine, the shared build, a private X server when
-# there is no display, and the clean-up when the script exits.
+# Shared by the scripts in scripts/ (and bench/tests/end_to_end/fault_test.sh):
+# what the project needs on a Debian machine, the shared build, a private X
+# server when there is no display, and the clean-up when the script exits.
 
 ZARELLOOP_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -94,9 +94,9 @@ zarelloop_build_shared() {
     zarelloop_build "$ZARELLOOP_BUILD_DIR" -DCMAKE_BUILD_TYPE="$ZARELLOOP_BUILD_TYPE" "$@"
 }
 
-# The fuzz build (tests/fuzz): clang, libFuzzer and the sanitizers, only the
-# fuzz targets and the libraries they read. Used by scripts/test (the replay
-# of the corpora) and scripts/fuzz.
+# The fuzz build (tests/fuzz, bench/tests/fuzz): clang, libFuzzer and the
+# sanitizers, only the fuzz targets and the libraries they read. Used by
+# scripts/test (the replay of the corpora) and scripts/fuzz.
 ZARELLOOP_FUZZ_DIR="$ZARELLOOP_ROOT/build-fuzz"
 zarelloop_build_fuzz() {
     ZARELLOOP_BUILD_TARGETS=fuzz_targets zarelloop_build "$ZARELLOOP_FUZZ_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -164,6 +164,8 @@ bool rcBenchFailed(const std::vector<BenchFailure>* failures, int kind) {
 
 void rcBenchDecide(const BenchPlan* plan, const SavedRun* saved, BenchRecord* record) {
     record->tally = BenchTally();
+    record->compared = false;
+    record->comparedConfigs = 0;
     record->comparisons.clear();
     if (record->kind == RC_BENCH_RUN_PAIRED)
         decidePaired(plan, record);

@@ -7,7 +7,7 @@
 # status is 3.
 #   fault_test.sh BENCH WORKDIR   (run from the build directory, with DISPLAY set)
 set -uo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/common.sh"
 bench=$1
 work=$2
 mkdir -p "$work"

@@ -1,35 +1,25 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/program/figures/decisions.h"
 #include "bench/program/figures/stats.h"
 #include "bench/program/outputs/report.h"
 #include "bench/program/outputs/terminal.h"
+#include "bench/tests/support/records.h"
+#include "bench/tests/support/text.h"
 
 namespace {
 
 // Two configurations on one driver: default measured in full, flat with its
 // load figures lost.
-struct Fixture {
-    BenchPlan plan;
-    BenchRecord record;
-
-    explicit Fixture(bool validate = false, std::vector<std::string> drivers = {""}) {
-        plan.rounds = 2;
-        plan.frames = 3;
+struct Fixture : RoundsRun {
+    explicit Fixture(bool validate = false, std::vector<std::string> drivers = {""})
+        : RoundsRun(roundsRun({"default", "flat"}, 2, {2.0, 4.0, 3.0, 3.0}, {3.0, 3.0}, drivers)) {
         plan.validatePictures = validate;
-        plan.drivers = drivers;
-        rcBenchGroupBySize(&plan, {rcBenchFindConfig("default"), rcBenchFindConfig("flat")}, 320, 200);
-        record = rcBenchEmptyRecord(&plan);
         for (BenchDriverRun& driver : record.drivers) {
-            driver.started = true;
             for (BenchResult& r : driver.results) {
-                r.rounds = 2;
-                r.frameMs = {2.0, 4.0, 3.0, 3.0};
-                r.roundMedianMs = {3.0, 3.0};
-                r.stats = rcBenchFrameStats(r.frameMs);
                 r.loadMeasured = true;
                 r.triangles = 182;
                 r.area = 89000.0f;
@@ -40,13 +30,6 @@ struct Fixture {
     }
 };
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
-
 }  // namespace
 
 // Every figure stands under its heading, a lost figure is named after its
@@ -55,7 +38,8 @@ TEST(BenchReport, TheTerminalTablesLineUp) {
     for (bool validate : {false, true}) {
         Fixture fixture(validate);
         fixture.record.drivers[0].results[0].validation = validate ? RC_BENCH_PASS : RC_BENCH_NOT_VALIDATED;
-        BenchReport report = rcBenchMakeReport(&fixture.plan, &fixture.record, nullptr);
+        rcBenchDecide(&fixture.plan, nullptr, &fixture.record);
+        BenchReport report = rcBenchMakeReport(&fixture.plan, &fixture.record);
         ASSERT_GE(report.sections.size(), 2u);
         const std::vector<std::string> frames = lines(rcBenchTableText(&report.sections[0].table));
         ASSERT_EQ(frames.size(), 3u);
@@ -82,20 +66,22 @@ TEST(BenchReport, TheTerminalTablesLineUp) {
 TEST(BenchReport, TheTallyDecidesTheExitStatus) {
     Fixture fixture(true);
     fixture.record.drivers[0].results[0].validation = RC_BENCH_FAIL;
-    BenchReport report = rcBenchMakeReport(&fixture.plan, &fixture.record, nullptr);
-    EXPECT_EQ(report.tally.failed, 1);
-    EXPECT_TRUE(report.tally.lost);
-    EXPECT_EQ(report.tally.slower, 0);
+    rcBenchDecide(&fixture.plan, nullptr, &fixture.record);
+    BenchReport report = rcBenchMakeReport(&fixture.plan, &fixture.record);
+    EXPECT_EQ(fixture.record.tally.failed, 1);
+    EXPECT_TRUE(fixture.record.tally.lost);
+    EXPECT_EQ(fixture.record.tally.slower, 0);
     const std::vector<std::string>& notes = report.sections.back().before;
     EXPECT_NE(std::find(notes.begin(), notes.end(), "validation: 0 passed, 1 failed"), notes.end());
     EXPECT_EQ(notes.back(), "some figures were lost (see the rows)");
 
     Fixture whole;
     whole.record.drivers[0].results[1].lost.clear();
-    report = rcBenchMakeReport(&whole.plan, &whole.record, nullptr);
-    EXPECT_FALSE(report.tally.lost);
+    rcBenchDecide(&whole.plan, nullptr, &whole.record);
+    EXPECT_FALSE(whole.record.tally.lost);
     whole.record.drivers[0].results[1].rounds = 1;  // a round without timings
-    EXPECT_TRUE(rcBenchMakeReport(&whole.plan, &whole.record, nullptr).tally.lost);
+    rcBenchDecide(&whole.plan, nullptr, &whole.record);
+    EXPECT_TRUE(whole.record.tally.lost);
 }
 
 // A driver that never drew gets no tables, but the side-by-side table says
@@ -105,14 +91,15 @@ TEST(BenchReport, ASkippedDriverIsNamedOnlySideBySide) {
     BenchDriverRun& iris = fixture.record.drivers[1];
     iris.started = false;
     iris.skipped = true;
-    BenchReport report = rcBenchMakeReport(&fixture.plan, &fixture.record, nullptr);
+    rcBenchDecide(&fixture.plan, nullptr, &fixture.record);
+    BenchReport report = rcBenchMakeReport(&fixture.plan, &fixture.record);
     // llvmpipe's three sections, the side-by-side table and the notes.
     ASSERT_EQ(report.sections.size(), 5u);
     EXPECT_EQ(report.sections[0].before, std::vector<std::string>{"driver llvmpipe"});
     const BenchTable& side = report.sections[3].table;
     ASSERT_EQ(side.rows.size(), 2u);
     EXPECT_EQ(side.rows[0], (std::vector<std::string>{"default", "3.000", "1.00", "skipped", "-"}));
-    EXPECT_TRUE(report.tally.lost);
+    EXPECT_TRUE(fixture.record.tally.lost);
 }
 
 // When no driver could start, one line says so and why: no empty tables, no
@@ -124,20 +111,22 @@ TEST(BenchReport, NoDriverStartingIsOneLine) {
         driver.skipped = true;
         driver.skipReason = "did not start: the GL draws with llvmpipe";
     }
-    BenchReport report = rcBenchMakeReport(&fixture.plan, &fixture.record, nullptr);
+    rcBenchDecide(&fixture.plan, nullptr, &fixture.record);
+    BenchReport report = rcBenchMakeReport(&fixture.plan, &fixture.record);
     ASSERT_EQ(report.sections.size(), 1u);
     EXPECT_EQ(report.sections[0].before,
               std::vector<std::string>{"no driver could start: iris did not start: the GL draws with llvmpipe; "
                                        "radeonsi did not start: the GL draws with llvmpipe"});
     EXPECT_TRUE(report.sections[0].table.columns.empty());
-    EXPECT_TRUE(report.tally.noDriver);
+    EXPECT_TRUE(fixture.record.tally.noDriver);
     EXPECT_EQ(report.answer, report.sections[0].before);
     EXPECT_TRUE(report.scores.empty());
 
     fixture.record.drivers[1].started = true;  // one of them drew: the usual report
     fixture.record.drivers[1].skipped = false;
-    report = rcBenchMakeReport(&fixture.plan, &fixture.record, nullptr);
-    EXPECT_FALSE(report.tally.noDriver);
+    rcBenchDecide(&fixture.plan, nullptr, &fixture.record);
+    report = rcBenchMakeReport(&fixture.plan, &fixture.record);
+    EXPECT_FALSE(fixture.record.tally.noDriver);
     EXPECT_GT(report.sections.size(), 1u);
 }
 
@@ -154,8 +143,9 @@ TEST(BenchReport, AComparisonCountsWhatIsSlowerThanAllowed) {
     }
     for (double allowance : {-1.0, 10.0, 60.0}) {
         fixture.plan.options.failOnSlower = allowance;
-        BenchReport report = rcBenchMakeReport(&fixture.plan, &fixture.record, &saved);
-        EXPECT_EQ(report.tally.slower, allowance >= 0.0 && allowance < 50.0 ? 2 : 0) << allowance;
+        rcBenchDecide(&fixture.plan, &saved, &fixture.record);
+        BenchReport report = rcBenchMakeReport(&fixture.plan, &fixture.record);
+        EXPECT_EQ(fixture.record.tally.slower, allowance >= 0.0 && allowance < 50.0 ? 2 : 0) << allowance;
         const BenchTable& table = report.sections[3].table;
         ASSERT_EQ(table.rows.size(), 2u);
         EXPECT_EQ(table.rows[0][3], "+50.0%");

@@ -4,54 +4,36 @@
 #include <string>
 #include <vector>
 
+#include "bench/program/figures/decisions.h"
 #include "bench/program/figures/stats.h"
 #include "bench/program/outputs/junit.h"
 #include "bench/program/outputs/report.h"
 #include "bench/program/outputs/work_report.h"
 #include "bench/program/run/pairs.h"
+#include "bench/tests/support/records.h"
+#include "bench/tests/support/text.h"
 
 namespace {
-
-size_t count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
-// The text of the first element named tag after position from.
-std::string element(const std::string& xml, const std::string& tag, size_t from = 0) {
-    size_t start = xml.find("<" + tag, from);
-    if (start == std::string::npos) return "";
-    size_t end = xml.find("</" + tag + ">", start);
-    return xml.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
 
 // Four configurations on one driver, each measured: default fails its
 // picture, flat loses a figure, wireframe is far slower than the saved run,
 // the fourth passes.
-struct Fixture {
-    BenchPlan plan;
-    BenchRecord record;
+std::vector<double> rising(int frames) {
+    std::vector<double> ms;
+    for (int i = 0; i < frames; ++i) ms.push_back(3.0 + 0.01 * i);
+    return ms;
+}
+
+struct Fixture : RoundsRun {
     SavedRun saved;
 
-    Fixture() {
-        plan.rounds = 1;
-        plan.frames = 40;
+    Fixture()
+        : RoundsRun(roundsRun({"default", "flat", "wireframe", "antialias"}, 1, rising(40),
+                              {3.19, 3.2, 3.2, 3.21})) {  // the round medians: the comparison's units
         plan.options.failOnSlower = 10.0;
-        plan.drivers = {""};
-        rcBenchGroupBySize(&plan, {rcBenchFindConfig("default"), rcBenchFindConfig("flat"),
-                                   rcBenchFindConfig("wireframe"), rcBenchFindConfig("antialias")}, 320, 200);
-        record = rcBenchEmptyRecord(&plan);
         BenchDriverRun& driver = record.drivers[0];
-        driver.started = true;
-        for (BenchResult& r : driver.results) {
-            r.rounds = 1;
-            r.renderer = "llvmpipe <LLVM & co>";
-            for (int i = 0; i < 40; ++i) r.frameMs.push_back(3.0 + 0.01 * i);
-            r.roundMedianMs = {3.19, 3.2, 3.2, 3.21};  // the comparison's units
-            r.stats = rcBenchFrameStats(r.frameMs);
-            saved.configs.push_back(SavedConfig{{r.name, 320, 200}, r.frameMs, r.roundMedianMs});
-        }
+        for (BenchResult& r : driver.results) r.renderer = "llvmpipe <LLVM & co>";
+        saved = savedRun(driver);
         driver.results[0].validation = RC_BENCH_FAIL;
         driver.results[0].worstDifference = 200;
         driver.results[0].overShare = 0.25;
@@ -60,12 +42,12 @@ struct Fixture {
         for (double& ms : saved.configs[2].roundMedianMs) ms /= 2;
     }
 };
-
 }  // namespace
 
 TEST(BenchJunit, EachConfigurationIsACaseFailedForItsOwnReason) {
     Fixture f;
-    const std::string xml = rcBenchJunitXml(&f.plan, &f.record, &f.saved);
+    rcBenchDecide(&f.plan, &f.saved, &f.record);
+    const std::string xml = rcBenchJunitXml(&f.record);
     ASSERT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites ", 0), 0u) << xml;
     EXPECT_NE(xml.find("<testsuites name=\"zarelloop-bench\" tests=\"4\" failures=\"3\""), std::string::npos) << xml;
     EXPECT_EQ(count(xml, "<testsuite "), 1u);
@@ -123,16 +105,17 @@ TEST(BenchJunit, MoreCountedWorkThanTheSavedRunAllowsFailsTheCase) {
         antialias.instructionsPerFrame = c.now;
         f.saved.configs[3].workCounted = true;
         f.saved.configs[3].instructionsPerFrame = 10e6;
-        const std::string xml = rcBenchJunitXml(&f.plan, &f.record, &f.saved);
+        rcBenchDecide(&f.plan, &f.saved, &f.record);
+        const std::string xml = rcBenchJunitXml(&f.record);
         const std::string testcase = element(xml, "testcase", xml.rfind("<testcase", xml.find("name=\"antialias\"")));
         EXPECT_EQ(testcase.find("<failure") != std::string::npos, *c.failure != '\0') << testcase;
         if (*c.failure != '\0') {
             EXPECT_NE(testcase.find("type=\"slower\""), std::string::npos) << testcase;
         }
         EXPECT_NE(testcase.find(c.says), std::string::npos) << testcase;
-        int slower = 0;
-        rcBenchWorkComparisonSection(&f.plan, &f.record, &f.saved, &slower);
-        EXPECT_EQ(slower, *c.failure != '\0' ? 1 : 0);
+        // The exit status counts it beside wireframe, slower in time.
+        EXPECT_EQ(rcBenchFailed(&antialias.failures, RC_BENCH_FAILED_SLOWER), *c.failure != '\0');
+        EXPECT_EQ(f.record.tally.slower, *c.failure != '\0' ? 2 : 1);
     }
 }
 
@@ -142,43 +125,14 @@ TEST(BenchJunit, ADriverThatNeverStartedFailsEveryCaseAsLost) {
     f.record = rcBenchEmptyRecord(&f.plan);
     f.record.drivers[1].skipped = true;
     f.record.drivers[1].skipReason = "did not start";
-    const std::string xml = rcBenchJunitXml(&f.plan, &f.record, nullptr);
+    rcBenchDecide(&f.plan, nullptr, &f.record);
+    const std::string xml = rcBenchJunitXml(&f.record);
     EXPECT_EQ(count(xml, "<testsuite "), 2u);
     EXPECT_NE(xml.find("<testsuite name=\"zarelloop-bench.nosuch\" tests=\"4\" failures=\"4\""), std::string::npos)
         << xml;
     EXPECT_NE(xml.find("classname=\"zarelloop-bench.llvmpipe\""), std::string::npos);
     EXPECT_NE(xml.find("driver nosuch did not start"), std::string::npos);
 }
-
-namespace {
-
-// One configuration of a paired run whose pairs gave these changes (as
-// shares; each pair's log-ratio of CPU time, the renderer being software).
-BenchPairedResult paired(const char* name, std::vector<double> changes) {
-    BenchPairedResult r;
-    r.name = name;
-    r.renderer = "llvmpipe";
-    r.softwareRenderer = true;
-    for (double c : changes) r.cpuLogRatios.push_back(std::log1p(c));
-    r.wallLogRatios = r.cpuLogRatios;
-    rcBenchPairedVerdict(&r, 0.95);
-    return r;
-}
-
-// The same with the two sides' work counted (--count-work).
-BenchPairedResult counted(BenchPairedResult r, double baseline, double mine) {
-    r.workCounted = true;
-    r.baselineInstructionsPerFrame = baseline;
-    r.instructionsPerFrame = mine;
-    return r;
-}
-
-BenchPairedResult notCounted(BenchPairedResult r, const char* why) {
-    r.workLost = why;
-    return r;
-}
-
-}  // namespace
 
 // A paired run's cases fail as its exit status counts: slower past
 // --fail-on-slower, different pictures (never compared, whatever the
@@ -191,21 +145,21 @@ TEST(BenchJunit, APairedRunFailsAConfigurationAsTheExitStatusCountsIt) {
         const char* failure;  // the failure's type; empty: passed
         const char* says;
     } cases[] = {
-        {"slower past the allowance", paired("c", {0.20, 0.21, 0.19, 0.20, 0.22, 0.18}), 10.0, "slower",
+        {"slower past the allowance", pairedResult("c", {0.20, 0.21, 0.19, 0.20, 0.22, 0.18}), 10.0, "slower",
          "slower by +20.0%, more than --fail-on-slower 10% allows"},
-        {"slower within the allowance", paired("c", {0.20, 0.21, 0.19, 0.20, 0.22, 0.18}), 25.0, "", "verdict slower"},
-        {"slower with no allowance", paired("c", {0.20, 0.21, 0.19, 0.20, 0.22, 0.18}), -1.0, "", "verdict slower"},
-        {"faster", paired("c", {-0.20, -0.21, -0.19, -0.20, -0.22, -0.18}), 0.0, "", "verdict faster"},
-        {"inconclusive", paired("c", {-0.10, 0.15, -0.05, 0.12, -0.08, 0.10}), 0.0, "",
+        {"slower within the allowance", pairedResult("c", {0.20, 0.21, 0.19, 0.20, 0.22, 0.18}), 25.0, "", "verdict slower"},
+        {"slower with no allowance", pairedResult("c", {0.20, 0.21, 0.19, 0.20, 0.22, 0.18}), -1.0, "", "verdict slower"},
+        {"faster", pairedResult("c", {-0.20, -0.21, -0.19, -0.20, -0.22, -0.18}), 0.0, "", "verdict faster"},
+        {"inconclusive", pairedResult("c", {-0.10, 0.15, -0.05, 0.12, -0.08, 0.10}), 0.0, "",
          "verdict inconclusive (more pairs could decide; not a failure)"},
-        {"one pair kept", paired("c", {0.01}), 10.0, "lost", "lost: 1 pair kept, too few for a verdict"},
-        {"different pictures", paired("c", {0.20, 0.21, 0.19, 0.20, 0.22, 0.18}), 10.0, "picture",
+        {"one pair kept", pairedResult("c", {0.01}), 10.0, "lost", "lost: 1 pair kept, too few for a verdict"},
+        {"different pictures", pairedResult("c", {0.20, 0.21, 0.19, 0.20, 0.22, 0.18}), 10.0, "picture",
          "the two sides draw different pictures"},
-        {"more work past the allowance", counted(paired("c", {-0.10, 0.15, -0.05, 0.12, -0.08, 0.10}), 10e6, 12e6),
+        {"more work past the allowance", withCountedWork(pairedResult("c", {-0.10, 0.15, -0.05, 0.12, -0.08, 0.10}), 10e6, 12e6),
          10.0, "slower", "more work by +20.00%, more than --fail-on-slower 10% allows"},
-        {"more work within the allowance", counted(paired("c", {0.0, 0.01, -0.01, 0.0, 0.005, -0.005}), 10e6, 10.5e6),
+        {"more work within the allowance", withCountedWork(pairedResult("c", {0.0, 0.01, -0.01, 0.0, 0.005, -0.005}), 10e6, 10.5e6),
          10.0, "", "work 10.5 M instructions per frame, +5.00% against the baseline (10.0 M): slower"},
-        {"work not counted", notCounted(paired("c", {0.0, 0.01, -0.01, 0.0, 0.005, -0.005}), "the baseline: hung"),
+        {"work not counted", withWorkLost(pairedResult("c", {0.0, 0.01, -0.01, 0.0, 0.005, -0.005}), "the baseline: hung"),
          10.0, "lost", "lost: instruction count: the baseline: hung"},
     };
     for (const auto& c : cases) {
@@ -213,9 +167,10 @@ TEST(BenchJunit, APairedRunFailsAConfigurationAsTheExitStatusCountsIt) {
         BenchPlan plan;
         plan.options.failOnSlower = c.allowance;
         plan.options.countWork = c.result.workCounted || !c.result.workLost.empty();
-        std::vector<BenchPairedResult> results = {c.result};
-        if (std::string(c.name) == "different pictures") results[0].pictureDiffers = true;
-        const std::string xml = rcBenchPairedJunitXml(&plan, &results);
+        BenchRecord record = pairedRecord({c.result});
+        if (std::string(c.name) == "different pictures") record.paired[0].pictureDiffers = true;
+        rcBenchDecide(&plan, nullptr, &record);
+        const std::string xml = rcBenchJunitXml(&record);
         const std::string testcase = element(xml, "testcase");
         if (*c.failure == '\0') {
             EXPECT_EQ(testcase.find("<failure"), std::string::npos) << testcase;
@@ -226,17 +181,17 @@ TEST(BenchJunit, APairedRunFailsAConfigurationAsTheExitStatusCountsIt) {
         }
         EXPECT_NE(testcase.find(c.says), std::string::npos) << testcase;
         // The exit status counts the same configurations as slower.
-        const BenchReport report = rcBenchMakePairedReport(&plan, &results);
-        EXPECT_EQ(report.tally.slower, std::string(c.failure) == "slower" ? 1 : 0);
+        EXPECT_EQ(record.tally.slower, std::string(c.failure) == "slower" ? 1 : 0);
     }
 }
 
 TEST(BenchJunit, APairedRunHasOneCasePerConfigurationWithItsFigures) {
     BenchPlan plan;
-    std::vector<BenchPairedResult> results = {paired("default", {0.01, -0.01, 0.0, 0.005, 0.002, -0.002}),
-                                              paired("<wire & frame>", {0.02, 0.0})};
-    results[1].dropped = {"pair 3: the baseline crashed or hung while drawing"};
-    const std::string xml = rcBenchPairedJunitXml(&plan, &results);
+    BenchRecord record = pairedRecord({pairedResult("default", {0.01, -0.01, 0.0, 0.005, 0.002, -0.002}),
+                                       pairedResult("<wire & frame>", {0.02, 0.0})});
+    record.paired[1].dropped = {"pair 3: the baseline crashed or hung while drawing"};
+    rcBenchDecide(&plan, nullptr, &record);
+    const std::string xml = rcBenchJunitXml(&record);
     EXPECT_EQ(count(xml, "<testsuite "), 1u);
     EXPECT_EQ(count(xml, "<testcase classname=\"zarelloop-bench.paired\""), 2u);
     EXPECT_NE(xml.find("name=\"&lt;wire &amp; frame&gt;\""), std::string::npos) << xml;

@@ -8,12 +8,12 @@
 #include <fstream>
 #include <functional>
 #include <future>
-#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
 
 #include "bench/program/outputs/history.h"
+#include "bench/tests/support/text.h"
 
 namespace {
 
@@ -41,11 +41,6 @@ HistoryRun run(const char* time, double defaultMs) {
     r.commandLine = "zarelloop-bench --history h.db";
     r.rows = {row("default", defaultMs), row("wireframe", defaultMs / 2)};
     return r;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {

@@ -8,14 +8,9 @@
 #include "bench/program/outputs/page.h"
 #include "bench/program/outputs/paired_plot.h"
 #include "bench/program/run/pairs.h"
+#include "bench/tests/support/text.h"
 
 namespace {
-
-size_t count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
 
 // The number in attribute name="..." of the first element that starts
 // with head, from position from.

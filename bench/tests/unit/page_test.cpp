@@ -11,6 +11,7 @@
 #include "bench/program/outputs/page_content.h"
 #include "bench/program/setup/invocation.h"
 #include "bench/program/setup/plan.h"
+#include "bench/tests/support/text.h"
 
 namespace {
 
@@ -39,12 +40,6 @@ ResultsPage samplePage() {
     page.configs.push_back(config);
     page.configs.push_back(PageConfig{"</script><b>odd", "320x200", {run("llvmpipe", {4.0})}});
     return page;
-}
-
-size_t count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
 }
 
 // The figures the page's script plots.

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "bench/program/figures/compare.h"
+#include "bench/program/figures/decisions.h"
 #include "bench/program/figures/stats.h"
 #include "bench/program/figures/work.h"
 #include "bench/program/outputs/json_lines.h"
 #include "bench/program/outputs/report.h"
 #include "bench/program/outputs/work_report.h"
 #include "bench/program/run/pairs.h"
+#include "bench/tests/support/records.h"
 
 namespace {
 
@@ -165,30 +167,18 @@ TEST(BenchWorkCount, TheCountTravelsThroughTheJsonLines) {
 namespace {
 
 // One configuration counted in this run and in the saved one.
-struct Compared {
-    BenchPlan plan;
-    BenchRecord record;
+struct Compared : RoundsRun {
     SavedRun saved;
 
-    Compared(double oldCount, double newCount, bool savedCounted = true) {
-        plan.rounds = 4;
-        plan.frames = 3;
-        plan.drivers = {""};
+    Compared(double oldCount, double newCount, bool savedCounted = true)
+        : RoundsRun(roundsRun({"default"}, 4, std::vector<double>(400, 3.0), {3.0, 3.03, 2.97, 3.0})) {
         plan.options.countWork = true;
-        rcBenchGroupBySize(&plan, {rcBenchFindConfig("default")}, 320, 200);
-        record = rcBenchEmptyRecord(&plan);
-        record.drivers[0].started = true;
+        saved = savedRun(record.drivers[0]);
+        saved.configs[0].workCounted = savedCounted;
+        saved.configs[0].instructionsPerFrame = oldCount;
         BenchResult& r = record.drivers[0].results[0];
-        r.rounds = 4;
-        r.frameMs.assign(400, 3.0);
-        r.roundMedianMs = {3.0, 3.03, 2.97, 3.0};
-        r.stats = rcBenchFrameStats(r.frameMs);
         r.workCounted = true;
         r.instructionsPerFrame = newCount;
-        SavedConfig old{{"default", 320, 200}, std::vector<double>(400, 3.0), {3.0, 3.03, 2.97, 3.0}};
-        old.workCounted = savedCounted;
-        old.instructionsPerFrame = oldCount;
-        saved.configs.push_back(old);
     }
 };
 
@@ -222,14 +212,15 @@ TEST(BenchWorkCount, AComparisonGatesTheWorkOnItsOwn) {
     for (const auto& c : cases) {
         Compared compared(c.oldCount, c.newCount, c.savedCounted);
         compared.plan.options.failOnSlower = c.allowance;
-        const BenchReport report = rcBenchMakeReport(&compared.plan, &compared.record, &compared.saved);
+        rcBenchDecide(&compared.plan, &compared.saved, &compared.record);
+        const BenchReport report = rcBenchMakeReport(&compared.plan, &compared.record);
         const BenchSection* section = workSection(&report);
         ASSERT_NE(section, nullptr);
         ASSERT_EQ(section->table.rows.size(), 1u);
         const std::vector<std::string>& row = section->table.rows[0];
         EXPECT_EQ(row[3], c.change) << c.verdict;
         EXPECT_EQ(row[4], c.verdict);
-        EXPECT_EQ(report.tally.slower, c.slower) << c.verdict << " " << c.allowance;
+        EXPECT_EQ(compared.record.tally.slower, c.slower) << c.verdict << " " << c.allowance;
         EXPECT_EQ(report.answer[1], std::string("work against the saved run: 1 ") + c.verdict);
         // The column of the counts in the driver's second table.
         const BenchTable& load = report.sections[1].table;
@@ -243,27 +234,19 @@ TEST(BenchWorkCount, APairedRunShowsBothSidesWork) {
     plan.baseline = "/old/zarelloop-bench";
     plan.options.countWork = true;
     plan.options.failOnSlower = 1.0;
-    std::vector<BenchPairedResult> results(3);
-    results[0].name = "default";
-    results[0].workCounted = true;
-    results[0].baselineInstructionsPerFrame = 40e6;
-    results[0].instructionsPerFrame = 42e6;
-    results[1].name = "flat";
-    results[1].workCounted = true;
-    results[1].baselineInstructionsPerFrame = 40e6;
-    results[1].instructionsPerFrame = 40e6;
-    results[2].name = "wireframe";
-    results[2].workLost = "the baseline: the counted process failed (exit status 2)";
-    for (BenchPairedResult& r : results) r.cpuLogRatios = r.wallLogRatios = {0.0, 0.0};
-    for (BenchPairedResult& r : results) rcBenchPairedVerdict(&r, 0.95);
-    const BenchReport report = rcBenchMakePairedReport(&plan, &results);
+    const char* const lostWhy = "the baseline: the counted process failed (exit status 2)";
+    BenchRecord record = pairedRecord({withCountedWork(pairedResult("default", {0.0, 0.0}), 40e6, 42e6),
+                                       withCountedWork(pairedResult("flat", {0.0, 0.0}), 40e6, 40e6),
+                                       withWorkLost(pairedResult("wireframe", {0.0, 0.0}), lostWhy)});
+    rcBenchDecide(&plan, nullptr, &record);
+    const BenchReport report = rcBenchMakeReport(&plan, &record);
     const BenchSection* section = workSection(&report);
     ASSERT_NE(section, nullptr);
     ASSERT_EQ(section->table.rows.size(), 3u);
     EXPECT_EQ(section->table.rows[0], (std::vector<std::string>{"default", "40.0 M", "42.0 M", "+5.00%", "slower", ""}));
     EXPECT_EQ(section->table.rows[1][4], "same");
     EXPECT_EQ(section->table.rows[2][4], "lost");
-    EXPECT_EQ(section->table.rows[2][5], results[2].workLost);
-    EXPECT_EQ(report.tally.slower, 1);
-    EXPECT_TRUE(report.tally.lost);
+    EXPECT_EQ(section->table.rows[2][5], lostWhy);
+    EXPECT_EQ(record.tally.slower, 1);
+    EXPECT_TRUE(record.tally.lost);
 }

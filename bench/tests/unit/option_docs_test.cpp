@@ -3,32 +3,19 @@
 // program ends with, each with its meaning.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench/program/setup/exit_status.h"
 #include "bench/program/setup/option_table.h"
 #include "bench/program/setup/options.h"
+#include "bench/tests/support/text.h"
 
 namespace {
 
-std::string readSource(const std::string& path) {
-    std::ifstream in(std::string(ZARELLOOP_SOURCE_DIR) + "/" + path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+std::string readSource(const std::string& path) { return readFile(std::string(ZARELLOOP_SOURCE_DIR) + "/" + path); }
 
 // The manual page's text as a reader sees it: "\-" is a dash, and a line of
 // a font macro (.B, .BR, .RB ...) is its words.
@@ -64,7 +51,7 @@ std::set<std::string> optionsIn(const std::string& text) {
 std::set<std::string> readmeOptions(const std::string& readme) {
     std::set<std::string> names;
     bool inTable = false;
-    for (const std::string& line : linesOf(readme)) {
+    for (const std::string& line : lines(readme)) {
         if (line.rfind("| Argument | What it does |", 0) == 0) inTable = true;
         else if (inTable && line.rfind("|", 0) != 0) break;
         else if (inTable) {
@@ -80,7 +67,7 @@ std::set<std::string> manOptions(const std::string& man) {
     std::set<std::string> names;
     std::string section;
     bool tag = false;
-    for (const std::string& line : linesOf(man)) {
+    for (const std::string& line : lines(man)) {
         if (line.rfind(".SH ", 0) == 0) section = line.substr(4);
         if (section == "OPTIONS" && tag) {
             const std::set<std::string> named = optionsIn(plainManText(line));
@@ -94,7 +81,7 @@ std::set<std::string> manOptions(const std::string& man) {
 // --help's options: the first word of each line that begins with one.
 std::set<std::string> usageOptions(const std::string& usage) {
     std::set<std::string> names;
-    for (const std::string& line : linesOf(usage)) {
+    for (const std::string& line : lines(usage)) {
         if (line.rfind("  --", 0) != 0) continue;
         const std::set<std::string> named = optionsIn(line.substr(0, line.find(' ', 4)));
         names.insert(named.begin(), named.end());
@@ -128,7 +115,7 @@ TEST(BenchOptionDocs, TheReadmeAndTheManualPageGiveTheProgramsExitStatuses) {
     std::vector<std::pair<std::string, std::string>> readme;
     static const std::regex row(R"(^\| (\d+) \| (.*) \|$)");
     bool inTable = false;
-    for (const std::string& line : linesOf(readSource("README.md"))) {
+    for (const std::string& line : lines(readSource("README.md"))) {
         std::smatch match;
         if (line.rfind("| Exit status | Meaning |", 0) == 0) inTable = true;
         else if (inTable && line.rfind("|", 0) != 0) break;
@@ -142,16 +129,16 @@ TEST(BenchOptionDocs, TheReadmeAndTheManualPageGiveTheProgramsExitStatuses) {
 
     std::vector<std::pair<std::string, std::string>> man;
     std::string section;
-    const std::vector<std::string> lines = linesOf(readSource("docs/man/zarelloop-bench.1"));
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].rfind(".SH ", 0) == 0) section = lines[i].substr(4);
-        if (section != "EXIT STATUS" || lines[i] != ".TP" || i + 1 >= lines.size()) continue;
+    const std::vector<std::string> manLines = lines(readSource("docs/man/zarelloop-bench.1"));
+    for (size_t i = 0; i < manLines.size(); ++i) {
+        if (manLines[i].rfind(".SH ", 0) == 0) section = manLines[i].substr(4);
+        if (section != "EXIT STATUS" || manLines[i] != ".TP" || i + 1 >= manLines.size()) continue;
         std::string text;
-        for (size_t j = i + 2; j < lines.size() && lines[j] != ".TP" && lines[j].rfind(".PP", 0) != 0 &&
-                               lines[j].rfind(".SH", 0) != 0;
+        for (size_t j = i + 2; j < manLines.size() && manLines[j] != ".TP" && manLines[j].rfind(".PP", 0) != 0 &&
+                               manLines[j].rfind(".SH", 0) != 0;
              ++j)
-            text += (text.empty() ? "" : " ") + plainManText(lines[j]);
-        man.emplace_back(lines[i + 1], text);
+            text += (text.empty() ? "" : " ") + plainManText(manLines[j]);
+        man.emplace_back(manLines[i + 1], text);
     }
     ASSERT_EQ(man.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
