@@ -5,10 +5,13 @@
 include(${CMAKE_CURRENT_LIST_DIR}/package_identity.cmake)
 set(CPACK_PACKAGE_CONTACT "Zarelloop developers <zarelloop@kelvards.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "roller-coaster ride demonstration and benchmark for OpenGL")
+# Debian shows the description as written, one line a line, and wants lines
+# of at most 80 columns: each line here ends in \n, well short of that.
 set(CPACK_PACKAGE_DESCRIPTION
-  "A roller-coaster train rides a closed, banked, looping B-spline track over a small landscape\n"
-  "under a pyramid sky, in one window, driven from the keyboard. It shows off and load-tests an\n"
-  "OpenGL implementation. zarelloop-bench runs the ride under fixed configurations and reports\n"
+  "A roller-coaster train rides a closed, banked, looping B-spline track\n"
+  "over a small landscape under a pyramid sky, in one window, driven from\n"
+  "the keyboard. It shows off and load-tests an OpenGL implementation.\n"
+  "zarelloop-bench runs the ride under fixed configurations and reports\n"
   "frame times and a score, and checks the pictures against references.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY zarelloop)

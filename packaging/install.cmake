@@ -3,8 +3,9 @@
 #   share/zarelloop/          the six pictures; reference/ the benchmark's references
 #   share/applications/, share/icons/hicolor/128x128/apps/   desktop entry and icon
 #   share/man/man1/           the manual pages, compressed
-#   share/doc/zarelloop/      the README and the copyright file (Debian's format:
-#                             the project's terms and uPlot's MIT licence)
+#   share/doc/zarelloop/      the README, the changelog (compressed) and the
+#                             copyright file (Debian's format: the project's
+#                             terms and uPlot's MIT licence)
 # The programs look for their data in ../share/zarelloop from their own folder.
 set(ZARELLOOP_DATA_DESTINATION ${CMAKE_INSTALL_DATADIR}/zarelloop)
 # Installing and packaging take what the build made and build nothing
@@ -34,6 +35,19 @@ foreach(page zarelloop.1 zarelloop-bench.1)
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${ZARELLOOP_MAN_PAGES})
 
+# The changelog, in Debian's changelog format: the package's version has no
+# Debian revision, so Debian reads it as a native package, whose one changelog
+# is changelog.gz in that format. Compressed as Debian wants: -9, and -n for
+# no file name or time in the header, so the same changelog gives the same
+# bytes whenever it is built.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog ${CMAKE_BINARY_DIR}/doc/changelog COPYONLY)
+set(ZARELLOOP_CHANGELOG ${CMAKE_BINARY_DIR}/doc/changelog.gz)
+add_custom_command(OUTPUT ${ZARELLOOP_CHANGELOG}
+  COMMAND gzip -9 -n -f -k ${CMAKE_BINARY_DIR}/doc/changelog
+  DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog
+  COMMENT "Compressing the changelog")
+add_custom_target(changelog ALL DEPENDS ${ZARELLOOP_CHANGELOG})
+
 install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/check_prefix.cmake)
 
 install(TARGETS zarelloop RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -49,7 +63,7 @@ if(TARGET icon)
 endif()
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/zarelloop.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${ZARELLOOP_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_CURRENT_LIST_DIR}/copyright
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_CURRENT_LIST_DIR}/copyright ${ZARELLOOP_CHANGELOG}
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zarelloop)
 include(${CMAKE_CURRENT_LIST_DIR}/cpack.cmake)
 

@@ -42,6 +42,8 @@ ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES libpq-dev postgresql"
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES libegl-dev libegl-mesa0"
 # Packaging: the Debian package's Depends, the desktop entry and manual page checks.
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES dpkg-dev file desktop-file-utils groff-base"
+# Debian's package checker, run on the package by its test.
+ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES lintian"
 # The window tests' second run, under a window manager.
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES openbox"
 # The Windows build and its tests: the cross-compiler and Wine to run it.

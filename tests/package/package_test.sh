@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian package once from a finished build tree, unpacks it into a
 # scratch root with dpkg -x and runs the demo and the benchmark from there,
-# from another working directory, as an installed copy would run. Then the
-# bad cases: a picture missing from the data directory, no data directory for
-# the benchmark, and install prefixes that cannot be written.
-#   package_test.sh BUILD_DIR VERSION        (needs DISPLAY and xdotool)
+# from another working directory, as an installed copy would run; Debian's
+# lintian checks it too. Then the bad cases: a picture missing from the data
+# directory, no data directory for the benchmark, and install prefixes that
+# cannot be written.
+#   package_test.sh BUILD_DIR VERSION        (needs DISPLAY, xdotool and lintian)
 set -uo pipefail
 build=$1
 version=$2
@@ -43,7 +44,7 @@ root="$scratch/root"
 dpkg -x "$package" "$root" || { echo "FAIL: dpkg -x"; exit 1; }
 data="$root/usr/share/zarelloop"
 for file in usr/bin/zarelloop usr/bin/zarelloop-bench usr/share/doc/zarelloop/README.md \
-    usr/share/doc/zarelloop/copyright \
+    usr/share/doc/zarelloop/copyright usr/share/doc/zarelloop/changelog.gz \
     usr/share/man/man1/zarelloop.1.gz usr/share/man/man1/zarelloop-bench.1.gz \
     usr/share/applications/zarelloop.desktop usr/share/icons/hicolor/128x128/apps/zarelloop.png \
     usr/share/zarelloop/reference/reference.txt usr/share/zarelloop/reference/default.png; do
@@ -72,6 +73,30 @@ for page in zarelloop zarelloop-bench; do
     zcat "$root/usr/share/man/man1/$page.1.gz" | grep -q "Zarelloop $version" ||
         fail "the manual page $page does not carry version $version"
 done
+
+# The changelog's newest entry is this version's, in Debian's changelog format.
+changelog_top=$(zcat "$root/usr/share/doc/zarelloop/changelog.gz" 2>/dev/null | head -1)
+[[ $changelog_top == "zarelloop ($version) "* ]] ||
+    fail "the changelog's newest entry is not for $version: $changelog_top"
+
+# Debian's package checker: any error or warning fails (its informational
+# tags do not). A tag that cannot be fixed is overridden in the package
+# itself, in usr/share/lintian/overrides/zarelloop with a comment above each
+# override saying why; lintian reads that file.
+if command -v lintian >/dev/null; then
+    started=$SECONDS
+    # Its exit status is 2 for the tags asked for, 1 when it could not check.
+    lintian --fail-on error,warning "$package" >"$scratch/lintian.txt" 2>"$scratch/lintian-errors.txt"
+    status=$?
+    echo "lintian took $((SECONDS - started)) s"
+    tags=$(grep -E '^[EW]: ' "$scratch/lintian.txt")
+    if [ $status != 0 ] || [ -n "$tags" ]; then
+        cat "$scratch/lintian.txt" "$scratch/lintian-errors.txt"
+        fail "lintian (status $status): ${tags:-no tags}"
+    fi
+else
+    fail "lintian is not installed (apt-get install lintian)"
+fi
 
 # Every option a program's --help names is in its manual page.
 for program in zarelloop zarelloop-bench; do
