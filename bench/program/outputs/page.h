@@ -22,7 +22,7 @@ struct PageRun {
     std::string validation;  // the picture column of the table; empty when not validated
     bool failed = false;     // the validation failed
     std::string comparison;  // with --compare: the change and the verdict
-    std::string lost;        // what of this run was lost and why; empty when nothing
+    std::string lost;        // "lost: load figures: ..." (rcBenchLostText); empty when nothing was lost
     std::string accumulation;  // "accumulation: emulated" or empty (rcBenchAccumulationText)
     // Per timed frame; CPU and GPU time empty where they were not measured
     // frame by frame.

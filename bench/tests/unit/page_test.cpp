@@ -89,7 +89,7 @@ TEST(BenchPage, EveryConfigurationGetsItsPicturesPlotsAndFigures) {
     ResultsPage page = samplePage();
     // A configuration whose timings were all lost gets no empty plots.
     PageRun lost = run("llvmpipe", {});
-    lost.lost = "timings: driver crashed, SIGSEGV";
+    lost.lost = "lost: timings: driver crashed, SIGSEGV";
     page.configs.push_back(PageConfig{"antialias", "320x200", {lost}});
     std::string html = rcBenchResultsPageHtml(&page);
     EXPECT_EQ(count(html, "<img "), 5u);  // last frame, reference and difference; the others' last frames
@@ -99,6 +99,7 @@ TEST(BenchPage, EveryConfigurationGetsItsPicturesPlotsAndFigures) {
     EXPECT_EQ(count(html, "data-plot=\"history"), 0u);  // no history asked for
     EXPECT_NE(html.find("class=\"note fail\">picture: FAIL"), std::string::npos);
     EXPECT_NE(html.find("lost: timings: driver crashed, SIGSEGV"), std::string::npos);
+    EXPECT_EQ(html.find("lost: lost:"), std::string::npos);
     EXPECT_NE(html.find("no frame times arrived"), std::string::npos);
 
     nlohmann::json data = pageData(html);
