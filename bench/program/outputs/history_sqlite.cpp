@@ -1,7 +1,11 @@
 #include "bench/program/outputs/history_sqlite.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <set>
 
@@ -66,6 +70,16 @@ HistoryError failFrom(sqlite3* db, int code, const std::string& path, std::strin
 
 HistoryError open(const std::string& path, const HistoryOptions* options, Connection* connection,
                   std::string* message) {
+    // A new file is made here first: where it cannot be, SQLite falls back
+    // to opening it read-only and reports that attempt's error (no such
+    // file), not the reason the file could not be made (a read-only file
+    // system, no permission).
+    struct stat existing {};
+    if (stat(path.c_str(), &existing) != 0 && errno == ENOENT) {
+        const int made = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (made < 0) return fail(RC_HISTORY_UNWRITABLE, path, std::strerror(errno), message);
+        ::close(made);
+    }
     int code = sqlite3_open_v2(path.c_str(), &connection->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (code != SQLITE_OK) return failFrom(connection->db, code, path, message);
     sqlite3_extended_result_codes(connection->db, 1);

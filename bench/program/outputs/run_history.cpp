@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "bench/program/setup/errors.h"
+#include "bench/program/setup/exit_status.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ int rcBenchAddToHistory(const std::string& location, const HistoryRun* run, bool
     }
     if (appended != RC_HISTORY_OK) {
         rcBenchError(0, error);
-        return RC_BENCH_HISTORY_REFUSED;
+        return appended == RC_HISTORY_UNWRITABLE ? RC_BENCH_HISTORY_UNWRITTEN : RC_BENCH_HISTORY_REFUSED;
     }
     std::printf("run %lld added to the history %s\n", static_cast<long long>(id),
                 rcBenchHistoryShownLocation(location).c_str());
@@ -108,7 +109,11 @@ int rcBenchAddToHistory(const std::string& location, const HistoryRun* run, bool
     }
     if (read != RC_HISTORY_OK) {
         rcBenchError(0, error);
-        return RC_BENCH_HISTORY_REFUSED;
+        return read == RC_HISTORY_UNWRITABLE ? RC_BENCH_HISTORY_UNWRITTEN : RC_BENCH_HISTORY_REFUSED;
     }
     return RC_BENCH_HISTORY_ADDED;
+}
+
+int rcBenchHistoryRefusal(HistoryError error) {
+    return error == RC_HISTORY_UNWRITABLE ? RC_BENCH_EXIT_FAILED : RC_BENCH_EXIT_USAGE;
 }

@@ -28,8 +28,15 @@ struct HistoryReadBack {
 enum HistoryOutcome {
     RC_BENCH_HISTORY_ADDED = 0,  // and, where asked for, read back
     RC_BENCH_HISTORY_REFUSED,    // the history cannot take the run (message printed)
+    RC_BENCH_HISTORY_UNWRITTEN,  // the history's file cannot be written (message printed)
     RC_BENCH_HISTORY_GONE,       // the server was lost on the way (message printed)
 };
+
+// The exit status of a history that cannot take the run: like any output,
+// one that cannot be written is RC_BENCH_EXIT_FAILED; one the run cannot use
+// (not a benchmark history, a newer schema, locked, a server that refuses)
+// is RC_BENCH_EXIT_USAGE.
+int rcBenchHistoryRefusal(HistoryError error);
 
 // Adds the run to the history at location, saying so on the terminal,
 // and with readBack reads the whole history back into *history.

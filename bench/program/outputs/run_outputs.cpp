@@ -100,6 +100,7 @@ Written writeHistory(Writing* w) {
     const HistoryRun run = rcBenchHistoryRun(w->record, rcBenchHistoryMachine(&options));
     switch (rcBenchAddToHistory(options.historyFile, &run, !options.reportDir.empty(), &w->history)) {
         case RC_BENCH_HISTORY_REFUSED: return {RC_BENCH_EXIT_USAGE, true};
+        case RC_BENCH_HISTORY_UNWRITTEN: return {RC_BENCH_EXIT_FAILED, true};
         case RC_BENCH_HISTORY_GONE: return {RC_BENCH_EXIT_HISTORY_LOST, false};
         default: w->historyShown = true; return {};
     }
@@ -139,8 +140,8 @@ int rcBenchPrepareOutputs(const BenchPlan* plan) {
     std::string error;
     if (!options.historyFile.empty()) {
         HistoryOptions historyOptions;
-        if (rcBenchCheckHistory(options.historyFile, &historyOptions, &error) != RC_HISTORY_OK)
-            return rcBenchError(RC_BENCH_EXIT_USAGE, error);
+        const HistoryError checked = rcBenchCheckHistory(options.historyFile, &historyOptions, &error);
+        if (checked != RC_HISTORY_OK) return rcBenchError(rcBenchHistoryRefusal(checked), error);
     }
     if (!options.junitFile.empty() && !rcBenchCheckJunitFile(options.junitFile, &error)) return rcBenchError(RC_BENCH_EXIT_FAILED, error);
     if (!options.jsonFile.empty() && !canWriteFile(options.jsonFile, &error)) return rcBenchError(RC_BENCH_EXIT_FAILED, error);

@@ -15,8 +15,9 @@
 // Checks that the history can take the run and that the JSON file can be
 // written, and makes the folders of the results page and of the saved
 // pictures. Returns RC_BENCH_GO_AHEAD, or the exit status to end with (the
-// message is printed): 2 for a history that cannot take the run, 1 for a
-// file that cannot be written or a folder that cannot be made. With a
+// message is printed): rcBenchHistoryRefusal's for a history that cannot
+// take the run, 1 for a file that cannot be written or a folder that cannot
+// be made. With a
 // history server, also that it answers, takes the login and holds a
 // benchmark history of a schema this program knows (or none yet); with
 // --junit, that the report's file can be written.
@@ -24,8 +25,8 @@ int rcBenchPrepareOutputs(const BenchPlan* plan);
 
 // Writes every output the options ask for, in turn: the note beside the
 // saved pictures, the JSON lines, the JUnit report, the run in the history
-// and the results page. Returns RC_BENCH_EXIT_USAGE when the history cannot
-// take the run (the page is not written then), RC_BENCH_EXIT_HISTORY_LOST
+// and the results page. Returns rcBenchHistoryRefusal's status when the
+// history cannot take the run (the page is not written then), RC_BENCH_EXIT_HISTORY_LOST
 // when the connection to the history server was lost (the page is written
 // without the history), RC_BENCH_EXIT_FAILED when a file could not be
 // written, else RC_BENCH_EXIT_OK (setup/exit_status.h).

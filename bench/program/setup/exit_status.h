@@ -5,11 +5,12 @@
 enum BenchExitStatus {
     RC_BENCH_EXIT_OK = 0,
     // A picture failed its validation, or the run could not start or write
-    // an output (no X display for a GLX run, a file that cannot be written).
+    // an output (no X display for a GLX run, a file, the history's among
+    // them, that cannot be written).
     RC_BENCH_EXIT_FAILED = 1,
     // A bad argument, or input the run cannot use: an unknown driver or
-    // device, a comparison file that cannot be compared with, a history that
-    // cannot take the run.
+    // device, a comparison file that cannot be compared with, a history the
+    // run cannot use (not a benchmark history, newer, locked, unreachable).
     RC_BENCH_EXIT_USAGE = 2,
     RC_BENCH_EXIT_LOST = 3,          // a figure was lost; the rest were measured
     RC_BENCH_EXIT_SLOWER = 4,        // slower than --fail-on-slower allows
