@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -130,27 +129,6 @@ bool writeFile(const std::string& file, const std::string& xml, std::string* err
 }
 
 }  // namespace
-
-bool rcBenchCheckJunitFile(const std::string& file, std::string* error) {
-    namespace fs = std::filesystem;
-    std::error_code code;
-    if (fs::is_directory(file, code)) {
-        *error = "cannot write the JUnit report " + file + ": it is a folder";
-        return false;
-    }
-    // Made and removed again where it was not there: a folder that only
-    // looks writable (a read-only or special file system) says so now,
-    // not after the measuring.
-    const bool existed = fs::exists(file, code);
-    std::FILE* probe = std::fopen(file.c_str(), "a");
-    if (probe == nullptr) {
-        *error = "cannot write the JUnit report " + file + ": " + std::strerror(errno);
-        return false;
-    }
-    std::fclose(probe);
-    if (!existed) std::remove(file.c_str());
-    return true;
-}
 
 std::string rcBenchJunitXml(const BenchRecord* record) {
     std::string suites;

@@ -10,11 +10,6 @@
 
 #include "bench/program/figures/run_record.h"
 
-// Whether FILE can be written, found by opening it for appending: a file
-// that is there is left as it was, one the check made is removed again.
-// False with a one-line reason.
-bool rcBenchCheckJunitFile(const std::string& file, std::string* error);
-
 // The report's XML: for a run of rounds one <testsuite> per driver, for a
 // paired run one suite of its own; each configuration a <testcase>, failed
 // for each gate the run decided it fails (figures/decisions.h).

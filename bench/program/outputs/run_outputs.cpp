@@ -24,16 +24,18 @@ namespace {
 // for appending, which leaves a file that is there as it was, and a file
 // made by the check is removed again, so that a run that ends early leaves
 // nothing behind where nothing was.
-bool canWriteFile(const std::string& file, std::string* error) {
+// what names the file in the message ("the JUnit report "; empty: the
+// file's name alone).
+bool canWriteFile(const std::string& file, const std::string& what, std::string* error) {
     std::error_code status;
     const bool existed = std::filesystem::exists(file, status);
     if (existed && std::filesystem::is_directory(file, status)) {
-        *error = "cannot write " + file + ": it is a folder";
+        *error = "cannot write " + what + file + ": it is a folder";
         return false;
     }
     std::FILE* probe = std::fopen(file.c_str(), "a");
     if (probe == nullptr) {
-        *error = "cannot write " + file + ": " + std::strerror(errno);
+        *error = "cannot write " + what + file + ": " + std::strerror(errno);
         return false;
     }
     std::fclose(probe);
@@ -143,8 +145,10 @@ int rcBenchPrepareOutputs(const BenchPlan* plan) {
         const HistoryError checked = rcBenchCheckHistory(options.historyFile, &historyOptions, &error);
         if (checked != RC_HISTORY_OK) return rcBenchError(rcBenchHistoryRefusal(checked), error);
     }
-    if (!options.junitFile.empty() && !rcBenchCheckJunitFile(options.junitFile, &error)) return rcBenchError(RC_BENCH_EXIT_FAILED, error);
-    if (!options.jsonFile.empty() && !canWriteFile(options.jsonFile, &error)) return rcBenchError(RC_BENCH_EXIT_FAILED, error);
+    if (!options.junitFile.empty() && !canWriteFile(options.junitFile, "the JUnit report ", &error))
+        return rcBenchError(RC_BENCH_EXIT_FAILED, error);
+    if (!options.jsonFile.empty() && !canWriteFile(options.jsonFile, "", &error))
+        return rcBenchError(RC_BENCH_EXIT_FAILED, error);
     if (!options.reportDir.empty() &&
         (!rcBenchPrepareReportDir(options.reportDir, &error) || !canWriteIn(options.reportDir, &error) ||
          !canWriteIn(options.reportDir + "/" + rcBenchReportPictureFolder, &error)))
