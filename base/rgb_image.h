@@ -40,5 +40,13 @@ void rcFlipRows(RgbImage* image);
 // than tolerance away from the reference is pure red; every other pixel is
 // the reference in grey, dimmed, so the red stands out and the scene still
 // shows where it is. Where the two pictures differ in size, the pixels
-// outside the picture count as differing.
-RgbImage rcDifferenceImage(const RgbImage* picture, const RgbImage* reference, int tolerance);
+// outside the picture count as differing. With markRadius above 0, each
+// differing pixel is also ringed in yellow: a square outline markRadius
+// pixels out from it, max(1, markRadius / 4) thick, painted over grey only,
+// so that a single red pixel can be found in a picture shown smaller than
+// its size.
+RgbImage rcDifferenceImage(const RgbImage* picture, const RgbImage* reference, int tolerance, int markRadius = 0);
+
+// The ring's radius for a picture of that width: 4 pixels at 320, growing
+// with the width so that the ring keeps its size on the page.
+int rcDifferenceMarkRadius(int width);

@@ -26,8 +26,26 @@ struct OffscreenSurface {
     std::string device;  // "surfaceless", or "device N (FILE)" / "device N (software)"
 };
 
-// Makes an RGB surface of 8 bits per channel with a 16-bit depth buffer and a
-// compatibility-profile GL context current on it. device -1 is the
+// The buffers of one configuration the GL offers for an offscreen surface.
+struct OffscreenConfigBits {
+    int red, green, blue, alpha;
+    int depth, stencil;
+    int samples;  // 0: one sample a pixel
+};
+
+// Which of the configurations offered draws the pictures the benchmark's
+// window draws, or -1 when none can: exactly 8 bits of red, green and blue
+// (a 10-bit colour buffer rounds to other bytes: on llvmpipe a fifth of the
+// pixels came out one level off), one sample a pixel, and at least
+// TK_MIN_DEPTH_BITS of depth, the deepest first, as the window gets it
+// (freeglut asks GLX for at least one bit and GLX lists the deepest first;
+// with 16 bits instead of the window's 32 a few pixels where the carriages'
+// faces nearly meet came out in the other face's colour). Then no alpha and
+// the fewest stencil bits, then the first offered.
+int tkChooseOffscreenConfig(const std::vector<OffscreenConfigBits>& configs);
+
+// Makes an RGB surface of the configuration tkChooseOffscreenConfig chooses
+// and a compatibility-profile GL context current on it. device -1 is the
 // surfaceless platform (the system's own choice of renderer, which the
 // usual driver variables steer); otherwise the device of that number.
 // False with the reason when no surface or context can be made.

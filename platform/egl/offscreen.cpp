@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/buffer_request.h"
+
 namespace {
 
 enum { kMaxDevices = 32 };
@@ -92,6 +94,36 @@ bool fail(OffscreenSurface* surface, std::string* error, const std::string& what
     return false;
 }
 
+// The configuration tkChooseOffscreenConfig takes of those with an OpenGL
+// pbuffer. eglChooseConfig's own first choice will not do: it lists the
+// most colour bits first (llvmpipe's 10-bit configurations) and, of the
+// depth sizes asked for, the smallest.
+bool chooseConfig(EGLDisplay display, EGLConfig* config) {
+    const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+                                 EGL_RED_SIZE,     8,               EGL_GREEN_SIZE,      8,
+                                 EGL_BLUE_SIZE,    8,               EGL_DEPTH_SIZE,      TK_MIN_DEPTH_BITS,
+                                 EGL_NONE};
+    EGLint count = 0;
+    if (!eglChooseConfig(display, attributes, nullptr, 0, &count) || count < 1) return false;
+    std::vector<EGLConfig> offered(static_cast<size_t>(count));
+    if (!eglChooseConfig(display, attributes, offered.data(), count, &count)) return false;
+    offered.resize(static_cast<size_t>(count));
+    std::vector<OffscreenConfigBits> bits;
+    for (EGLConfig c : offered) {
+        auto value = [display, c](EGLint name) {
+            EGLint v = 0;
+            eglGetConfigAttrib(display, c, name, &v);
+            return static_cast<int>(v);
+        };
+        bits.push_back({value(EGL_RED_SIZE), value(EGL_GREEN_SIZE), value(EGL_BLUE_SIZE), value(EGL_ALPHA_SIZE),
+                        value(EGL_DEPTH_SIZE), value(EGL_STENCIL_SIZE), value(EGL_SAMPLES)});
+    }
+    const int chosen = tkChooseOffscreenConfig(bits);
+    if (chosen < 0) return false;
+    *config = offered[static_cast<size_t>(chosen)];
+    return true;
+}
+
 }  // namespace
 
 bool tkListOffscreenDevices(std::vector<OffscreenDevice>* devices, std::string* error) {
@@ -133,14 +165,11 @@ bool tkOpenOffscreen(int device, int width, int height, OffscreenSurface* surfac
     EGLint major = 0, minor = 0;
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor))
         return fail(surface, error, "the EGL display cannot be opened on " + surface->device);
-    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                       EGL_RED_SIZE,     8,               EGL_GREEN_SIZE,      8,
-                                       EGL_BLUE_SIZE,    8,               EGL_DEPTH_SIZE,      16,
-                                       EGL_NONE};
     EGLConfig config = nullptr;
-    EGLint configs = 0;
-    if (!eglChooseConfig(display, configAttributes, &config, 1, &configs) || configs < 1)
-        return fail(surface, error, "no EGL configuration offers an RGB pbuffer with a depth buffer for OpenGL");
+    if (!chooseConfig(display, &config))
+        return fail(surface, error,
+                    "no EGL configuration offers an 8-bit RGB pbuffer with a depth buffer of at least " +
+                        std::to_string(TK_MIN_DEPTH_BITS) + " bits for OpenGL");
     const EGLint size[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
     surface->surface = eglCreatePbufferSurface(display, config, size);
     if (surface->surface == EGL_NO_SURFACE)

@@ -101,3 +101,46 @@ TEST(RgbImage, TheDifferencePictureMarksPixelsOverTheTolerance) {
     EXPECT_EQ(difference.pixels[2 * 3], 255);  // x = 2
     EXPECT_EQ(difference.pixels[3 * 3], 255);  // second row
 }
+
+TEST(RgbImage, TheDifferencePictureRingsEachDifferingPixel) {
+    enum Kind { GREY, RED, YELLOW };
+    struct Case {
+        const char* what;
+        int markRadius;
+        int x, y;  // the pixel looked at; the differing ones are at (10, 7) and (1, 1)
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"the differing pixel", 4, 10, 7, RED},
+        {"next to it, inside the ring", 4, 11, 7, GREY},
+        {"three out, inside the ring", 4, 7, 4, GREY},
+        {"on the ring's side", 4, 14, 8, YELLOW},
+        {"on the ring's corner", 4, 6, 3, YELLOW},
+        {"just outside the ring", 4, 15, 7, GREY},
+        {"a ring cut by the edge", 4, 5, 0, YELLOW},
+        {"a red pixel is not painted over by another's ring", 9, 1, 1, RED},
+        {"no ring without a radius", 0, 14, 8, GREY},
+        {"a wide ring is thicker: its inner line", 8, 17, 7, YELLOW},
+        {"a wide ring is thicker: its outer line", 8, 18, 7, YELLOW},
+        {"a wide ring is thicker: inside it", 8, 16, 7, GREY},
+    };
+    const RgbImage reference{21, 15, std::vector<uint8_t>(21 * 15 * 3, 100)};
+    RgbImage picture = reference;
+    for (int at : {7 * 21 + 10, 1 * 21 + 1}) picture.pixels[at * 3] = 200;
+    for (const Case& c : cases) {
+        const RgbImage difference = rcDifferenceImage(&picture, &reference, RC_IMAGE_CHANNEL_TOLERANCE, c.markRadius);
+        const uint8_t* p = &difference.pixels[(c.y * 21 + c.x) * 3];
+        const Kind kind = p[0] == 255 && p[1] == 0 && p[2] == 0     ? RED
+                          : p[0] == 255 && p[1] > 128 && p[2] == 0 ? YELLOW
+                          : p[0] == p[1] && p[1] == p[2]           ? GREY
+                                                                   : Kind(-1);
+        EXPECT_EQ(kind, c.kind) << c.what;
+    }
+}
+
+TEST(RgbImage, TheRingGrowsWithThePicture) {
+    const struct {
+        int width, radius;
+    } cases[] = {{200, 4}, {320, 4}, {639, 4}, {640, 8}, {1280, 16}};
+    for (const auto& c : cases) EXPECT_EQ(rcDifferenceMarkRadius(c.width), c.radius) << c.width;
+}

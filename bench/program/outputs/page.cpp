@@ -133,7 +133,8 @@ std::string configSection(const PageConfig& config, size_t index, bool severalDr
         std::string who = severalDrivers ? run.driver + ": " : "";
         pictures += figure(run.picture, who + "last frame");
         pictures += figure(run.reference, who + "reference");
-        pictures += figure(run.difference, who + "pixels over the tolerance (red)");
+        pictures += figure(run.difference, who + "pixels over the tolerance (red, ringed in yellow)" +
+                                               (run.differing.empty() ? "" : ": " + run.differing));
         if (!run.validation.empty())
             notes += std::string("<div class=\"note") + (run.failed ? " fail" : "") + "\">" +
                      rcBenchHtmlEscape(who + "picture: " + run.validation) + "</div>\n";

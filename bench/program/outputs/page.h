@@ -18,7 +18,8 @@ struct PageRun {
     // Files beside the page, relative to it; empty when there is none.
     std::string picture;     // the last frame
     std::string reference;   // with --validate: the reference picture
-    std::string difference;  // with --validate: the pixels over the tolerance in red
+    std::string difference;  // with --validate: the pixels over the tolerance in red, ringed in yellow
+    std::string differing;   // with --validate: "3 of 64000 pixels over 16"
     std::string validation;  // the picture column of the table; empty when not validated
     bool failed = false;     // the validation failed
     std::string comparison;  // with --compare: the change and the verdict

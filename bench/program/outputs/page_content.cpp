@@ -38,7 +38,14 @@ void writeValidationPictures(const std::string& dir, const BenchResult* result, 
     // One reference for every driver.
     std::string referenceFile = rcBenchReportPicture(result->name, "", "-reference");
     std::string differenceFile = rcBenchReportPicture(result->name, result->driver, "-difference");
-    RgbImage difference = rcDifferenceImage(&picture, &reference, RC_IMAGE_CHANNEL_TOLERANCE);
+    RgbImage difference = rcDifferenceImage(&picture, &reference, RC_IMAGE_CHANNEL_TOLERANCE,
+                                            rcDifferenceMarkRadius(reference.width));
+    ImageComparison comparison =
+        rcCompareImages(&picture, &reference, RC_IMAGE_CHANNEL_TOLERANCE, RC_IMAGE_MAX_DIFFERING_SHARE);
+    if (comparison.sameSize)
+        run->differing = std::to_string(comparison.differingPixels) + " of " +
+                         std::to_string(static_cast<long>(reference.width) * reference.height) + " pixels over " +
+                         std::to_string(RC_IMAGE_CHANNEL_TOLERANCE);
     if (rcWritePng(dir + "/" + referenceFile, &reference, &error)) run->reference = referenceFile;
     if (rcWritePng(dir + "/" + differenceFile, &difference, &error)) run->difference = differenceFile;
 }

@@ -291,6 +291,7 @@ TEST(BenchPublish, APageRunFindsItsPictureAndWritesTheValidationOnes) {
     EXPECT_EQ(difference.pixels[0], 255);
     EXPECT_EQ(difference.pixels[1], 0);
     EXPECT_NE(difference.pixels[3], 255);  // the next pixel agrees
+    EXPECT_EQ(run.differing, "1 of 32 pixels over " + std::to_string(RC_IMAGE_CHANNEL_TOLERANCE));
 
     // The system's own driver: named by its renderer, the picture without a driver.
     result.driver = "";
