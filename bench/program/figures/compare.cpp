@@ -146,20 +146,11 @@ bool rcBenchSameConfigSet(const SavedRun* run, const std::vector<PlannedConfig>&
             return false;
         }
     }
-    for (const SavedConfig& saved : run->configs) {
-        bool planned_ = false;
-        for (const PlannedConfig& want : planned) planned_ = planned_ || want.name == saved.config.name;
-        if (!planned_) {
-            *error = "the saved run has configuration " + saved.config.name +
-                     ", which this run leaves out; compare runs of the same configurations";
-            return false;
-        }
-    }
     return true;
 }
 
 BenchComparison rcBenchCompareRuns(const SavedConfig* old, const BenchResult* result, int configurations) {
-    BenchComparison c{rcBenchMedian(old->frameMs), rcBenchMedian(result->frameMs),
+    BenchComparison c{rcBenchGeometricMean(old->roundMedianMs), rcBenchGeometricMean(result->roundMedianMs),
                       rcBenchUnpairedEstimate(old->roundMedianMs, result->roundMedianMs,
                                               rcBenchIntervalLevel(configurations)),
                       RC_BENCH_INCONCLUSIVE};
@@ -181,11 +172,11 @@ std::string rcBenchComparisonText(const BenchConfigComparison* comparison) {
     const BenchEstimate& e = c.estimate;
     char text[200];
     if (e.interval)
-        std::snprintf(text, sizeof text, "median %.3f ms, was %.3f ms: %+.1f%% (%s CI %+.1f%% to %+.1f%%, %d rounds), %s",
+        std::snprintf(text, sizeof text, "%.3f ms, was %.3f ms (the round medians' geometric mean): %+.1f%% (%s CI %+.1f%% to %+.1f%%, %d rounds), %s",
                       c.newMedianMs, c.oldMedianMs, 100.0 * e.change, rcBenchLevelText(e.level).c_str(), 100.0 * e.low,
                       100.0 * e.high, e.units, rcBenchVerdictWord(c.verdict));
     else
-        std::snprintf(text, sizeof text, "median %.3f ms, was %.3f ms: %+.1f%%, %s (too few rounds for an interval)",
+        std::snprintf(text, sizeof text, "%.3f ms, was %.3f ms (the round medians' geometric mean): %+.1f%%, %s (too few rounds for an interval)",
                       c.newMedianMs, c.oldMedianMs, 100.0 * e.change, rcBenchVerdictWord(c.verdict));
     return text;
 }

@@ -40,8 +40,9 @@ bool rcBenchReadSavedRun(const std::string& path, SavedRun* run, std::string* er
 // The same, from the file's text; source names it in the reasons.
 bool rcBenchParseSavedRun(const std::string& text, const std::string& source, SavedRun* run, std::string* error);
 
-// False with a one-line reason unless the saved run holds exactly the
-// planned configurations at the same window sizes.
+// False with a one-line reason unless the saved run holds every planned
+// configuration at the same window size; it may hold more, which this run
+// is not compared on.
 bool rcBenchSameConfigSet(const SavedRun* run, const std::vector<PlannedConfig>& planned, std::string* error);
 
 // Reads the file of --compare and checks it holds the planned
@@ -50,8 +51,10 @@ struct BenchPlan;
 bool rcBenchLoadSavedRun(const BenchPlan* plan, SavedRun* saved, std::string* error);
 
 struct BenchComparison {
-    double oldMedianMs;  // the pooled frames' medians, for the table
-    double newMedianMs;
+    // The geometric means of each side's round medians: the figures the
+    // change is the ratio of, so the table's columns and its change agree.
+    double oldMs;
+    double newMs;
     // The change of the geometric mean of the round medians, with Welch's
     // interval over the rounds at the level for the configurations compared
     // (rcBenchIntervalLevel).

@@ -61,8 +61,12 @@ BenchConfigComparison compare(const SavedConfig* old, const BenchResult* result,
 void decideRounds(const BenchPlan* plan, const SavedRun* saved, BenchRecord* record) {
     if (saved != nullptr && !record->drivers.empty()) {
         record->compared = true;
-        record->comparedConfigs = static_cast<int>(saved->configs.size());
         const BenchDriverRun& first = record->drivers.front();
+        // The saved run may hold configurations this run leaves out: the
+        // level allows for those compared.
+        for (const BenchResult& result : first.results)
+            for (const SavedConfig& old : saved->configs)
+                if (old.config.name == result.name) ++record->comparedConfigs;
         for (size_t i = 0; i < first.results.size(); ++i)
             for (const SavedConfig& old : saved->configs)
                 if (old.config.name == first.results[i].name)

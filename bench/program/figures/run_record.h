@@ -76,8 +76,8 @@ struct BenchRecord {
 
     // The decisions, made once the measuring is over.
     // With --compare: the first driver's configurations against the saved
-    // run, in the planned order, and how many configurations the saved run
-    // holds (the comparisons' level allows for all of them).
+    // run, in the planned order, and how many configurations are compared
+    // (the comparisons' level allows for all of them).
     bool compared = false;
     int comparedConfigs = 0;
     std::vector<BenchConfigComparison> comparisons;

@@ -157,7 +157,8 @@ BenchSection comparisonSection(const BenchRecord* record) {
     const int compared = record->comparedConfigs;
     const std::string level = rcBenchLevelText(rcBenchIntervalLevel(compared));
     section.before.push_back(format(
-        "compared with the saved run: the change of the geometric mean of the round medians, with its %s "
+        "compared with the saved run: old and new ms are the geometric means of each run's round medians, the "
+        "change their ratio, with its %s "
         "confidence interval from Welch's t over the rounds (%s for each of %d configurations keeps the run as a "
         "whole 95%% sure); slower or faster when the interval lies beyond zero and the change beyond %.0f%%, same "
         "when it lies within %.0f%%, otherwise inconclusive",
@@ -174,7 +175,7 @@ BenchSection comparisonSection(const BenchRecord* record) {
             continue;
         }
         const BenchEstimate& e = c.time.estimate;
-        table.rows.push_back({c.name, format("%.3f", c.time.oldMedianMs), format("%.3f", c.time.newMedianMs),
+        table.rows.push_back({c.name, format("%.3f", c.time.oldMs), format("%.3f", c.time.newMs),
                               format("%+.1f%%", 100.0 * e.change),
                               e.interval ? format("%+.1f%% %+.1f%%", 100.0 * e.low, 100.0 * e.high) : "-",
                               format("%d/%d", c.oldRounds, c.newRounds), rcBenchVerdictWord(c.time.verdict)});

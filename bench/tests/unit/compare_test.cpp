@@ -110,21 +110,24 @@ TEST(BenchCompare, RefusesFilesItCannotCompareWith) {
     EXPECT_NE(error.find("cannot read"), std::string::npos);
 }
 
-TEST(BenchCompare, RefusesAnotherConfigurationSet) {
+// A saved run may hold more configurations than this run (a full run
+// saved, one configuration measured again), never fewer or other sizes.
+TEST(BenchCompare, RefusesAConfigurationTheSavedRunLacks) {
     SavedRun run;
     std::string error;
     ASSERT_TRUE(rcBenchParseSavedRun(savedLine("default", 320, {2.0}) + "\n" + savedLine("nofog", 320, {2.0}), "old.json",
                                 &run, &error));
     const std::vector<std::vector<PlannedConfig>> others = {
-        {{"default", 320, 200}},                                           // one left out
         {{"default", 320, 200}, {"nofog", 320, 200}, {"flat", 320, 200}},  // one more
         {{"default", 640, 400}, {"nofog", 640, 400}},                      // another size
+        {{"nofog", 640, 400}},                                             // one, at another size
     };
     for (const auto& planned : others) {
         EXPECT_FALSE(rcBenchSameConfigSet(&run, planned, &error));
         EXPECT_FALSE(error.empty());
     }
     EXPECT_TRUE(rcBenchSameConfigSet(&run, {{"nofog", 320, 200}, {"default", 320, 200}}, &error)) << error;
+    EXPECT_TRUE(rcBenchSameConfigSet(&run, {{"default", 320, 200}}, &error)) << error;
 }
 
 // The unit is the round: thousands of frames cannot make a verdict that
@@ -150,5 +153,9 @@ TEST(BenchCompare, TheRoundIsTheUnitNotTheFrame) {
         BenchComparison comparison = rcBenchCompareRuns(&old, &result, 1);
         EXPECT_EQ(comparison.verdict, c.verdict) << c.what;
         EXPECT_EQ(comparison.estimate.units, static_cast<int>(c.oldRounds.size())) << c.what;
+        // The table shows the figures the change is made of: the pooled
+        // frames (around the first round's median here) would not agree
+        // with it.
+        EXPECT_NEAR(comparison.newMs / comparison.oldMs - 1.0, comparison.estimate.change, 1e-9) << c.what;
     }
 }
