@@ -45,5 +45,15 @@ void rcBenchPairedVerdict(BenchPairedResult* result, double level);
 // The measure the verdict rests on: "cpu" or "wall".
 const char* rcBenchPairedMeasure(const BenchPairedResult* result);
 
+// What one side of the run drew with (side 0 this program, 1 the
+// baseline): its renderers over the configurations, each once, and the
+// driver asked for: "softpipe, driver softpipe"; "-" for a renderer never
+// reported.
+std::string rcBenchPairedSideText(const std::vector<BenchPairedResult>* results, int side);
+
+// Whether the two sides' pictures agreed: "agree", "differ", or "-" when no
+// pair was kept.
+const char* rcBenchPicturesWord(const BenchPairedResult* result);
+
 // The log-ratios of that measure, one per pair kept.
 const std::vector<double>& rcBenchPairedRatios(const BenchPairedResult* result);
