@@ -20,10 +20,11 @@ nlohmann::ordered_json orNull(const std::string& text) {
     return text.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(text);
 }
 
-// A validation's word, null where the picture was not validated.
+// A validation as a round's line gives it: "pass", "fail", or null where the
+// picture was not validated.
 nlohmann::ordered_json validationWord(int validation) {
-    return validation == RC_BENCH_NOT_VALIDATED ? nlohmann::ordered_json(nullptr)
-                                                : nlohmann::ordered_json(rcBenchValidationWord(validation));
+    if (validation == RC_BENCH_NOT_VALIDATED) return nullptr;
+    return validation == RC_BENCH_PASS ? "pass" : "fail";
 }
 
 }  // namespace
