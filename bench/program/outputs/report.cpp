@@ -334,9 +334,12 @@ BenchReport pairedReport(const BenchPlan* plan, const BenchRecord* record) {
     report.sections.push_back(section);
     report.answer.push_back("this program paired against " + record->baseline);
     report.answer.push_back(pairedVerdictLine(&record->paired));
-    if (plan->validatePictures)
-        report.answer.push_back(format("validation of both sides' pictures: %d configurations passed, %d failed",
-                                       validated - invalid, invalid));
+    if (plan->validatePictures) {
+        const std::string line = format("validation of both sides' pictures: %d configurations passed, %d failed",
+                                        validated - invalid, invalid);
+        report.sections[static_cast<size_t>(report.comparison)].after.push_back(line);
+        report.answer.push_back(line);
+    }
     bool tooFewPairs = false;
     for (const BenchPairedResult& r : record->paired) tooFewPairs = tooFewPairs || r.estimate.units < 2;
     if (tooFewPairs) report.answer.push_back("some configurations kept fewer than two pairs (see the rows)");
