@@ -90,7 +90,8 @@ int runPairSide(const BenchOptions* options) {
     if (config == nullptr) return rcBenchUsageError("unknown configuration '" + options->pairSide + "'");
     int width = 0, height = 0;
     rcBenchWindowSize(config, options->width, options->height, &width, &height);
-    return rcBenchRunPairSide(config, width, height, RC_BENCH_PAIR_IN_FD, RC_BENCH_PAIR_OUT_FD);
+    return rcBenchRunPairSide(config, width, height, rcBenchChoosePlatform(options), options->device,
+                              RC_BENCH_PAIR_IN_FD, RC_BENCH_PAIR_OUT_FD);
 }
 
 }  // namespace

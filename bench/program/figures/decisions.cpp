@@ -98,7 +98,9 @@ void decidePaired(const BenchPlan* plan, BenchRecord* record) {
     BenchTally& tally = record->tally;
     for (BenchPairedResult& result : record->paired) {
         result.failures = rcBenchPairedFailures(plan, &result);
-        if (rcBenchFailed(&result.failures, RC_BENCH_FAILED_PICTURES_DIFFER)) ++tally.failed;
+        if (rcBenchFailed(&result.failures, RC_BENCH_FAILED_PICTURES_DIFFER) ||
+            rcBenchFailed(&result.failures, RC_BENCH_FAILED_VALIDATION))
+            ++tally.failed;
         if (rcBenchFailed(&result.failures, RC_BENCH_FAILED_SLOWER)) ++tally.slower;
         if (rcBenchFailed(&result.failures, RC_BENCH_FAILED_LOST)) tally.lost = true;
     }
@@ -144,6 +146,10 @@ std::vector<BenchFailure> rcBenchPairedFailures(const BenchPlan* plan, const Ben
     std::vector<BenchFailure> failures;
     const BenchEstimate& e = result->estimate;
     const double allowance = plan->options.failOnSlower;
+    if (result->validation == RC_BENCH_FAIL)
+        failures.push_back({RC_BENCH_FAILED_VALIDATION, "this program's picture: " + result->validationText});
+    if (result->baselineValidation == RC_BENCH_FAIL)
+        failures.push_back({RC_BENCH_FAILED_VALIDATION, "the baseline's picture: " + result->baselineValidationText});
     if (result->pictureDiffers)
         failures.push_back({RC_BENCH_FAILED_PICTURES_DIFFER, "the two sides draw different pictures"});
     else if (slowerThanAllowed(result->verdict, e.change, allowance))

@@ -25,7 +25,9 @@ void rcBenchDecide(const BenchPlan* plan, const SavedRun* saved, BenchRecord* re
 std::vector<BenchFailure> rcBenchResultFailures(const BenchPlan* plan, const BenchDriverRun* driver,
                                                 const BenchResult* result, const BenchConfigComparison* comparison);
 
-// The same for one configuration of a paired run.
+// The same for one configuration of a paired run: a side's picture that
+// fails its validation, the two sides' pictures differing, slower than
+// allowed, too few pairs, more work than allowed.
 std::vector<BenchFailure> rcBenchPairedFailures(const BenchPlan* plan, const BenchPairedResult* result);
 
 // Whether a configuration failed a gate of this kind.

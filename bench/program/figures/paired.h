@@ -7,16 +7,25 @@
 #include <vector>
 
 #include "bench/program/figures/failure.h"
+#include "bench/program/figures/result.h"
 #include "bench/program/figures/verdict.h"
 
 struct BenchPairedResult {
     std::string name;
-    std::string renderer;
+    // What each side drew with: the GL renderer its window reported, and
+    // the driver asked for (empty: the system's own choice).
+    std::string renderer, baselineRenderer;
+    std::string driver, baselineDriver;
     bool softwareRenderer = false;  // CPU time is then the renderer's whole cost
     std::vector<double> cpuLogRatios;   // one per pair kept: log(this / baseline)
     std::vector<double> wallLogRatios;
     std::vector<std::string> dropped;   // why each dropped pair was dropped
     bool pictureDiffers = false;        // the baseline draws another picture
+    // With --validate: each side's picture against the reference picture
+    // (BenchValidation), and for a failed one what was wrong, from the first
+    // pair that failed it.
+    int validation = RC_BENCH_NOT_VALIDATED, baselineValidation = RC_BENCH_NOT_VALIDATED;
+    std::string validationText, baselineValidationText;
     BenchEstimate estimate;             // of the measure the verdict rests on
     int verdict = RC_BENCH_INCONCLUSIVE;
     // With --count-work: both sides' instructions per frame (run/work_count.h),
@@ -35,6 +44,16 @@ void rcBenchPairedVerdict(BenchPairedResult* result, double level);
 
 // The measure the verdict rests on: "cpu" or "wall".
 const char* rcBenchPairedMeasure(const BenchPairedResult* result);
+
+// What one side of the run drew with (side 0 this program, 1 the
+// baseline): its renderers over the configurations, each once, and the
+// driver asked for: "softpipe, driver softpipe"; "-" for a renderer never
+// reported.
+std::string rcBenchPairedSideText(const std::vector<BenchPairedResult>* results, int side);
+
+// Whether the two sides' pictures agreed: "agree", "differ", or "-" when no
+// pair was kept.
+const char* rcBenchPicturesWord(const BenchPairedResult* result);
 
 // The log-ratios of that measure, one per pair kept.
 const std::vector<double>& rcBenchPairedRatios(const BenchPairedResult* result);

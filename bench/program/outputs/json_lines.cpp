@@ -15,14 +15,30 @@ nlohmann::ordered_json rounded(double value, int decimals) {
     return std::round(value * scale) / scale;
 }
 
-// A paired run's line of one configuration: the verdict, the change and
-// its interval, and every pair's log-ratios.
-std::string pairedLine(const BenchPairedResult& r, const std::string& baseline) {
+// A text that may be empty: null then.
+nlohmann::ordered_json orNull(const std::string& text) {
+    return text.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(text);
+}
+
+// A validation as a round's line gives it: "pass", "fail", or null where the
+// picture was not validated.
+nlohmann::ordered_json validationWord(int validation) {
+    if (validation == RC_BENCH_NOT_VALIDATED) return nullptr;
+    return validation == RC_BENCH_PASS ? "pass" : "fail";
+}
+
+}  // namespace
+
+std::string rcBenchPairedJsonLine(const BenchPairedResult* result, const std::string& baseline) {
     using Json = nlohmann::ordered_json;
+    const BenchPairedResult& r = *result;
     Json line;
     line["name"] = r.name;
     line["paired_with"] = baseline;
     line["renderer"] = r.renderer;
+    line["baseline_renderer"] = r.baselineRenderer;
+    line["driver"] = orNull(r.driver);
+    line["baseline_driver"] = orNull(r.baselineDriver);
     line["measure"] = rcBenchPairedMeasure(&r);
     line["verdict"] = r.pictureDiffers ? "not compared" : rcBenchVerdictWord(r.verdict);
     line["change"] = r.estimate.units > 0 ? rounded(r.estimate.change, 5) : Json(nullptr);
@@ -32,6 +48,8 @@ std::string pairedLine(const BenchPairedResult& r, const std::string& baseline) 
     line["ci_method"] = "the median's distribution-free interval over the pairs (sign test)";
     line["pairs"] = r.estimate.units;
     line["picture_differs"] = r.pictureDiffers;
+    line["validation"] = validationWord(r.validation);
+    line["baseline_validation"] = validationWord(r.baselineValidation);
     Json cpu = Json::array(), wall = Json::array();
     for (double v : r.cpuLogRatios) cpu.push_back(rounded(v, 6));
     for (double v : r.wallLogRatios) wall.push_back(rounded(v, 6));
@@ -49,8 +67,6 @@ std::string pairedLine(const BenchPairedResult& r, const std::string& baseline) 
     }
     return line.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
-
-}  // namespace
 
 std::string rcBenchJsonLine(const BenchResult* r) {
     using Json = nlohmann::ordered_json;
@@ -122,7 +138,7 @@ bool rcBenchWriteJsonLines(const std::string& path, const BenchRecord* record, s
     for (const BenchDriverRun& driver : record->drivers)
         for (const BenchResult& result : driver.results)
             if (!driver.skipped || rcBenchTimed(&result)) json << rcBenchJsonLine(&result) << '\n';
-    for (const BenchPairedResult& result : record->paired) json << pairedLine(result, record->baselineProgram) << '\n';
+    for (const BenchPairedResult& result : record->paired) json << rcBenchPairedJsonLine(&result, record->baselineProgram) << '\n';
     json.close();
     if (json) return true;
     *error = "cannot write " + path;

@@ -12,6 +12,11 @@
 // One JSON object on one line (no line end).
 std::string rcBenchJsonLine(const BenchResult* result);
 
+// A paired run's line of one configuration: what each side drew with, the
+// verdict, the change and its interval, whether the pictures agreed and
+// passed their validation, and every pair's log-ratios.
+std::string rcBenchPairedJsonLine(const BenchPairedResult* result, const std::string& baseline);
+
 // Writes the run's lines: for a run of rounds, those of every result whose
 // driver ran (or that has timings); for a paired run, per configuration the
 // verdict, the change and its interval, and every pair's log-ratios. False

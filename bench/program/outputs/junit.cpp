@@ -82,6 +82,7 @@ std::string caseXml(const std::string& suiteName, const Case& c) {
 
 Case pairedCase(const BenchPairedResult* r) {
     Case c{r->name, &r->failures, ""};
+    const std::vector<BenchPairedResult> one = {*r};
     const BenchEstimate& e = r->estimate;
     const std::string change = e.units > 0 ? format("%+.1f%%", 100.0 * e.change) : "-";
     c.output = std::string("measure ") + rcBenchPairedMeasure(r) + " time\nchange " + change +
@@ -90,7 +91,11 @@ Case pairedCase(const BenchPairedResult* r) {
                            : std::string(" (too few pairs for an interval)")) +
                "\npairs " + std::to_string(e.units) + " kept, " + std::to_string(r->dropped.size()) + " dropped\n";
     for (const std::string& why : r->dropped) c.output += "dropped: " + why + "\n";
-    if (!r->renderer.empty()) c.output += "renderer " + r->renderer + "\n";
+    c.output += "this program: " + rcBenchPairedSideText(&one, 0) + "\nbaseline: " + rcBenchPairedSideText(&one, 1) +
+                "\npictures " + rcBenchPicturesWord(r) + "\n";
+    if (r->validation != RC_BENCH_NOT_VALIDATED)
+        c.output += std::string("validation this program ") + rcBenchValidationWord(r->validation) + ", the baseline " +
+                    rcBenchValidationWord(r->baselineValidation) + "\n";
     if (r->pictureDiffers)
         c.output += "verdict not compared\n";
     else

@@ -77,16 +77,13 @@ std::vector<PageField> roundsHeader(const BenchRecord* record) {
     };
 }
 
-// The header of a paired run: the renderers the pairs drew with, the
-// baseline, the machine, and the facts of the run.
+// The header of a paired run: what each side drew with (its renderers and
+// driver), the baseline, the machine, and the facts of the run.
 std::vector<PageField> pairedHeader(const BenchRecord* record) {
-    std::string renderers;
-    for (const BenchPairedResult& r : record->paired)
-        if (!r.renderer.empty() && renderers.find(r.renderer) == std::string::npos)
-            renderers += (renderers.empty() ? "" : "; ") + r.renderer;
     return {
-        {"renderer", renderers.empty() ? "-" : renderers},
+        {"this program", rcBenchPairedSideText(&record->paired, 0)},
         {"paired against", record->baseline},
+        {"baseline", rcBenchPairedSideText(&record->paired, 1)},
         {"machine", machine()},
         {"date", record->time},
         {"command line", record->commandLine},

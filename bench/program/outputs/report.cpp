@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/rgb_image.h"
+#include "bench/program/figures/decisions.h"
 #include "bench/program/figures/stats.h"
 #include "bench/program/outputs/work_report.h"
 #include "bench/program/setup/measuring.h"
@@ -289,6 +290,8 @@ BenchReport pairedReport(const BenchPlan* plan, const BenchRecord* record) {
     BenchReport report;
     BenchSection section;
     section.before.push_back("paired with " + record->baseline + " in one session: this program against the baseline");
+    section.before.push_back("this program: " + rcBenchPairedSideText(&record->paired, 0) +
+                             "; baseline: " + rcBenchPairedSideText(&record->paired, 1));
     const int decided = static_cast<int>(plan->configs.size());
     const std::string level = rcBenchLevelText(rcBenchIntervalLevel(decided));
     section.before.push_back(format(
@@ -299,17 +302,23 @@ BenchReport pairedReport(const BenchPlan* plan, const BenchRecord* record) {
         "keeps the run as a whole 95%% sure; slower or faster when the interval lies beyond zero and the change "
         "beyond %.0f%%, same when it lies within %.0f%%, otherwise inconclusive (more pairs could decide); the "
         "measure is the CPU time per frame where the renderer is software (its whole cost), wall-clock time "
-        "otherwise",
+        "otherwise; pictures: whether the two sides' last pictures agree",
         RC_BENCH_PAIR_WARMUP_FRAMES, RC_BENCH_PAIR_ROUNDS, RC_BENCH_PAIR_SEGMENT_FRAMES, RC_BENCH_PAIR_SEGMENT_MS,
         level.c_str(), level.c_str(), decided, 100.0 * RC_BENCH_THRESHOLD, 100.0 * RC_BENCH_THRESHOLD));
     BenchTable& table = section.table;
     table.columns = {name(),           right("measure", 7), right("change", 8), right("interval", 17),
                      right("pairs", 5), right("dropped", 7), BenchColumn{"verdict", 0, true, 2},
-                     BenchColumn{"remark", 0, true, 2, true}};
+                     BenchColumn{"pictures", 0, true, 2}, BenchColumn{"remark", 0, true, 2, true}};
+    int validated = 0, invalid = 0;
     for (const BenchPairedResult& r : record->paired) {
         const BenchEstimate& e = r.estimate;
         std::string remark;
-        for (const std::string& why : r.dropped) remark += (remark.empty() ? "dropped: " : "; ") + why;
+        for (const BenchFailure& failure : r.failures)
+            if (failure.kind == RC_BENCH_FAILED_VALIDATION) remark += (remark.empty() ? "" : "; ") + failure.why;
+        for (size_t d = 0; d < r.dropped.size(); ++d)
+            remark += std::string(remark.empty() ? "" : "; ") + (d == 0 ? "dropped: " : "") + r.dropped[d];
+        if (r.validation != RC_BENCH_NOT_VALIDATED) ++validated;
+        if (rcBenchFailed(&r.failures, RC_BENCH_FAILED_VALIDATION)) ++invalid;
         std::string verdict = rcBenchVerdictWord(r.verdict);
         if (r.pictureDiffers) {
             verdict = "not compared";
@@ -318,13 +327,20 @@ BenchReport pairedReport(const BenchPlan* plan, const BenchRecord* record) {
         table.rows.push_back({r.name, e.units == 0 ? "-" : rcBenchPairedMeasure(&r),
                               e.units > 0 ? format("%+.1f%%", 100.0 * e.change) : "-",
                               e.interval ? format("%+.1f%% %+.1f%%", 100.0 * e.low, 100.0 * e.high) : "-",
-                              std::to_string(e.units), std::to_string(r.dropped.size()), verdict, remark});
+                              std::to_string(e.units), std::to_string(r.dropped.size()), verdict,
+                              rcBenchPicturesWord(&r), remark});
     }
     // The page leads with the paired table, as with the comparison.
     report.comparison = static_cast<int>(report.sections.size());
     report.sections.push_back(section);
     report.answer.push_back("this program paired against " + record->baseline);
     report.answer.push_back(pairedVerdictLine(&record->paired));
+    if (plan->validatePictures) {
+        const std::string line = format("validation of both sides' pictures: %d configurations passed, %d failed",
+                                        validated - invalid, invalid);
+        report.sections[static_cast<size_t>(report.comparison)].after.push_back(line);
+        report.answer.push_back(line);
+    }
     bool tooFewPairs = false;
     for (const BenchPairedResult& r : record->paired) tooFewPairs = tooFewPairs || r.estimate.units < 2;
     if (tooFewPairs) report.answer.push_back("some configurations kept fewer than two pairs (see the rows)");

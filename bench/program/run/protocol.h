@@ -27,12 +27,16 @@ enum BenchMessageKind : int32_t {
     RC_MSG_PIXELS = 23,        // side: value = width, payload the RGB picture, top row first
     RC_CMD_SEGMENT = 30,       // benchmark: draw value frames
     RC_CMD_PICTURE = 31,       // benchmark: draw the present frame again and send it
+    // benchmark: start the configuration again, draw up to frame value
+    // (1-based) and send that frame's picture, as a round's --validate takes it
+    RC_CMD_FRAME_PICTURE = 33,
     RC_CMD_QUIT = 32,
 };
 
 // The version of the paired run's protocol: both programs of a paired run
-// must speak the same.
-enum { RC_BENCH_PAIR_PROTOCOL = 1 };
+// must speak the same. 2: a side takes --platform and --device, and draws
+// the picture of a given frame.
+enum { RC_BENCH_PAIR_PROTOCOL = 2 };
 
 // The descriptors a side of a pair reads the benchmark's commands from and
 // writes its answers to, as the benchmark hands them over when it starts it.

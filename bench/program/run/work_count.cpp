@@ -320,8 +320,8 @@ void rcBenchCountPairedWork(const BenchPlan* plan, std::vector<BenchPairedResult
         if (config == nullptr) continue;
         int width = 0, height = 0;
         rcBenchWindowSize(config, plan->options.width, plan->options.height, &width, &height);
-        counts.push_back(makeCount(self, config, width, height, {}));
-        counts.push_back(makeCount(plan->baseline, config, width, height, plan->options.againstEnv));
+        counts.push_back(makeCount(self, config, width, height, plan->sideEnvironment[0]));
+        counts.push_back(makeCount(plan->baseline, config, width, height, plan->sideEnvironment[1]));
         counted.push_back(&result);
     }
     if (counts.empty()) return;

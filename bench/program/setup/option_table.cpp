@@ -125,6 +125,11 @@ bool readAgainst(const char* name, const Values& values, BenchOptions* options, 
     return notEmpty(name, options->against, "a program", error);
 }
 
+bool readAgainstDriver(const char* name, const Values& values, BenchOptions* options, std::string* error) {
+    options->againstDriver = values.back();
+    return notEmpty(name, options->againstDriver, "a driver name", error);
+}
+
 bool readAgainstEnv(const char* name, const Values& values, BenchOptions* options, std::string* error) {
     for (const std::string& setting : values) {
         if (setting.find('=') == std::string::npos || setting.front() == '=') {
@@ -220,8 +225,8 @@ std::vector<BenchOptionEntry> makeTable() {
     const std::string status1 = std::to_string(RC_BENCH_EXIT_FAILED), status4 = std::to_string(RC_BENCH_EXIT_SLOWER);
     const unsigned measured = RC_BENCH_RUN_MEASURED;
     const BenchOptionValue flag = RC_BENCH_OPTION_FLAG, last = RC_BENCH_OPTION_LAST, every = RC_BENCH_OPTION_EVERY;
-    // The sides read what the benchmark starting them gives them: a pair
-    // side its window size, a counted process its size and where it draws.
+    // The sides read what the benchmark starting them gives them: the size
+    // they draw at and where they draw.
     const unsigned sides = RC_BENCH_RUN_PAIR_SIDE | RC_BENCH_RUN_COUNT_SIDE;
     return {
         {"--list", nullptr, flag, nullptr, nullptr, RC_BENCH_RUN_LIST, readList, "",
@@ -241,9 +246,9 @@ std::vector<BenchOptionEntry> makeTable() {
         {"--size", nullptr, last, "WxH", nullptr, measured | sides, readSize,
          std::to_string(RC_BENCH_DEFAULT_WIDTH) + "x" + std::to_string(RC_BENCH_DEFAULT_HEIGHT),
          "window size for every configuration that has no size of its own (default {default})", nullptr, ""},
-        {"--driver", nullptr, every, "NAME", nullptr, RC_BENCH_RUN_ROUNDS, readDrivers, "",
+        {"--driver", nullptr, every, "NAME", nullptr, RC_BENCH_RUN_MEASURED, readDrivers, "",
          "run on this Mesa driver (llvmpipe, softpipe, or another one installed; a hardware driver starts only on "
-         "its own GPU); repeatable, for a side-by-side table",
+         "its own GPU); repeatable, for a side-by-side table; in a paired run, once: this program's side",
          nullptr, ""},
         {"--time-limit", nullptr, last, "SECONDS", "S", measured, readTimeLimit,
          std::to_string(RC_BENCH_DEFAULT_TIME_LIMIT_S),
@@ -258,6 +263,8 @@ std::vector<BenchOptionEntry> makeTable() {
          nullptr, ""},
         {"--against-env", nullptr, every, "NAME=VALUE", nullptr, RC_BENCH_RUN_PAIRED, readAgainstEnv, "",
          "the baseline's environment (repeatable); alone, the baseline is this program", nullptr, ""},
+        {"--against-driver", nullptr, last, "NAME", nullptr, RC_BENCH_RUN_PAIRED, readAgainstDriver, "",
+         "the baseline's Mesa driver, as --driver names one; alone, the baseline is this program", nullptr, ""},
         {"--pairs", nullptr, last, "N", nullptr, RC_BENCH_RUN_PAIRED, readPairs, std::to_string(RC_BENCH_DEFAULT_PAIRS),
          "pairs of processes a paired run starts with (default {default})", nullptr, ""},
         {"--max-pairs", nullptr, last, "N", nullptr, RC_BENCH_RUN_PAIRED, readMaxPairs,
@@ -274,9 +281,9 @@ std::vector<BenchOptionEntry> makeTable() {
          "valgrind: work that does not drift with the machine's speed, compared by --compare and --against with "
          "a " + percent(RC_BENCH_WORK_THRESHOLD) + " gate; needs valgrind",
          nullptr, ""},
-        {"--validate", nullptr, flag, nullptr, nullptr, RC_BENCH_RUN_ROUNDS, readValidate, "",
-         "compare each configuration's last frame with its reference picture; exit status " + status1 +
-             " if any differs",
+        {"--validate", nullptr, flag, nullptr, nullptr, RC_BENCH_RUN_MEASURED, readValidate, "",
+         "compare each configuration's last frame with its reference picture (in a paired run, both sides'); "
+         "exit status " + status1 + " if any differs",
          nullptr, ""},
         {"--report", nullptr, last, "DIR", nullptr, measured, readReport, "",
          "write the results page DIR/index.html: the tables, every configuration's picture, frame-time and "
@@ -294,14 +301,13 @@ std::vector<BenchOptionEntry> makeTable() {
         {"--save-pictures", nullptr, last, "DIR", nullptr, RC_BENCH_RUN_ROUNDS, readPictures, "",
          "write each configuration's last frame as DIR/NAME.png (this is how the reference pictures are made)",
          nullptr, ""},
-        // A paired run draws through GLX only, and says so when told
-        // --platform egl; a pair side always draws in a window.
-        {"--platform", nullptr, last, "glx|egl", nullptr, measured | RC_BENCH_RUN_COUNT_SIDE, readPlatform, "",
+        // The benchmark gives the processes it starts the platform and the
+        // device it draws on itself.
+        {"--platform", nullptr, last, "glx|egl", nullptr, measured | sides, readPlatform, "",
          "draw in a window on the X display (glx) or on an offscreen EGL surface with no X server (egl), each "
          "frame ending in glFinish; default glx when DISPLAY is set, else egl",
          nullptr, ""},
-        // A device means EGL, which a paired run cannot draw on.
-        {"--device", nullptr, last, "N", nullptr, RC_BENCH_RUN_ROUNDS | RC_BENCH_RUN_COUNT_SIDE, readDevice, "",
+        {"--device", nullptr, last, "N", nullptr, measured | sides, readDevice, "",
          "draw on EGL device N (--list-devices) instead of the surfaceless platform; implies --platform egl",
          nullptr, ""},
         {"--list-devices", nullptr, flag, nullptr, nullptr, RC_BENCH_RUN_LIST_DEVICES, readListDevices, "",
@@ -336,7 +342,8 @@ BenchRunKind rcBenchRunKind(const BenchOptions* options) {
     if (options->listDevices) return RC_BENCH_RUN_LIST_DEVICES;
     if (!options->pairSide.empty()) return RC_BENCH_RUN_PAIR_SIDE;
     if (!options->countSide.empty()) return RC_BENCH_RUN_COUNT_SIDE;
-    if (!options->against.empty() || !options->againstEnv.empty()) return RC_BENCH_RUN_PAIRED;
+    if (!options->against.empty() || !options->againstEnv.empty() || !options->againstDriver.empty())
+        return RC_BENCH_RUN_PAIRED;
     return RC_BENCH_RUN_ROUNDS;
 }
 

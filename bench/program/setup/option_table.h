@@ -13,7 +13,7 @@
 // The kinds of run a command line can ask for, as bits of an option's set.
 enum BenchRunKind : unsigned {
     RC_BENCH_RUN_ROUNDS = 1u << 0,        // the timed rounds
-    RC_BENCH_RUN_PAIRED = 1u << 1,        // --against, --against-env
+    RC_BENCH_RUN_PAIRED = 1u << 1,        // --against, --against-env, --against-driver
     RC_BENCH_RUN_PAIR_SIDE = 1u << 2,     // --pair-side: one side of a pair
     RC_BENCH_RUN_COUNT_SIDE = 1u << 3,    // --count-side: a counted process under valgrind
     RC_BENCH_RUN_LIST = 1u << 4,          // --list

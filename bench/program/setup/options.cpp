@@ -140,9 +140,13 @@ bool checkTogether(const BenchOptions* options, std::string* error) {
         *error = "--pairs needs 2 or more, and --max-pairs at least as many";
         return false;
     }
-    if (options->failOnSlower >= 0.0 && options->compareFile.empty() && options->against.empty() &&
-        options->againstEnv.empty()) {
+    const bool paired = rcBenchRunKind(options) == RC_BENCH_RUN_PAIRED;
+    if (options->failOnSlower >= 0.0 && options->compareFile.empty() && !paired) {
         *error = "--fail-on-slower needs --compare OLD.json or --against";
+        return false;
+    }
+    if (paired && options->drivers.size() > 1) {
+        *error = "a paired run takes one --driver, this program's (--against-driver gives the baseline's)";
         return false;
     }
     if (options->device >= 0 && options->platform == RC_BENCH_PLATFORM_GLX) {

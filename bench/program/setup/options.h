@@ -68,6 +68,9 @@ struct BenchOptions {
     // one), the baseline's environment, and the pairs of processes.
     std::string against;
     std::vector<std::string> againstEnv;  // NAME=VALUE each
+    // The baseline's Mesa driver (--against-driver; this side's is --driver,
+    // one only in a paired run); empty: the system's own choice.
+    std::string againstDriver;
     int pairs = RC_BENCH_DEFAULT_PAIRS;
     int maxPairs = RC_BENCH_DEFAULT_MAX_PAIRS;
     // The process is one side of a paired run, for this configuration

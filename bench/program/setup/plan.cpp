@@ -27,13 +27,16 @@ namespace {
 
 int checkDrivers(const BenchOptions* options) {
     std::vector<std::string> available = rcBenchAvailableDrivers(rcBenchDriverFolders());
-    for (const std::string& driver : options->drivers) {
+    std::vector<std::string> asked = options->drivers;
+    if (!options->againstDriver.empty()) asked.push_back(options->againstDriver);
+    for (const std::string& driver : asked) {
         if (std::find(available.begin(), available.end(), driver) != available.end()) continue;
         std::string names;
         for (const std::string& name : available) names += (names.empty() ? "" : ", ") + name;
         // The list is what Mesa has installed: a hardware driver among them
         // starts only where its GPU is, which only a run can tell.
-        return rcBenchError(RC_BENCH_EXIT_USAGE, "unknown driver '" + driver + "' (installed here: " + names +
+        const std::string option = driver == options->againstDriver ? "--against-driver" : "--driver";
+        return rcBenchError(RC_BENCH_EXIT_USAGE, "unknown driver '" + driver + "' for " + option + " (installed here: " + names +
                                    "; a hardware driver starts only on its own GPU)");
     }
     return RC_BENCH_GO_AHEAD;
@@ -69,6 +72,19 @@ int planValidation(const BenchOptions* options, BenchPlan* plan) {
         plan->pictureFrame = info.frames;
     }
     return RC_BENCH_GO_AHEAD;
+}
+
+// Each side of a pair: its driver, and the environment that chooses it,
+// after --against-env so that --against-driver wins over a variable set there.
+void planSides(const BenchOptions* options, BenchPlan* plan) {
+    plan->sideDriver[0] = options->drivers.empty() ? "" : options->drivers.front();
+    plan->sideDriver[1] = options->againstDriver;
+    plan->sideEnvironment[1] = options->againstEnv;
+    for (int side = 0; side < 2; ++side) {
+        if (plan->sideDriver[side].empty()) continue;
+        const DriverChoice choice = rcBenchDriverChoice(plan->sideDriver[side]);
+        plan->sideEnvironment[side].push_back(std::string(choice.variable) + "=" + choice.value);
+    }
 }
 
 }  // namespace
@@ -120,13 +136,11 @@ int rcBenchMakePlan(const BenchOptions* options, BenchPlan* plan) {
         plan->pictureFrame = plan->frames;
 
     rcBenchGroupBySize(plan, options->configs, options->width, options->height);
-    if (!options->against.empty() || !options->againstEnv.empty()) {
+    if (!options->against.empty() || !options->againstEnv.empty() || !options->againstDriver.empty()) {
         plan->baseline = options->against.empty() ? rcExecutablePath() : options->against;
         if (access(plan->baseline.c_str(), X_OK) != 0)
             return rcBenchError(RC_BENCH_EXIT_USAGE, "cannot run the baseline " + plan->baseline);
-        // The two sides of a pair draw in windows of their own.
-        if (plan->platform != RC_BENCH_PLATFORM_GLX)
-            return rcBenchError(RC_BENCH_EXIT_FAILED, "--against draws through GLX: it needs an X display (DISPLAY is not set)");
+        planSides(options, plan);
     }
     plan->drivers = options->drivers;
     if (plan->drivers.empty()) plan->drivers.push_back("");

@@ -49,8 +49,14 @@ struct BenchPlan {
     BenchPlatform platform = RC_BENCH_PLATFORM_GLX;  // setup/platforms.h decides
     BenchFrameEnd frameEnd = RC_BENCH_FRAME_END_SWAP;  // how a frame ends there
     // A paired run: the program of the other side (this one with only
-    // --against-env); empty for a run of rounds.
+    // --against-env or --against-driver); empty for a run of rounds.
     std::string baseline;
+    // A paired run's sides, [0] this program and [1] the baseline: the
+    // driver asked for (empty: the system's own choice) and what is added to
+    // the environment of the side's processes (--against-env, then the
+    // variable that chooses the driver).
+    std::string sideDriver[2];
+    std::vector<std::string> sideEnvironment[2];
 };
 
 // Plans the run the options ask for: the drivers exist, the frames, rounds

@@ -62,6 +62,14 @@ BenchPairedResult withWorkLost(BenchPairedResult result, const char* why) {
     return result;
 }
 
+BenchPairedResult withValidation(BenchPairedResult result, const char* mine, const char* baseline) {
+    result.validation = mine == nullptr ? RC_BENCH_PASS : RC_BENCH_FAIL;
+    result.validationText = mine == nullptr ? "" : mine;
+    result.baselineValidation = baseline == nullptr ? RC_BENCH_PASS : RC_BENCH_FAIL;
+    result.baselineValidationText = baseline == nullptr ? "" : baseline;
+    return result;
+}
+
 BenchRecord pairedRecord(const std::vector<BenchPairedResult>& results) {
     BenchRecord record;
     record.kind = RC_BENCH_RUN_PAIRED;

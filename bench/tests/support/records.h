@@ -36,6 +36,9 @@ BenchPairedResult pairedResult(const char* name, const std::vector<double>& chan
 // The same with both sides' work counted (--count-work), or the count lost.
 BenchPairedResult withCountedWork(BenchPairedResult result, double baseline, double mine);
 BenchPairedResult withWorkLost(BenchPairedResult result, const char* why);
+// Both sides' pictures validated: this program's and the baseline's each
+// passed, or failed with the text given (nullptr: passed).
+BenchPairedResult withValidation(BenchPairedResult result, const char* mine, const char* baseline);
 
 // The record of a paired run of these configurations.
 BenchRecord pairedRecord(const std::vector<BenchPairedResult>& results);

@@ -164,3 +164,36 @@ TEST(BenchJsonLines, ThePlatformAndTheAccumulationAreSaid) {
         EXPECT_EQ(rcBenchRowRemarks(&r), c.remarks) << c.platform << " " << c.accumulation;
     }
 }
+
+// A paired line names what each side drew with and how its picture fared:
+// a side without a driver asked for, or a picture not validated, is null.
+TEST(BenchJsonLines, PairedLineNamesBothSides) {
+    BenchPairedResult plain;
+    plain.name = "default";
+    plain.renderer = "llvmpipe (LLVM 15.0.6, 256 bits)";
+    plain.baselineRenderer = "softpipe";
+    BenchPairedResult chosen = plain;
+    chosen.driver = "llvmpipe";
+    chosen.baselineDriver = "softpipe";
+    chosen.validation = RC_BENCH_PASS;
+    chosen.baselineValidation = RC_BENCH_FAIL;
+    const struct {
+        const BenchPairedResult* result;
+        nlohmann::json driver, baselineDriver, validation, baselineValidation;
+    } cases[] = {
+        {&plain, nullptr, nullptr, nullptr, nullptr},
+        {&chosen, "llvmpipe", "softpipe", "pass", "fail"},
+    };
+    for (const auto& c : cases) {
+        const std::string line = rcBenchPairedJsonLine(c.result, "/opt/old/zarelloop-bench");
+        EXPECT_EQ(line.find('\n'), std::string::npos);
+        const nlohmann::json value = nlohmann::json::parse(line);
+        EXPECT_EQ(value["renderer"], "llvmpipe (LLVM 15.0.6, 256 bits)");
+        EXPECT_EQ(value["baseline_renderer"], "softpipe");
+        EXPECT_EQ(value["paired_with"], "/opt/old/zarelloop-bench");
+        EXPECT_EQ(value["driver"], c.driver) << line;
+        EXPECT_EQ(value["baseline_driver"], c.baselineDriver) << line;
+        EXPECT_EQ(value["validation"], c.validation) << line;
+        EXPECT_EQ(value["baseline_validation"], c.baselineValidation) << line;
+    }
+}

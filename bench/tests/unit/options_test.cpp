@@ -131,6 +131,8 @@ TEST(BenchOptions, RefusesBadArgumentsInItsOwnWords) {
         {{"--against-env", "NOEQUALS"}, "--against-env needs NAME=VALUE"},
         {{"--against-env", "A=1", "--pairs", "1"}, "--pairs needs 2 or more"},
         {{"--against-env", "A=1", "--pairs", "6", "--max-pairs", "4"}, "--pairs needs 2 or more, and --max-pairs at least as many"},
+        {{"--against-driver", ""}, "--against-driver needs a driver name"},
+        {{"--against-driver"}, "--against-driver needs a value (--against-driver NAME)"},
     };
     for (const auto& c : cases) {
         BenchOptions options;
@@ -148,7 +150,7 @@ TEST(BenchOptions, UsageNamesEveryOptionButTheSides) {
     for (const char* option : {"--list", "--only", "--frames", "--size", "--json", "--validate", "--save-pictures",
                                "--help", "--version", "--repeat", "--driver", "--time-limit", "--compare",
                                "--fail-on-slower", "--report", "--history", "--platform", "--device", "--list-devices",
-                               "--against", "--against-env", "--pairs", "--max-pairs", "--machine", "--junit",
+                               "--against", "--against-env", "--against-driver", "--pairs", "--max-pairs", "--machine", "--junit",
                                "--count-work"})
         EXPECT_NE(usage.find("  " + std::string(option) + " "), std::string::npos) << option;
     // The options the benchmark gives the processes it starts are its own.
@@ -165,7 +167,8 @@ TEST(BenchOptions, UsageNamesEveryOptionButTheSides) {
 // Every option is read by some kind of run, and one given to a kind of run
 // that does not read it is refused in one line, never passed over. A paired
 // run reads the configurations, the size, the time limit, the outputs, the
-// allowance, the count and the platform; the rest are the rounds' own.
+// allowance, the count, the validation, one driver a side, the platform and
+// the device; the rest are the rounds' own.
 TEST(BenchOptions, AnOptionOnlyWhereTheRunReadsIt) {
     const struct {
         std::vector<const char*> words;
@@ -182,16 +185,23 @@ TEST(BenchOptions, AnOptionOnlyWhereTheRunReadsIt) {
         {{"--against-env", "A=1", "--fail-on-slower", "5"}, nullptr},
         {{"--against-env", "A=1", "--count-work"}, nullptr},
         {{"--against-env", "A=1", "--platform", "glx"}, nullptr},
+        {{"--against-env", "A=1", "--platform", "egl", "--device", "0"}, nullptr},
+        {{"--against", "/bin/true", "--validate"}, nullptr},
+        {{"--driver", "softpipe", "--against-env", "GALLIUM_DRIVER=llvmpipe"}, nullptr},
+        {{"--driver", "softpipe", "--against-driver", "llvmpipe"}, nullptr},
+        {{"--against-driver", "llvmpipe", "--json", "p.json"}, nullptr},
+        {{"--against-driver", "llvmpipe", "--fail-on-slower", "5"}, nullptr},
+        {{"--against-driver", "llvmpipe", "--frames", "60"}, "--frames does not apply to a paired run (--against)"},
+        {{"--against-env", "A=1", "--driver", "softpipe", "--driver", "llvmpipe"},
+         "a paired run takes one --driver, this program's (--against-driver gives the baseline's)"},
         {{"--against", "/bin/true", "--pairs", "4", "--max-pairs", "8"}, nullptr},
         {{"--against-env", "A=1", "--frames", "60"}, "--frames does not apply to a paired run (--against)"},
         {{"--against-env", "A=1", "--repeat", "2"}, "--repeat does not apply to a paired run (--against)"},
-        {{"--against-env", "A=1", "--driver", "softpipe"}, "--driver does not apply to a paired run (--against)"},
-        {{"--against", "/bin/true", "--validate"}, "--validate does not apply to a paired run (--against)"},
         {{"--against-env", "A=1", "--compare", "old.json"}, "--compare does not apply to a paired run (--against)"},
         {{"--against-env", "A=1", "--save-pictures", "pics"},
          "--save-pictures does not apply to a paired run (--against)"},
-        {{"--against-env", "A=1", "--device", "0"}, "--device does not apply to a paired run (--against)"},
         {{"--against-env", "A=1", "--list"}, "--against-env does not apply to --list"},
+        {{"--against-driver", "llvmpipe", "--list"}, "--against-driver does not apply to --list"},
         // A run of rounds.
         {{"--frames", "60", "--repeat", "2", "--driver", "softpipe", "--validate", "--device", "0"}, nullptr},
         {{"--compare", "old.json", "--fail-on-slower", "5", "--save-pictures", "pics"}, nullptr},
@@ -205,7 +215,9 @@ TEST(BenchOptions, AnOptionOnlyWhereTheRunReadsIt) {
         {{"--validate", "--version"}, nullptr},
         // The processes the benchmark starts take what it gives them.
         {{"--pair-side", "default", "--size", "320x200"}, nullptr},
-        {{"--pair-side", "default", "--platform", "egl"}, "--platform does not apply to a side of a pair (--pair-side)"},
+        {{"--pair-side", "default", "--platform", "egl", "--device", "0"}, nullptr},
+        {{"--pair-side", "default", "--frames", "3"}, "--frames does not apply to a side of a pair (--pair-side)"},
+        {{"--pair-side", "default", "--driver", "softpipe"}, "--driver does not apply to a side of a pair (--pair-side)"},
         {{"--count-side", "flat", "--size", "320x200", "--platform", "egl", "--device", "0"}, nullptr},
         {{"--count-side", "flat", "--frames", "3"}, "--frames does not apply to a counted process (--count-side)"},
     };
