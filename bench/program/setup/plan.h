@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/program/setup/configs.h"
+#include "bench/program/setup/expectations.h"
 #include "bench/program/setup/options.h"
 #include "bench/program/setup/platform_names.h"
 
@@ -51,6 +52,7 @@ struct BenchPlan {
     // A paired run: the program of the other side (this one with only
     // --against-env); empty for a run of rounds.
     std::string baseline;
+    BenchExpectations expectations;  // --expect: read before the run
 };
 
 // Plans the run the options ask for: the drivers exist, the frames, rounds
