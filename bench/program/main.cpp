@@ -45,9 +45,12 @@ namespace {
 // Everything that can stop the run is checked before its first frame.
 int prepare(const BenchOptions* options, BenchPlan* plan, SavedRun* saved) {
     int status = rcBenchMakePlan(options, plan);
+    std::string error;
+    if (status == RC_BENCH_GO_AHEAD && !options->expectFile.empty() &&
+        !rcBenchReadExpectations(options->expectFile, &plan->expectations, &error))
+        status = rcBenchUsageError(error);
     if (status == RC_BENCH_GO_AHEAD) status = rcBenchCheckValgrind(options);
     if (status == RC_BENCH_GO_AHEAD) status = rcBenchPrepareOutputs(plan);
-    std::string error;
     if (status == RC_BENCH_GO_AHEAD && !options->compareFile.empty() && !rcBenchLoadSavedRun(plan, saved, &error))
         status = rcBenchError(RC_BENCH_EXIT_USAGE, error);
     if (status == RC_BENCH_GO_AHEAD) status = rcBenchCheckRunnable(plan);
@@ -127,6 +130,7 @@ int main(int argc, char** argv) {
     if (stopped != RC_BENCH_GO_AHEAD) return stopped;
     record.time = startTime;
     record.commandLine = rcBenchCommandLine(argc, argv);
+    record.host = rcBenchHostName();
     rcBenchDecide(&plan, options.compareFile.empty() ? nullptr : &saved, &record);
 
     const BenchReport report = rcBenchMakeReport(&plan, &record);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/program/figures/expected.h"
 #include "bench/program/figures/work.h"
 
 namespace {
@@ -81,9 +82,15 @@ void decideRounds(const BenchPlan* plan, const SavedRun* saved, BenchRecord* rec
                 for (const BenchConfigComparison& c : record->comparisons)
                     if (c.index == i) comparison = &c;
             result.failures = rcBenchResultFailures(plan, &driver, &result, comparison);
+        }
+    }
+    rcBenchApplyExpectations(plan, record);
+    for (const BenchDriverRun& driver : record->drivers) {
+        for (const BenchResult& result : driver.results) {
             if (rcBenchFailed(&result.failures, RC_BENCH_FAILED_VALIDATION)) ++tally.failed;
             if (rcBenchFailed(&result.failures, RC_BENCH_FAILED_SLOWER)) ++tally.slower;
             if (rcBenchFailed(&result.failures, RC_BENCH_FAILED_LOST)) tally.lost = true;
+            if (!rcBenchExpectedText(&result.failures, "").empty()) ++tally.expected;
         }
     }
     if (record->displayLost) tally.lost = true;
@@ -96,8 +103,10 @@ void decidePaired(const BenchPlan* plan, BenchRecord* record) {
     record->baseline = plan->baseline;
     for (const std::string& setting : plan->options.againstEnv) record->baseline += " " + setting;
     BenchTally& tally = record->tally;
-    for (BenchPairedResult& result : record->paired) {
-        result.failures = rcBenchPairedFailures(plan, &result);
+    for (BenchPairedResult& result : record->paired) result.failures = rcBenchPairedFailures(plan, &result);
+    rcBenchApplyExpectations(plan, record);
+    for (const BenchPairedResult& result : record->paired) {
+        if (!rcBenchExpectedText(&result.failures, "").empty()) ++tally.expected;
         if (rcBenchFailed(&result.failures, RC_BENCH_FAILED_PICTURES_DIFFER) ||
             rcBenchFailed(&result.failures, RC_BENCH_FAILED_VALIDATION))
             ++tally.failed;
@@ -168,7 +177,7 @@ std::vector<BenchFailure> rcBenchPairedFailures(const BenchPlan* plan, const Ben
 
 bool rcBenchFailed(const std::vector<BenchFailure>* failures, int kind) {
     for (const BenchFailure& failure : *failures)
-        if (failure.kind == kind) return true;
+        if (failure.kind == kind && failure.expectedLine == 0) return true;
     return false;
 }
 
@@ -187,7 +196,7 @@ std::string rcBenchFailedText(const BenchRecord* record, int kind) {
     std::string text;
     auto add = [&text, kind](const std::string& name, const std::vector<BenchFailure>& failures) {
         for (const BenchFailure& failure : failures)
-            if (failure.kind == kind) text += (text.empty() ? "" : "; ") + name + ": " + failure.why;
+            if (failure.kind == kind && failure.expectedLine == 0) text += (text.empty() ? "" : "; ") + name + ": " + failure.why;
     };
     for (const BenchDriverRun& driver : record->drivers)
         for (const BenchResult& result : driver.results)

@@ -30,9 +30,10 @@ std::vector<BenchFailure> rcBenchResultFailures(const BenchPlan* plan, const Ben
 // allowed, too few pairs, more work than allowed.
 std::vector<BenchFailure> rcBenchPairedFailures(const BenchPlan* plan, const BenchPairedResult* result);
 
-// Whether a configuration failed a gate of this kind.
+// Whether a configuration failed a gate of this kind, where --expect did
+// not foresee it.
 bool rcBenchFailed(const std::vector<BenchFailure>* failures, int kind);
 
-// The configurations that failed a gate of this kind, with why:
+// The configurations that failed a gate of this kind unforeseen, with why:
 // "default: slower by +12.3%, more than --fail-on-slower 5% allows; flat: ...".
 std::string rcBenchFailedText(const BenchRecord* record, int kind);

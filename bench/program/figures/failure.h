@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 enum BenchFailureKind {
     RC_BENCH_FAILED_VALIDATION = 0,  // its picture failed the comparison with the reference
@@ -12,8 +13,16 @@ enum BenchFailureKind {
 };
 
 struct BenchFailure {
-    int kind;         // BenchFailureKind
+    BenchFailure() = default;
+    BenchFailure(int kind, std::string why) : kind(kind), why(std::move(why)) {}
+
+    int kind = RC_BENCH_FAILED_VALIDATION;  // BenchFailureKind
     std::string why;  // "picture: FAIL (worst difference ...)", "lost: load figures: ..."
+    // Where --expect foresaw it (figures/expected.h): the file's line, from
+    // 1, and its reason; 0: not foreseen, it counts against the run.
+    int expectedLine = 0;
+    bool flaky = false;
+    std::string expectedReason;
 };
 
 // "validation", "picture", "lost" or "slower": the kind as reports name it.

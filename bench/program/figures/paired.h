@@ -36,6 +36,10 @@ struct BenchPairedResult {
     std::string workLost;
     // The gates it failed, decided once the run is over (figures/decisions.h).
     std::vector<BenchFailure> failures;
+    // The lines of --expect that named it and did not happen (as BenchResult's).
+    std::vector<std::string> nowPasses;
+    // The wall time its pairs took, the dropped ones too, in ms.
+    double measuredMs = 0.0;
 };
 
 // The verdict of the pairs kept, its interval at the level given: on CPU

@@ -83,6 +83,9 @@ struct BenchResult {
     std::vector<LostFigure> lost;
     // The gates it failed, decided once the run is over (figures/decisions.h).
     std::vector<BenchFailure> failures;
+    // The lines of --expect that named it and did not happen: "expected to
+    // fail, now passes: remove the line 3 of known.txt (picture: ...)".
+    std::vector<std::string> nowPasses;
 };
 
 double rcBenchDepthComplexity(const BenchResult* result);

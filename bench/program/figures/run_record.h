@@ -58,11 +58,13 @@ struct BenchTally {
     int slower = 0;     // configurations slower, or more work, than --fail-on-slower allows
     bool lost = false;  // some figure is missing
     bool noDriver = false;  // no driver asked for could start: nothing was measured
+    int expected = 0;  // configurations with a failure --expect foresaw (counted in none of the above)
 };
 
 struct BenchRecord {
     BenchRunKind kind = RC_BENCH_RUN_ROUNDS;  // the rounds or a paired run (setup/option_table.h)
     std::string time;         // when the run started: ISO 8601, UTC
+    std::string host;         // the machine's host name
     std::string commandLine;  // as a shell would take it back
     std::vector<BenchDriverRun> drivers;  // rounds: one per planned driver, in the same order
     bool displayLost = false;
@@ -84,6 +86,11 @@ struct BenchRecord {
     BenchTally tally;
     // "no driver could start: iris did not start: ..."; empty when one did.
     std::string noDriver;
+    // The file of --expect, and its lines that did not happen, each once:
+    // "wireframe on softpipe: expected to fail, now passes: remove the line
+    // 3 of known.txt (picture: softpipe draws wide lines ...)".
+    std::string expectFile;
+    std::vector<std::string> nowPasses;
 };
 
 // A record with an empty result for every planned configuration and empty

@@ -27,6 +27,20 @@ nlohmann::ordered_json validationWord(int validation) {
     return validation == RC_BENCH_PASS ? "pass" : "fail";
 }
 
+// The failures --expect foresaw, and the lines that named the
+// configuration and did not happen.
+void addExpectations(const std::vector<BenchFailure>& failures, const std::vector<std::string>& nowPasses,
+                     nlohmann::ordered_json* line) {
+    using Json = nlohmann::ordered_json;
+    Json expected = Json::array();
+    for (const BenchFailure& f : failures)
+        if (f.expectedLine > 0)
+            expected.push_back(Json{{"kind", rcBenchFailureKindName(f.kind)}, {"why", f.why}, {"line", f.expectedLine},
+                                    {"reason", f.expectedReason}, {"flaky", f.flaky}});
+    (*line)["expected_failures"] = expected;
+    (*line)["expectations_now_passing"] = nowPasses;
+}
+
 }  // namespace
 
 std::string rcBenchPairedJsonLine(const BenchPairedResult* result, const std::string& baseline) {
@@ -56,6 +70,7 @@ std::string rcBenchPairedJsonLine(const BenchPairedResult* result, const std::st
     line["pair_cpu_log_ratios"] = cpu;
     line["pair_wall_log_ratios"] = wall;
     line["dropped_pairs"] = r.dropped;
+    addExpectations(r.failures, r.nowPasses, &line);
     if (r.workCounted || !r.workLost.empty()) {
         const double oldCount = r.baselineInstructionsPerFrame, newCount = r.instructionsPerFrame;
         line["instructions_per_frame"] = r.workCounted ? rounded(newCount, 1) : Json(nullptr);
@@ -126,6 +141,7 @@ std::string rcBenchJsonLine(const BenchResult* r) {
     Json lost = Json::array();
     for (const LostFigure& figure : r->lost) lost.push_back(Json{{"what", figure.what}, {"why", figure.why}});
     line["lost"] = lost;
+    addExpectations(r->failures, r->nowPasses, &line);
     Json frames = Json::array();
     for (double ms : r->frameMs) frames.push_back(rounded(ms, 4));
     line["frame_ms"] = frames;

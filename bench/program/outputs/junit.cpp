@@ -1,11 +1,13 @@
 #include "bench/program/outputs/junit.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <vector>
 
+#include "bench/program/figures/expected.h"
 #include "bench/program/figures/result.h"
 #include "bench/program/figures/work.h"
 #include "bench/program/outputs/page.h"
@@ -31,7 +33,27 @@ struct Case {
     std::string name;
     const std::vector<BenchFailure>* failures;  // as the run decided them; empty: passed
     std::string output;                         // the figures
+    // What --expect foresaw of it, and its lines that did not happen.
+    std::string expected;
+    const std::vector<std::string>* nowPasses = nullptr;
+    long long ms = 0;  // the time its measuring took, whole milliseconds
 };
+
+// Whole milliseconds as the schema's seconds: "12.345".
+std::string seconds(long long ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%03lld", ms / 1000, ms % 1000);
+    return text;
+}
+
+// Whether a case fails: a failure --expect did not foresee; one whose
+// failures were all foreseen is skipped instead.
+bool failing(const Case& c) {
+    for (const BenchFailure& f : *c.failures)
+        if (f.expectedLine == 0) return true;
+    return false;
+}
+bool skipped(const Case& c) { return !failing(c) && !c.expected.empty(); }
 
 // The counted work against another count, as the report's work table has it.
 std::string workLine(double oldCount, double newCount, const char* against) {
@@ -42,7 +64,7 @@ std::string workLine(double oldCount, double newCount, const char* against) {
 }
 
 Case testCase(const BenchResult* result, const BenchConfigComparison* comparison) {
-    Case c{result->name, &result->failures, ""};
+    Case c{result->name, &result->failures, "", "", nullptr, 0};
     if (rcBenchTimed(result)) {
         const FrameStats& s = result->stats;
         c.output = "size " + std::to_string(result->width) + "x" + std::to_string(result->height) + ", " +
@@ -68,20 +90,34 @@ Case testCase(const BenchResult* result, const BenchConfigComparison* comparison
     return c;
 }
 
-// One case as XML: its failures joined into one, of the first one's kind.
+// One case as XML: its unforeseen failures joined into one, of the first
+// one's kind; a case whose failures --expect all foresaw is skipped with
+// them as the message, so that a CI page shows it apart from the passes
+// without failing the build.
 std::string caseXml(const std::string& suiteName, const Case& c) {
-    std::string out = "    <testcase classname=\"" + xmlEscape(suiteName) + "\" name=\"" + xmlEscape(c.name) + "\">\n";
-    if (!c.failures->empty()) {
-        std::string all;
-        for (const BenchFailure& f : *c.failures) all += (all.empty() ? "" : "; ") + f.why;
-        out += "      <failure message=\"" + xmlEscape(all) + "\" type=\"" +
-               rcBenchFailureKindName(c.failures->front().kind) + "\">" + xmlEscape(all) + "</failure>\n";
+    std::string out = "    <testcase classname=\"" + xmlEscape(suiteName) + "\" name=\"" + xmlEscape(c.name) +
+                      "\" time=\"" + seconds(c.ms) + "\">\n";
+    std::string all;
+    int kind = -1;
+    for (const BenchFailure& f : *c.failures) {
+        if (f.expectedLine > 0) continue;
+        all += (all.empty() ? "" : "; ") + f.why;
+        if (kind < 0) kind = f.kind;
     }
-    return out + "      <system-out>" + xmlEscape(c.output) + "</system-out>\n    </testcase>\n";
+    if (kind >= 0)
+        out += "      <failure message=\"" + xmlEscape(all) + "\" type=\"" + rcBenchFailureKindName(kind) + "\">" +
+               xmlEscape(all) + "</failure>\n";
+    else if (skipped(c))
+        out += "      <skipped message=\"" + xmlEscape(c.expected) + "\"/>\n";
+    std::string output = c.output;
+    if (!c.expected.empty()) output += c.expected + "\n";
+    if (c.nowPasses != nullptr)
+        for (const std::string& line : *c.nowPasses) output += line + "\n";
+    return out + "      <system-out>" + xmlEscape(output) + "</system-out>\n    </testcase>\n";
 }
 
 Case pairedCase(const BenchPairedResult* r) {
-    Case c{r->name, &r->failures, ""};
+    Case c{r->name, &r->failures, "", "", nullptr, 0};
     const std::vector<BenchPairedResult> one = {*r};
     const BenchEstimate& e = r->estimate;
     const std::string change = e.units > 0 ? format("%+.1f%%", 100.0 * e.change) : "-";
@@ -105,21 +141,45 @@ Case pairedCase(const BenchPairedResult* r) {
     return c;
 }
 
-std::string suiteXml(const std::string& name, const std::vector<Case>& cases) {
+// A suite with its cases' time summed, the run's start (the schema's
+// timestamp has no zone: the record's UTC time without its Z) and the
+// machine.
+std::string suiteXml(const BenchRecord* record, const std::string& name, const std::vector<Case>& cases) {
     std::string xml;
-    int failures = 0;
+    int failures = 0, skips = 0;
+    long long ms = 0;
     for (const Case& c : cases) {
-        if (!c.failures->empty()) ++failures;
+        if (failing(c)) ++failures;
+        if (skipped(c)) ++skips;
+        ms += c.ms;
         xml += caseXml(name, c);
     }
+    std::string timestamp = record->time;
+    if (!timestamp.empty() && timestamp.back() == 'Z') timestamp.pop_back();
     return "  <testsuite name=\"" + xmlEscape(name) + "\" tests=\"" + std::to_string(cases.size()) + "\" failures=\"" +
-           std::to_string(failures) + "\" errors=\"0\" skipped=\"0\">\n" + xml + "  </testsuite>\n";
+           std::to_string(failures) + "\" errors=\"0\" skipped=\"" + std::to_string(skips) + "\" time=\"" + seconds(ms) +
+           "\" timestamp=\"" + xmlEscape(timestamp) + "\" hostname=\"" +
+           xmlEscape(record->host.empty() ? "unknown" : record->host) + "\">\n" + xml + "  </testsuite>\n";
 }
 
-std::string document(int tests, int failures, const std::string& suites) {
+// The expectations' part of a case.
+void expect(const BenchRecord* record, const std::vector<BenchFailure>* failures,
+            const std::vector<std::string>* nowPasses, Case* c) {
+    c->expected = rcBenchExpectedText(failures, record->expectFile);
+    c->nowPasses = nowPasses;
+}
+
+// The time a configuration's rounds drew their timed frames, in whole ms.
+long long framesMs(const BenchResult* result) {
+    double ms = 0.0;
+    for (double frame : result->frameMs) ms += frame;
+    return std::llround(ms);
+}
+
+std::string document(int tests, int failures, int skips, long long ms, const std::string& suites) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"zarelloop-bench\" tests=\"" +
-           std::to_string(tests) + "\" failures=\"" + std::to_string(failures) + "\" errors=\"0\">\n" + suites +
-           "</testsuites>\n";
+           std::to_string(tests) + "\" failures=\"" + std::to_string(failures) + "\" errors=\"0\" skipped=\"" +
+           std::to_string(skips) + "\" time=\"" + seconds(ms) + "\">\n" + suites + "</testsuites>\n";
 }
 
 bool writeFile(const std::string& file, const std::string& xml, std::string* error) {
@@ -137,18 +197,23 @@ bool writeFile(const std::string& file, const std::string& xml, std::string* err
 
 std::string rcBenchJunitXml(const BenchRecord* record) {
     std::string suites;
-    int tests = 0, failures = 0;
-    auto count = [&tests, &failures](const std::vector<BenchFailure>& failed) {
+    int tests = 0, failures = 0, skips = 0;
+    long long ms = 0;
+    auto count = [&](const Case& c) {
         ++tests;
-        if (!failed.empty()) ++failures;
+        if (failing(c)) ++failures;
+        if (skipped(c)) ++skips;
+        ms += c.ms;
     };
     if (record->kind == RC_BENCH_RUN_PAIRED) {
         std::vector<Case> cases;
         for (const BenchPairedResult& r : record->paired) {
             cases.push_back(pairedCase(&r));
-            count(r.failures);
+            expect(record, &r.failures, &r.nowPasses, &cases.back());
+            cases.back().ms = std::llround(r.measuredMs);
+            count(cases.back());
         }
-        suites = suiteXml("zarelloop-bench.paired", cases);
+        suites = suiteXml(record, "zarelloop-bench.paired", cases);
     }
     for (const BenchDriverRun& driver : record->drivers) {
         std::vector<Case> cases;
@@ -159,11 +224,13 @@ std::string rcBenchJunitXml(const BenchRecord* record) {
                 for (const BenchConfigComparison& c : record->comparisons)
                     if (c.index == i) comparison = &c;
             cases.push_back(testCase(&driver.results[i], comparison));
-            count(driver.results[i].failures);
+            expect(record, &driver.results[i].failures, &driver.results[i].nowPasses, &cases.back());
+            cases.back().ms = framesMs(&driver.results[i]);
+            count(cases.back());
         }
-        suites += suiteXml(driver.name.empty() ? "zarelloop-bench" : "zarelloop-bench." + driver.name, cases);
+        suites += suiteXml(record, driver.name.empty() ? "zarelloop-bench" : "zarelloop-bench." + driver.name, cases);
     }
-    return document(tests, failures, suites);
+    return document(tests, failures, skips, ms, suites);
 }
 
 bool rcBenchWriteJunit(const std::string& file, const BenchRecord* record, std::string* error) {

@@ -2,7 +2,15 @@
 // without a plug-in: one <testcase> per configuration, failed for a failed
 // picture, a lost figure, or a "slower" verdict or more work past
 // --fail-on-slower, as the run decided them, with the figures in the case's
-// <system-out>. An inconclusive paired verdict passes and says so.
+// <system-out>. An inconclusive paired verdict passes and says so. A case
+// whose failures --expect all foresaw is skipped, with them as its message.
+// Each case's time is its measuring's (the timed frames of its rounds, or
+// its pairs' wall time), each suite's their sum, with the run's start and
+// the machine's host name. A case
+// whose failures --expect all foresaw is skipped, with them as its message.
+// Each case's time is its measuring's (the timed frames of its rounds, or
+// its pairs' wall time), each suite's their sum, with the run's start and
+// the machine's host name.
 #pragma once
 
 #include <string>

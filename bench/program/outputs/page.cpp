@@ -145,6 +145,10 @@ std::string configSection(const PageConfig& config, size_t index, bool severalDr
             notes += "<div class=\"note\">" + rcBenchHtmlEscape(who + run.accumulation) + "</div>\n";
         if (!run.lost.empty())
             notes += "<div class=\"note fail\">" + rcBenchHtmlEscape(who + run.lost) + "</div>\n";
+        if (!run.expected.empty())
+            notes += "<div class=\"note expected\">" + rcBenchHtmlEscape(who + run.expected) + "</div>\n";
+        for (const std::string& line : run.nowPasses)
+            notes += "<div class=\"note\">" + rcBenchHtmlEscape(who + line) + "</div>\n";
     }
     out += notes;
     if (!pictures.empty()) out += "<div class=\"pictures\">\n" + pictures + "</div>\n";

@@ -25,6 +25,10 @@ struct PageRun {
     std::string comparison;  // with --compare: the change and the verdict
     std::string lost;        // "lost: load figures: ..." (rcBenchLostText); empty when nothing was lost
     std::string accumulation;  // "accumulation: emulated" or empty (rcBenchAccumulationText)
+    // What --expect foresaw of it (rcBenchExpectedText), and its lines that
+    // did not happen; empty when none.
+    std::string expected;
+    std::vector<std::string> nowPasses;
     // Per timed frame; CPU and GPU time empty where they were not measured
     // frame by frame.
     std::vector<double> frameMs, cpuMs, gpuMs;

@@ -11,6 +11,7 @@
 #include "base/png_file.h"
 #include "base/rgb_image.h"
 #include "bench/program/figures/compare.h"
+#include "bench/program/figures/expected.h"
 #include "bench/program/outputs/paired_plot.h"
 #include "bench/program/setup/plan.h"
 #include "bench/program/setup/platform_names.h"
@@ -105,6 +106,8 @@ std::vector<PageConfig> configs(const BenchPlan* plan, const BenchRecord* record
             if (&driver == &record->drivers.front())
                 for (const BenchConfigComparison& c : record->comparisons)
                     if (c.index == i) run.comparison = rcBenchComparisonText(&c);
+            run.expected = rcBenchExpectedText(&result.failures, record->expectFile);
+            run.nowPasses = result.nowPasses;
             config.runs.push_back(run);
         }
         shown.push_back(config);

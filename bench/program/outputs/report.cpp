@@ -7,6 +7,7 @@
 
 #include "base/rgb_image.h"
 #include "bench/program/figures/decisions.h"
+#include "bench/program/figures/expected.h"
 #include "bench/program/figures/stats.h"
 #include "bench/program/outputs/work_report.h"
 #include "bench/program/setup/measuring.h"
@@ -41,7 +42,7 @@ BenchColumn name() { return BenchColumn{"configuration", 18, true, 0}; }
 BenchColumn right(const char* heading, int width) { return BenchColumn{heading, width}; }
 
 // The frame times of each configuration: the first table of a driver.
-BenchTable frameTable(const BenchPlan* plan, const BenchDriverRun* driver) {
+BenchTable frameTable(const BenchPlan* plan, const BenchDriverRun* driver, const std::string& expectFile) {
     BenchTable table;
     table.columns = {name(),          right("size", 9),     right("frames", 6),  right("median ms", 9),
                      right("95% CI of median", 17),        right("p95 ms", 8),  right("p99 ms", 8),
@@ -68,7 +69,8 @@ BenchTable frameTable(const BenchPlan* plan, const BenchDriverRun* driver) {
         };
         if (plan->validatePictures)
             row.push_back(r.validation == RC_BENCH_NOT_VALIDATED ? "-" : rcBenchValidationText(&r));
-        row.push_back(rcBenchRowRemarks(&r));
+        const std::string remarks = rcBenchRowRemarks(&r), expected = rcBenchExpectedRemark(&r.failures, expectFile);
+        row.push_back(remarks + (!remarks.empty() && !expected.empty() ? "; " : "") + expected);
         table.rows.push_back(row);
     }
     return table;
@@ -184,8 +186,15 @@ BenchSection comparisonSection(const BenchRecord* record) {
     return section;
 }
 
+// "validation: 5 passed, 1 failed", with those that failed as --expect
+// foresaw counted apart.
+std::string validationLine(int validated, int failed, int expected) {
+    return format("validation: %d passed, %d failed", validated - failed - expected, failed) +
+           (expected > 0 ? format(", %d failed as expected", expected) : "");
+}
+
 // What the columns mean, the validation's count and whether anything was lost.
-BenchSection notes(const BenchPlan* plan, const BenchTally* tally, int validated) {
+BenchSection notes(const BenchPlan* plan, const BenchTally* tally, int validated, int expectedPictures) {
     BenchSection section;
     section.before.push_back(
         "median, p95, p99 and worst: wall-clock frame times of the pooled rounds; the 95% confidence interval "
@@ -196,7 +205,7 @@ BenchSection notes(const BenchPlan* plan, const BenchTally* tally, int validated
         section.before.push_back(format("pictures: a pixel differs when a colour channel differs by more than %d of "
                                         "255; a picture passes when at most %.1f%% of its pixels differ",
                                         RC_IMAGE_CHANNEL_TOLERANCE, 100.0 * RC_IMAGE_MAX_DIFFERING_SHARE));
-        section.before.push_back(format("validation: %d passed, %d failed", validated - tally->failed, tally->failed));
+        section.before.push_back(validationLine(validated, tally->failed, expectedPictures));
     }
     if (tally->lost) section.before.push_back("some figures were lost (see the rows)");
     return section;
@@ -252,12 +261,12 @@ BenchReport roundsReport(const BenchPlan* plan, const BenchRecord* record) {
         report.answer.push_back(record->noDriver);
         return report;
     }
-    int validated = 0;
+    int validated = 0, expectedPictures = 0;
     for (const BenchDriverRun& driver : record->drivers) {
         if (driver.skipped && !driver.started) continue;
         BenchSection frames;
         if (record->drivers.size() > 1) frames.before.push_back("driver " + rcBenchDriverLabel(&driver));
-        frames.table = frameTable(plan, &driver);
+        frames.table = frameTable(plan, &driver, record->expectFile);
         report.sections.push_back(frames);
         report.sections.push_back(BenchSection{{}, loadTable(&driver), {}});
         if (plan->options.countWork) rcBenchAddWorkColumn(&report.sections.back().table, &driver);
@@ -265,11 +274,14 @@ BenchReport roundsReport(const BenchPlan* plan, const BenchRecord* record) {
         report.scores.push_back(scoreLine(&driver, record->drivers.size() > 1));
         for (const BenchResult& result : driver.results)
             if (result.validation != RC_BENCH_NOT_VALIDATED) ++validated;
+        for (const BenchResult& result : driver.results)
+            if (result.validation == RC_BENCH_FAIL && !rcBenchFailed(&result.failures, RC_BENCH_FAILED_VALIDATION))
+                ++expectedPictures;
     }
     const BenchTally& tally = record->tally;
     if (record->drivers.size() > 1) report.sections.push_back(driverSection(plan, record));
     if (plan->validatePictures)
-        report.answer.push_back(format("validation: %d passed, %d failed", validated - tally.failed, tally.failed));
+        report.answer.push_back(validationLine(validated, tally.failed, expectedPictures));
     if (record->compared) {
         report.comparison = static_cast<int>(report.sections.size());
         report.sections.push_back(comparisonSection(record));
@@ -280,7 +292,8 @@ BenchReport roundsReport(const BenchPlan* plan, const BenchRecord* record) {
         }
     }
     if (tally.lost) report.answer.push_back("some figures were lost (see the rows)");
-    report.sections.push_back(notes(plan, &tally, validated));
+    for (const std::string& line : rcBenchExpectationAnswer(record)) report.answer.push_back(line);
+    report.sections.push_back(notes(plan, &tally, validated, expectedPictures));
     if (plan->options.countWork) report.sections.back().before.push_back(rcBenchWorkNote());
     return report;
 }
@@ -324,6 +337,8 @@ BenchReport pairedReport(const BenchPlan* plan, const BenchRecord* record) {
             verdict = "not compared";
             remark = "the two sides draw different pictures" + (remark.empty() ? "" : "; " + remark);
         }
+        const std::string expected = rcBenchExpectedRemark(&r.failures, record->expectFile);
+        if (!expected.empty()) remark += (remark.empty() ? "" : "; ") + expected;
         table.rows.push_back({r.name, e.units == 0 ? "-" : rcBenchPairedMeasure(&r),
                               e.units > 0 ? format("%+.1f%%", 100.0 * e.change) : "-",
                               e.interval ? format("%+.1f%% %+.1f%%", 100.0 * e.low, 100.0 * e.high) : "-",
@@ -344,6 +359,7 @@ BenchReport pairedReport(const BenchPlan* plan, const BenchRecord* record) {
     bool tooFewPairs = false;
     for (const BenchPairedResult& r : record->paired) tooFewPairs = tooFewPairs || r.estimate.units < 2;
     if (tooFewPairs) report.answer.push_back("some configurations kept fewer than two pairs (see the rows)");
+    for (const std::string& line : rcBenchExpectationAnswer(record)) report.answer.push_back(line);
     if (plan->options.countWork) report.sections.push_back(rcBenchPairedWorkSection(record));
     return report;
 }

@@ -309,7 +309,10 @@ int rcBenchRunPairs(const BenchPlan* plan, std::vector<BenchPairedResult>* resul
             // A replacement takes the dropped pair's place in the order.
             const int pairIndex = static_cast<int>(result.cpuLogRatios.size());
             ++started;
-            if (!runPair(plan, self, config, width, height, pairIndex, &outcome, &why, &protocol)) {
+            const SteadyClock::time_point pairStart = SteadyClock::now();
+            const bool paired = runPair(plan, self, config, width, height, pairIndex, &outcome, &why, &protocol);
+            result.measuredMs += std::chrono::duration<double, std::milli>(SteadyClock::now() - pairStart).count();
+            if (!paired) {
                 if (protocol >= 0)
                     return rcBenchError(2, "the baseline " + plan->baseline +
                                                (protocol == 0 ? " does not speak this benchmark's pair protocol"

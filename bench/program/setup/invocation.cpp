@@ -1,5 +1,7 @@
 #include "bench/program/setup/invocation.h"
 
+#include <unistd.h>
+
 #include <cctype>
 
 namespace {
@@ -29,4 +31,10 @@ std::string rcBenchUtcTime(std::time_t when) {
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
     return text;
+}
+
+std::string rcBenchHostName() {
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) != 0 || host[0] == '\0') return "unknown";
+    return host;
 }

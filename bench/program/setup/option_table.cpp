@@ -175,6 +175,11 @@ bool readJunit(const char* name, const Values& values, BenchOptions* options, st
     return notEmpty(name, options->junitFile, "a file name", error);
 }
 
+bool readExpect(const char* name, const Values& values, BenchOptions* options, std::string* error) {
+    options->expectFile = values.back();
+    return notEmpty(name, options->expectFile, "a file name", error);
+}
+
 bool readPictures(const char* name, const Values& values, BenchOptions* options, std::string* error) {
     options->pictureDir = values.back();
     return notEmpty(name, options->pictureDir, "a folder", error);
@@ -296,7 +301,12 @@ std::vector<BenchOptionEntry> makeTable() {
          "the machine the history records the run for (default: the host name)", nullptr, ""},
         {"--junit", nullptr, last, "FILE", nullptr, measured, readJunit, "",
          "write a JUnit XML report: one test case per configuration and driver, failed for a failed validation, "
-         "a lost figure or slower than --fail-on-slower allows",
+         "a lost figure or slower than --fail-on-slower allows, skipped for a failure --expect foresaw",
+         nullptr, ""},
+        {"--expect", nullptr, last, "FILE", nullptr, measured, readExpect, "",
+         "the failures and flakes expected, one a line: CONFIGURATION DRIVER WHAT [flaky] # REASON, * for any "
+         "configuration or driver, WHAT one of picture, load, time, timings, own-work, work; an expected failure "
+         "is reported but does not fail the run, one expected that did not happen is reported for removal",
          nullptr, ""},
         {"--save-pictures", nullptr, last, "DIR", nullptr, RC_BENCH_RUN_ROUNDS, readPictures, "",
          "write each configuration's last frame as DIR/NAME.png (this is how the reference pictures are made)",

@@ -63,6 +63,7 @@ struct BenchOptions {
     std::string historyFile;  // empty: no history; a file, or a postgresql:// URI
     std::string machine;      // the name runs in the history carry; empty: the host name
     std::string junitFile;    // empty: no JUnit report
+    std::string expectFile;   // empty: no failures expected (setup/expectations.h)
     double failOnSlower = -1.0;  // percent; negative: not asked for
     // A paired run: the baseline program (empty with only --against-env: this
     // one), the baseline's environment, and the pairs of processes.

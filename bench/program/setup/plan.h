@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/program/setup/configs.h"
+#include "bench/program/setup/expectations.h"
 #include "bench/program/setup/options.h"
 #include "bench/program/setup/platform_names.h"
 
@@ -57,6 +58,7 @@ struct BenchPlan {
     // variable that chooses the driver).
     std::string sideDriver[2];
     std::vector<std::string> sideEnvironment[2];
+    BenchExpectations expectations;  // --expect: read before the run
 };
 
 // Plans the run the options ask for: the drivers exist, the frames, rounds

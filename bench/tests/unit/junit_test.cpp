@@ -51,7 +51,7 @@ TEST(BenchJunit, EachConfigurationIsACaseFailedForItsOwnReason) {
     ASSERT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites ", 0), 0u) << xml;
     EXPECT_NE(xml.find("<testsuites name=\"zarelloop-bench\" tests=\"4\" failures=\"3\""), std::string::npos) << xml;
     EXPECT_EQ(count(xml, "<testsuite "), 1u);
-    EXPECT_NE(xml.find("tests=\"4\" failures=\"3\" errors=\"0\" skipped=\"0\">"), std::string::npos);
+    EXPECT_NE(xml.find("tests=\"4\" failures=\"3\" errors=\"0\" skipped=\"0\" "), std::string::npos);
     EXPECT_EQ(count(xml, "<testcase "), 4u);
     EXPECT_EQ(count(xml, "</testcase>"), 4u);
     EXPECT_EQ(count(xml, "<system-out>"), 4u);
@@ -197,4 +197,68 @@ TEST(BenchJunit, APairedRunHasOneCasePerConfigurationWithItsFigures) {
     EXPECT_NE(xml.find("name=\"&lt;wire &amp; frame&gt;\""), std::string::npos) << xml;
     EXPECT_NE(xml.find("pairs 2 kept, 1 dropped\ndropped: pair 3: the baseline crashed"), std::string::npos) << xml;
     EXPECT_NE(xml.find("measure cpu time\nchange +0.1% (interval "), std::string::npos) << xml;
+}
+
+namespace {
+
+// The value of an attribute of the element that starts at from.
+std::string attribute(const std::string& xml, const std::string& name, size_t from) {
+    const size_t end = xml.find('>', from);
+    const size_t at = xml.find(" " + name + "=\"", from);
+    if (at == std::string::npos || at > end) return "";
+    const size_t value = at + name.size() + 3;
+    return xml.substr(value, xml.find('"', value) - value);
+}
+
+// Seconds as the report writes them, in whole milliseconds.
+long long millis(const std::string& seconds) { return std::llround(std::stod(seconds) * 1000.0); }
+
+}  // namespace
+
+// The schema CI servers read asks every case and suite for its time, and
+// every suite for its start and machine: a case's time is its measuring's,
+// a suite's the sum of its cases', the whole report's the sum of all.
+TEST(BenchJunit, CasesAndSuitesCarryTheirTimesTheRunsStartAndTheMachine) {
+    RoundsRun rounds = roundsRun({"default", "flat", "wireframe"}, 1, rising(40), {3.2}, {"llvmpipe", "softpipe"});
+    rounds.record.drivers[1].results[2].frameMs = {1000.4, 2000.3};  // softpipe's wireframe: 3.001 s
+    rounds.record.drivers[0].results[1].frameMs.clear();             // llvmpipe's flat: no frame times
+    rcBenchDecide(&rounds.plan, nullptr, &rounds.record);
+    BenchRecord paired = pairedRecord({pairedResult("default", {0.0, 0.01}), pairedResult("flat", {0.0, 0.02})});
+    paired.paired[0].measuredMs = 61234.4;
+    paired.paired[1].measuredMs = 0.6;
+    rcBenchDecide(&rounds.plan, nullptr, &paired);
+
+    const struct {
+        const char* what;
+        BenchRecord* record;
+        std::vector<long long> caseMs;  // in the order of the cases
+    } cases[] = {
+        {"rounds", &rounds.record, {128, 0, 128, 128, 128, 3001}},
+        {"paired", &paired, {61234, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.record->time = "2026-03-01T10:20:30Z";
+        c.record->host = "ci-runner-7";
+        const std::string xml = rcBenchJunitXml(c.record);
+        std::vector<long long> caseMs;
+        long long all = 0;
+        for (size_t suite = xml.find("<testsuite "); suite != std::string::npos;
+             suite = xml.find("<testsuite ", suite + 1)) {
+            EXPECT_EQ(attribute(xml, "timestamp", suite), "2026-03-01T10:20:30");
+            EXPECT_EQ(attribute(xml, "hostname", suite), "ci-runner-7");
+            const std::string body = element(xml, "testsuite", suite);
+            long long sum = 0;
+            for (size_t at = body.find("<testcase "); at != std::string::npos; at = body.find("<testcase ", at + 1)) {
+                const std::string time = attribute(body, "time", at);
+                ASSERT_FALSE(time.empty()) << body;
+                caseMs.push_back(millis(time));
+                sum += caseMs.back();
+            }
+            EXPECT_EQ(millis(attribute(xml, "time", suite)), sum) << xml;
+            all += sum;
+        }
+        EXPECT_EQ(caseMs, c.caseMs) << xml;
+        EXPECT_EQ(millis(attribute(xml, "time", xml.find("<testsuites "))), all) << xml;
+    }
 }
