@@ -173,10 +173,10 @@ std::string rcBenchComparisonText(const BenchConfigComparison* comparison) {
     char text[200];
     if (e.interval)
         std::snprintf(text, sizeof text, "%.3f ms, was %.3f ms (the round medians' geometric mean): %+.1f%% (%s CI %+.1f%% to %+.1f%%, %d rounds), %s",
-                      c.newMedianMs, c.oldMedianMs, 100.0 * e.change, rcBenchLevelText(e.level).c_str(), 100.0 * e.low,
+                      c.newMs, c.oldMs, 100.0 * e.change, rcBenchLevelText(e.level).c_str(), 100.0 * e.low,
                       100.0 * e.high, e.units, rcBenchVerdictWord(c.verdict));
     else
         std::snprintf(text, sizeof text, "%.3f ms, was %.3f ms (the round medians' geometric mean): %+.1f%%, %s (too few rounds for an interval)",
-                      c.newMedianMs, c.oldMedianMs, 100.0 * e.change, rcBenchVerdictWord(c.verdict));
+                      c.newMs, c.oldMs, 100.0 * e.change, rcBenchVerdictWord(c.verdict));
     return text;
 }
