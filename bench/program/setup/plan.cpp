@@ -35,9 +35,10 @@ int checkDrivers(const BenchOptions* options) {
         for (const std::string& name : available) names += (names.empty() ? "" : ", ") + name;
         // The list is what Mesa has installed: a hardware driver among them
         // starts only where its GPU is, which only a run can tell.
-        const std::string option = driver == options->againstDriver ? "--against-driver" : "--driver";
-        return rcBenchError(RC_BENCH_EXIT_USAGE, "unknown driver '" + driver + "' for " + option + " (installed here: " + names +
-                                   "; a hardware driver starts only on its own GPU)");
+        // The baseline's driver is named as such; --driver's is the driver.
+        const std::string forBaseline = driver == options->againstDriver ? " for --against-driver" : "";
+        return rcBenchError(RC_BENCH_EXIT_USAGE, "unknown driver '" + driver + "'" + forBaseline + " (installed here: " +
+                                                     names + "; a hardware driver starts only on its own GPU)");
     }
     return RC_BENCH_GO_AHEAD;
 }

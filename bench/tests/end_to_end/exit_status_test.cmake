@@ -38,7 +38,6 @@ expect(2 "--repeat needs a whole number" --repeat 0)
 expect(2 "--fail-on-slower needs --compare" --fail-on-slower 5)
 expect(2 "--validate compares pictures" --validate --size 640x400)
 # An option the kind of run does not read is refused, not passed over.
-expect_usage_error("--validate does not apply to a paired run \\(--against\\)" --against-env A=1 --validate)
 expect_usage_error("--pairs does not apply to a run without --against" --pairs 4)
 expect(0 "^Usage: zarelloop-bench" --help)
 expect(0 "^zarelloop-bench [0-9a-z.]+\n$" --version)

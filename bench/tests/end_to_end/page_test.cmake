@@ -48,7 +48,7 @@ if(NOT html MATCHES "The latest paired run of every machine")
   message(FATAL_ERROR "the paired run's page lacks the history's paired verdicts")
 endif()
 file(READ "${OUTPUT}/paired.xml" junit)
-if(NOT junit MATCHES "<testcase classname=\"zarelloop-bench.paired\" name=\"default\">")
+if(NOT junit MATCHES "<testcase classname=\"zarelloop-bench.paired\" name=\"default\"[ >]")
   message(FATAL_ERROR "the paired run's JUnit report lacks its case:\n${junit}")
 endif()
 execute_process(COMMAND "${CHECK}" --browser "${BROWSER}" --page "${paired}/index.html"

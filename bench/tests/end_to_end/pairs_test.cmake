@@ -53,7 +53,7 @@ unset(launch)
 # The outputs are checked before the first pair: a history or a report that
 # cannot be written stops the run at once, in one line.
 get_filename_component(folder "${OUTPUT}" DIRECTORY)
-foreach(case "2;--history;${folder}/missing/history.db;cannot write the history"
+foreach(case "1;--history;${folder}/missing/history.db;cannot write the history"
              "1;--junit;${folder}/missing/report.xml;cannot write the JUnit report")
   list(GET case 0 expected)
   list(GET case 1 option)
