@@ -48,6 +48,8 @@ ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES lintian"
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES openbox"
 # The Windows build and its tests: the cross-compiler and Wine to run it.
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES g++-mingw-w64-x86-64 wine64"
+# The JUnit report's test: an XML parser to read the report back.
+ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES libexpat1-dev"
 # The leak check (scripts/leakcheck).
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES valgrind"
 # The fuzz targets: clang and its libFuzzer runtime (libclang_rt.fuzzer).

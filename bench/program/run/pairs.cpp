@@ -180,7 +180,8 @@ bool runPair(const BenchPlan* plan, const std::string& self, const BenchConfig* 
     // The side started first is the one whose window lies beneath; it
     // changes with every pair, like the order of drawing.
     Side sides[2];
-    for (int s : {pairIndex % 2, 1 - pairIndex % 2})
+    const int first = rcBenchSideStartedFirst(pairIndex);
+    for (int s : {first, 1 - first})
         sides[s] = startSide(plan, s == 0 ? self : plan->baseline, config, width, height, s);
     const char* names[2] = {"this program", "the baseline"};
     bool ok = sides[0].process.pid > 0 && sides[1].process.pid > 0;
@@ -274,6 +275,8 @@ int rcBenchSegmentFrames(double warmupFrameMs) {
 }
 
 bool rcBenchThisSideFirst(int pair, int round) { return ((pair + round) % 2) == 0; }
+
+int rcBenchSideStartedFirst(int pair) { return pair % 2; }
 
 bool rcBenchWantsMorePairs(const BenchEstimate* estimate, int verdict, int pairs, int maxPairs) {
     if (verdict != RC_BENCH_INCONCLUSIVE || pairs + 2 > maxPairs) return false;

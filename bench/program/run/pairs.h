@@ -21,6 +21,12 @@
 // within a pair the order turns round every round (A B, B A, A B ...).
 bool rcBenchThisSideFirst(int pair, int round);
 
+// The side started first in a pair, 0 this program or 1 the baseline: its
+// window lies beneath the other's. The first pair starts this program,
+// every other pair the baseline, so neither side always has the window
+// beneath.
+int rcBenchSideStartedFirst(int pair);
+
 // The frames of a segment for frames that took this long in the warm-up:
 // ten, or as many as fit in RC_BENCH_PAIR_SEGMENT_MS, but never fewer than
 // two. A segment is the unit of alternation: a handful of slow frames is as

@@ -2,7 +2,8 @@
 # (whose start-up under valgrind compiles no LLVM shaders), with few frames
 # drawn and counted, gives a positive instructions-per-frame in the JSON
 # line and the terminal's column, and the same again compared with it is the
-# same work; a PATH without valgrind stops the run
+# same work; counted over fewer frames it is the same per frame, and
+# antialiasing counts as far more; a PATH without valgrind stops the run
 # before it measures, with one line and status 2; a counted process that
 # fails, or ends without marking the counted frames, loses the count, with its
 # reason, and the run ends with status 3.
@@ -30,6 +31,51 @@ execute_process(COMMAND "${BENCH}" --only wireframe --driver softpipe --frames 5
   RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT out MATCHES "\nwireframe +[0-9.]+ [kM] +[0-9.]+ [kM] +[-+]0[.][0-9][0-9]%  same")
   message(FATAL_ERROR "--compare with --count-work: status ${result}, expected the work to be the same\n${out}${err}")
+endif()
+
+# Which frames a count covers. The wire frame counted over two frames
+# instead of four, after the same two of warm-up, gives the same
+# instructions per frame; a count that took in the warm-up would not, nor one
+# that counted a frame more or fewer than it divides by: at these numbers
+# they are 20 % apart or more (frames 0 to 4 over two, 2 frames' work a
+# frame, against 0 to 6 over four, 1.5; or 3 over 2 against 5 over 4).
+# Counted rightly, they agree closely: from one to six counted frames after
+# two, the figure moved by 0.4 % at most (0.01 % between two and four), so
+# the gate is 2 %. Antialiasing at the same size, eight passes a frame,
+# counts as more than four times the wire frame (nineteen times, measured):
+# a count that drew another configuration would not.
+function(instructions_per_frame json name result)
+  if(NOT json MATCHES "\"name\":\"${name}\"[^\n]*\"instructions_per_frame\":([0-9]+)")
+    message(FATAL_ERROR "the JSON line of ${name} has no instruction count:\n${json}")
+  endif()
+  set(${result} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()
+set(two_frames_json "${OUTPUT}.two_frames.json")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env ZARELLOOP_BENCH_COUNT_FRAMES=2,4
+    "${BENCH}" --only wireframe,antialias --driver softpipe --frames 5 --repeat 1 --size 64x40 --count-work
+    --json "${two_frames_json}"
+  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(REGEX REPLACE "lost: load figures: driver crashed, SIGSEGV" "" others "${out}")
+if(NOT (result EQUAL 0 OR result EQUAL 3) OR others MATCHES "lost: ")
+  message(FATAL_ERROR "zarelloop-bench --count-work over two frames: status ${result}\n${out}${err}")
+endif()
+file(READ "${two_frames_json}" two)
+instructions_per_frame("${json}" wireframe over_four)
+instructions_per_frame("${two}" wireframe over_two)
+instructions_per_frame("${two}" antialias antialias)
+math(EXPR gap "${over_two} - ${over_four}")
+if(gap LESS 0)
+  math(EXPR gap "0 - (${gap})")
+endif()
+math(EXPR allowed "${over_four} / 50")
+if(gap GREATER allowed)
+  message(FATAL_ERROR "the wire frame's instructions per frame: ${over_four} counted over four frames, "
+    "${over_two} over two, more than 2 % apart")
+endif()
+math(EXPR four_wire_frames "4 * ${over_two}")
+if(NOT antialias GREATER four_wire_frames)
+  message(FATAL_ERROR "antialiasing counts ${antialias} instructions per frame, "
+    "not more than four times the wire frame's ${over_two}")
 endif()
 
 # A PATH that holds no valgrind.

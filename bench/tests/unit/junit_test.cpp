@@ -1,6 +1,8 @@
+#include <expat.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,66 @@ struct Fixture : RoundsRun {
         for (double& ms : saved.configs[2].roundMedianMs) ms /= 2;
     }
 };
+
+// A report as an XML parser reads it: each element with its attributes and
+// its own text, entities resolved.
+struct XmlElement {
+    std::string name;
+    std::map<std::string, std::string> attributes;
+    std::string text;
+    std::vector<XmlElement> children;
+
+    // The children named tag whose attribute has this value.
+    std::vector<const XmlElement*> all(const char* tag, const char* attribute = nullptr,
+                                       const std::string& value = "") const {
+        std::vector<const XmlElement*> found;
+        for (const XmlElement& child : children)
+            if (child.name == tag && (attribute == nullptr || (child.attributes.count(attribute) != 0 &&
+                                                               child.attributes.at(attribute) == value)))
+                found.push_back(&child);
+        return found;
+    }
+};
+
+// The report parsed by expat; false with expat's complaint and its line
+// where the text is not well-formed XML.
+bool parseXml(const std::string& xml, XmlElement* root, std::string* error) {
+    struct Reading {
+        XmlElement* root;
+        std::vector<XmlElement*> open;
+    } reading{root, {}};
+    XML_Parser parser = XML_ParserCreate("UTF-8");
+    XML_SetUserData(parser, &reading);
+    XML_SetElementHandler(
+        parser,
+        [](void* data, const XML_Char* name, const XML_Char** attributes) {
+            Reading* r = static_cast<Reading*>(data);
+            XmlElement* element = r->root;
+            if (!r->open.empty()) {
+                r->open.back()->children.emplace_back();
+                element = &r->open.back()->children.back();
+            }
+            element->name = name;
+            for (const XML_Char** a = attributes; *a != nullptr; a += 2) element->attributes[a[0]] = a[1];
+            r->open.push_back(element);
+        },
+        [](void* data, const XML_Char*) { static_cast<Reading*>(data)->open.pop_back(); });
+    XML_SetCharacterDataHandler(parser, [](void* data, const XML_Char* text, int length) {
+        Reading* r = static_cast<Reading*>(data);
+        if (!r->open.empty()) r->open.back()->text.append(text, static_cast<size_t>(length));
+    });
+    const bool parsed = XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), 1) == XML_STATUS_OK;
+    if (!parsed)
+        *error = std::string(XML_ErrorString(XML_GetErrorCode(parser))) + " at line " +
+                 std::to_string(XML_GetCurrentLineNumber(parser));
+    XML_ParserFree(parser);
+    return parsed;
+}
+
+// Text that holds every character XML escapes, an entity among them, each
+// kind marked by what it stands for.
+std::string hostile(const std::string& what) { return what + " <a href=\"x\" title='y'> & &amp; </a>"; }
+
 }  // namespace
 
 TEST(BenchJunit, EachConfigurationIsACaseFailedForItsOwnReason) {
@@ -260,5 +322,75 @@ TEST(BenchJunit, CasesAndSuitesCarryTheirTimesTheRunsStartAndTheMachine) {
         }
         EXPECT_EQ(caseMs, c.caseMs) << xml;
         EXPECT_EQ(millis(attribute(xml, "time", xml.find("<testsuites "))), all) << xml;
+    }
+}
+
+// Text from the run, whichever characters it holds, reads back as given
+// from the report a real XML parser reads, in attributes and in text: a
+// driver's name, a configuration's lost figure, a driver's reason for not
+// starting, a renderer; in a paired run a configuration's name, a dropped
+// pair and a lost count.
+TEST(BenchJunit, TextFromTheRunReadsBackAsGiven) {
+    const std::string soft = hostile("soft"), gone = hostile("gone");
+    RoundsRun run = roundsRun({"default", "flat"}, 1, rising(40), {3.2}, {soft, gone});
+    BenchDriverRun& drawn = run.record.drivers[0];
+    drawn.renderer = hostile("renderer");
+    for (BenchResult& r : drawn.results) r.renderer = hostile("renderer");
+    drawn.results[1].lost.push_back({"load figures", hostile("crashed")});
+    BenchDriverRun& skipped = run.record.drivers[1];
+    skipped.started = false;
+    skipped.skipped = true;
+    skipped.skipReason = hostile("did not start");
+    rcBenchDecide(&run.plan, nullptr, &run.record);
+
+    BenchPlan plan;
+    plan.options.countWork = true;
+    BenchRecord paired = pairedRecord(
+        {withWorkLost(pairedResult(hostile("wire").c_str(), {0.01, -0.01, 0.0, 0.005}), hostile("the baseline").c_str())});
+    paired.paired[0].renderer = hostile("renderer");
+    paired.paired[0].dropped = {hostile("pair 3")};
+    rcBenchDecide(&plan, nullptr, &paired);
+
+    for (const BenchRecord* record : {&run.record, &paired}) {
+        const std::string xml = rcBenchJunitXml(record);
+        XmlElement root;
+        std::string error;
+        ASSERT_TRUE(parseXml(xml, &root, &error)) << error << "\n" << xml;
+        ASSERT_EQ(root.name, "testsuites");
+        // Each case: its suite and name as attributes; the failure's reason
+        // as its message attribute and its text; the figures as text.
+        const struct {
+            const BenchRecord* record;
+            std::string suite, name, failure, says;
+        } cases[] = {
+            {&run.record, "zarelloop-bench." + soft, "default", "", "renderer " + hostile("renderer") + "\n"},
+            {&run.record, "zarelloop-bench." + soft, "flat", "lost: load figures: " + hostile("crashed"),
+             "renderer " + hostile("renderer") + "\n"},
+            {&run.record, "zarelloop-bench." + gone, "default", "driver " + gone + " " + hostile("did not start"), ""},
+            {&run.record, "zarelloop-bench." + gone, "flat", "driver " + gone + " " + hostile("did not start"), ""},
+            {&paired, "zarelloop-bench.paired", hostile("wire"),
+             "lost: instruction count: " + hostile("the baseline"),
+             "dropped: " + hostile("pair 3") + "\nrenderer " + hostile("renderer") + "\n"},
+        };
+        for (const auto& c : cases) {
+            if (c.record != record) continue;
+            SCOPED_TRACE(c.suite + " " + c.name);
+            const std::vector<const XmlElement*> suites = root.all("testsuite", "name", c.suite);
+            ASSERT_EQ(suites.size(), 1u) << xml;
+            const std::vector<const XmlElement*> testcases = suites[0]->all("testcase", "name", c.name);
+            ASSERT_EQ(testcases.size(), 1u) << xml;
+            EXPECT_EQ(testcases[0]->attributes.at("classname"), c.suite);
+            const std::vector<const XmlElement*> failures = testcases[0]->all("failure");
+            if (c.failure.empty()) {
+                EXPECT_TRUE(failures.empty()) << xml;
+            } else {
+                ASSERT_EQ(failures.size(), 1u) << xml;
+                EXPECT_EQ(failures[0]->attributes.at("message"), c.failure);
+                EXPECT_EQ(failures[0]->text, c.failure);
+            }
+            const std::vector<const XmlElement*> output = testcases[0]->all("system-out");
+            ASSERT_EQ(output.size(), 1u) << xml;
+            EXPECT_NE(output[0]->text.find(c.says), std::string::npos) << output[0]->text;
+        }
     }
 }

@@ -2,15 +2,19 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "base/png_file.h"
 #include "base/rgb_image.h"
+#include "bench/program/figures/decisions.h"
 #include "bench/program/outputs/page.h"
 #include "bench/program/outputs/page_content.h"
+#include "bench/program/outputs/report.h"
 #include "bench/program/setup/invocation.h"
 #include "bench/program/setup/plan.h"
+#include "bench/tests/support/records.h"
 #include "bench/tests/support/text.h"
 
 namespace {
@@ -309,4 +313,112 @@ TEST(BenchPublish, APageRunFindsItsPictureAndWritesTheValidationOnes) {
     result.name = "wireframe";
     EXPECT_TRUE(rcBenchPageRun(dir, &result, &cpu, &none, references).picture.empty());
     fs::remove_all(dir);
+}
+
+namespace {
+
+// Text that holds every character HTML escapes, an entity among them, each
+// kind marked by what it stands for (and no slash: a driver's name is part
+// of a file's); and the same as the page must show it.
+std::string hostile(const std::string& what) { return what + " <a href=\"x\" title='y'> & &amp; <b>"; }
+std::string shown(const std::string& what) {
+    return what + " &lt;a href=&quot;x&quot; title=&#39;y&#39;&gt; &amp; &amp;amp; &lt;b&gt;";
+}
+
+// The page before its scripts: the figures' JSON holds the same text, as JSON.
+std::string markup(const std::string& html) { return html.substr(0, html.find("<script")); }
+
+}  // namespace
+
+// Text from the run, whichever characters it holds, is shown as text on the
+// page made from the record, never taken for markup: in the header, the
+// notes, the tables and the paragraphs, and inside attributes (a picture's
+// file and caption name its driver).
+TEST(BenchPage, EveryCharacterHtmlEscapesIsEscapedWhereverTheRunsTextGoes) {
+    namespace fs = std::filesystem;
+    const std::string soft = hostile("soft");
+    RoundsRun run = roundsRun({"default", "flat"}, 1, {3.0, 3.1, 3.2, 3.3}, {3.15}, {soft, "llvmpipe"});
+    run.plan.options.reportDir = ::testing::TempDir() + "bench_page_escaping";
+    fs::remove_all(run.plan.options.reportDir);
+    std::string error;
+    ASSERT_TRUE(rcBenchPrepareReportDir(run.plan.options.reportDir, &error)) << error;
+    for (BenchDriverRun& driver : run.record.drivers) {
+        driver.renderer = hostile("renderer");
+        for (BenchResult& r : driver.results) {
+            r.renderer = driver.renderer;
+            std::ofstream(run.plan.options.reportDir + "/" + rcBenchReportPicture(r.name, r.driver, ""));
+        }
+    }
+    run.record.drivers[0].results[1].lost.push_back({"load figures", hostile("crashed")});
+    run.record.commandLine = hostile("zarelloop-bench");
+    rcBenchDecide(&run.plan, nullptr, &run.record);
+    const BenchReport report = rcBenchMakeReport(&run.plan, &run.record);
+    ResultsPage page = rcBenchRunPage(&run.plan, &run.record, &report, hostile("rig"));
+    page.withHistory = true;
+    HistoryPoint point;
+    point.runId = 1;
+    point.driver = "llvmpipe";
+    point.configuration = "default";
+    point.machine = hostile("rig");
+    point.commandLine = hostile("zarelloop-bench");
+    page.history = {point};
+    const std::string rounds = markup(rcBenchResultsPageHtml(&page));
+
+    // A run in which no driver could start says why.
+    RoundsRun none = roundsRun({"default"}, 1, {3.0}, {3.0}, {"gone"});
+    none.record.drivers[0].started = false;
+    none.record.drivers[0].skipped = true;
+    none.record.drivers[0].skipReason = hostile("did not start");
+    rcBenchDecide(&none.plan, nullptr, &none.record);
+    const BenchReport noneReport = rcBenchMakeReport(&none.plan, &none.record);
+    const ResultsPage nonePage = rcBenchRunPage(&none.plan, &none.record, &noneReport, "");
+    const std::string skipped = markup(rcBenchResultsPageHtml(&nonePage));
+
+    BenchPlan plan;
+    plan.baseline = hostile("/opt/old/zarelloop-bench");
+    BenchRecord paired = pairedRecord({pairedResult("default", {0.01, -0.01, 0.0, 0.005})});
+    paired.paired[0].renderer = hostile("renderer");
+    paired.commandLine = hostile("zarelloop-bench");
+    rcBenchDecide(&plan, nullptr, &paired);
+    const BenchReport pairedReport = rcBenchMakeReport(&plan, &paired);
+    ResultsPage pairedPage = rcBenchRunPage(&plan, &paired, &pairedReport, "");
+    pairedPage.withHistory = true;
+    HistoryPairedPoint pairedPoint;
+    pairedPoint.runId = 1;
+    pairedPoint.machine = hostile("rig");
+    pairedPoint.row.configuration = "default";
+    pairedPoint.row.baseline = hostile("/opt/old/zarelloop-bench");
+    pairedPoint.row.verdict = "same";
+    pairedPage.pairedHistory = {pairedPoint};
+    const std::string pairs = markup(rcBenchResultsPageHtml(&pairedPage));
+
+    const struct {
+        const std::string* html;
+        std::string where, what;  // what: as the page shows it, escaped
+    } cases[] = {
+        {&rounds, "the renderer", "<tr><th>renderer</th><td>" + shown("renderer") + "</td></tr>"},
+        {&rounds, "the driver", "<tr><th>driver</th><td>" + shown("soft") + "; llvmpipe</td></tr>"},
+        {&rounds, "the command line", "<tr><th>command line</th><td>" + shown("zarelloop-bench") + "</td></tr>"},
+        {&rounds, "the machine", "<tr><th>history machine</th><td>" + shown("rig") + "</td></tr>"},
+        {&rounds, "a lost figure's note", "<div class=\"note fail\">" + shown("soft") + ": lost: load figures: " +
+                                              shown("crashed") + "</div>"},
+        {&rounds, "a lost figure in its table", shown("crashed") + "</td>"},
+        {&skipped, "a driver that did not start", "gone " + shown("did not start")},
+        {&rounds, "a picture's file", "src=\"pictures/flat-" + shown("soft") + ".png\""},
+        {&rounds, "a picture's caption", "alt=\"" + shown("soft") + ": last frame\""},
+        {&rounds, "the machine in the history", "<th>" + shown("rig") + " ms</th>"},
+        {&rounds, "the command line in the history", "<td class=\"text\">" + shown("zarelloop-bench") + "</td>"},
+        {&pairs, "the renderer of the pairs", "<tr><th>renderer</th><td>" + shown("renderer") + "</td></tr>"},
+        {&pairs, "the baseline", "<tr><th>paired against</th><td>" + shown("/opt/old/zarelloop-bench") + "</td></tr>"},
+        {&pairs, "the machine of the paired history", "<td class=\"text\">" + shown("rig") + "</td>"},
+        {&pairs, "the baseline in the history", "<td class=\"text\">" + shown("/opt/old/zarelloop-bench") + "</td>"},
+        {&pairs, "the command line of the pairs", "<tr><th>command line</th><td>" + shown("zarelloop-bench") + "</td></tr>"},
+    };
+    for (const auto& c : cases) EXPECT_NE(c.html->find(c.what), std::string::npos) << c.where << ": " << c.what;
+    // Nothing of it left as markup.
+    for (const std::string* html : {&rounds, &skipped, &pairs}) {
+        for (const char* raw : {"<a ", "<b>", "\"x\"", "'y'", "& &amp;"}) {
+            EXPECT_EQ(html->find(raw), std::string::npos) << raw;
+        }
+    }
 }

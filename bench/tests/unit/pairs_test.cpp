@@ -21,6 +21,23 @@ TEST(BenchPairs, TheOrderIsBalanced) {
     EXPECT_TRUE(rcBenchThisSideFirst(0, 0));
 }
 
+// The side started first, whose window lies beneath, changes pair by pair
+// from this program, so that over any even number of pairs each side is
+// beneath in half of them.
+TEST(BenchPairs, TheSideStartedFirstChangesPairByPair) {
+    EXPECT_EQ(rcBenchSideStartedFirst(0), 0);
+    int thisFirst = 0;
+    for (int pair = 0; pair < 2 * RC_BENCH_PAIRS_WITHOUT_A_CHANGE; ++pair) {
+        const int side = rcBenchSideStartedFirst(pair);
+        ASSERT_TRUE(side == 0 || side == 1) << pair;
+        EXPECT_EQ(rcBenchSideStartedFirst(pair + 1), 1 - side) << pair;
+        thisFirst += side == 0 ? 1 : 0;
+        if (pair % 2 == 1) {
+            EXPECT_EQ(thisFirst, (pair + 1) / 2) << pair + 1 << " pairs";
+        }
+    }
+}
+
 // An inconclusive configuration gets pairs to twenty; past twenty only one
 // whose change is at least half the threshold, up to --max-pairs; a
 // decided one none.
