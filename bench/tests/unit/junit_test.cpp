@@ -370,7 +370,7 @@ TEST(BenchJunit, TextFromTheRunReadsBackAsGiven) {
             {&run.record, "zarelloop-bench." + gone, "flat", "driver " + gone + " " + hostile("did not start"), ""},
             {&paired, "zarelloop-bench.paired", hostile("wire"),
              "lost: instruction count: " + hostile("the baseline"),
-             "dropped: " + hostile("pair 3") + "\nrenderer " + hostile("renderer") + "\n"},
+             "dropped: " + hostile("pair 3") + "\nthis program: " + hostile("renderer")},
         };
         for (const auto& c : cases) {
             if (c.record != record) continue;

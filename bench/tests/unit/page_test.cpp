@@ -408,7 +408,7 @@ TEST(BenchPage, EveryCharacterHtmlEscapesIsEscapedWhereverTheRunsTextGoes) {
         {&rounds, "a picture's caption", "alt=\"" + shown("soft") + ": last frame\""},
         {&rounds, "the machine in the history", "<th>" + shown("rig") + " ms</th>"},
         {&rounds, "the command line in the history", "<td class=\"text\">" + shown("zarelloop-bench") + "</td>"},
-        {&pairs, "the renderer of the pairs", "<tr><th>renderer</th><td>" + shown("renderer") + "</td></tr>"},
+        {&pairs, "the renderer of the pairs", "<tr><th>this program</th><td>" + shown("renderer")},
         {&pairs, "the baseline", "<tr><th>paired against</th><td>" + shown("/opt/old/zarelloop-bench") + "</td></tr>"},
         {&pairs, "the machine of the paired history", "<td class=\"text\">" + shown("rig") + "</td>"},
         {&pairs, "the baseline in the history", "<td class=\"text\">" + shown("/opt/old/zarelloop-bench") + "</td>"},
