@@ -28,3 +28,15 @@ std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+std::string reportText(const BenchReport& report) {
+    std::string text;
+    for (const std::string& line : report.answer) text += line + "\n";
+    for (const BenchSection& section : report.sections) {
+        for (const std::string& paragraph : section.before) text += paragraph + "\n";
+        for (const std::vector<std::string>& row : section.table.rows)
+            for (const std::string& cell : row) text += cell + "\n";
+        for (const std::string& paragraph : section.after) text += paragraph + "\n";
+    }
+    return text;
+}

@@ -1,10 +1,13 @@
 // Reading the text the benchmark's outputs make, as the tests look at it:
-// how often a part occurs, one XML element, the lines, a file's bytes.
+// how often a part occurs, one XML element, the lines, a file's bytes, a
+// report's text.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
+
+#include "bench/program/outputs/report.h"
 
 // How many times part occurs in text, overlapping ones too.
 size_t count(const std::string& text, const std::string& part);
@@ -18,3 +21,6 @@ std::vector<std::string> lines(const std::string& text);
 
 // The bytes of a file; empty when it cannot be read.
 std::string readFile(const std::string& path);
+
+// Every answer line, paragraph and table cell of a report, one a line.
+std::string reportText(const BenchReport& report);

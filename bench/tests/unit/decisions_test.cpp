@@ -16,19 +16,6 @@
 
 namespace {
 
-// Every paragraph, answer line and table cell of a report, one a line.
-std::string reportText(const BenchReport& report) {
-    std::string text;
-    for (const std::string& line : report.answer) text += line + "\n";
-    for (const BenchSection& section : report.sections) {
-        for (const std::string& paragraph : section.before) text += paragraph + "\n";
-        for (const std::vector<std::string>& row : section.table.rows)
-            for (const std::string& cell : row) text += cell + "\n";
-        for (const std::string& paragraph : section.after) text += paragraph + "\n";
-    }
-    return text;
-}
-
 // The <testcase> of the configuration in the suite (from its opening tag
 // to its closing one); empty when there is none.
 std::string junitCase(const std::string& xml, const std::string& suite, const std::string& name) {

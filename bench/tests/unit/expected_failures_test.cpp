@@ -20,17 +20,6 @@
 
 namespace {
 
-std::string answerText(const BenchReport& report) {
-    std::string text;
-    for (const std::string& line : report.answer) text += line + "\n";
-    for (const BenchSection& section : report.sections) {
-        for (const std::string& paragraph : section.before) text += paragraph + "\n";
-        for (const std::vector<std::string>& row : section.table.rows)
-            for (const std::string& cell : row) text += cell + "\n";
-    }
-    return text;
-}
-
 std::string junitCase(const std::string& xml, const std::string& suite, const std::string& name) {
     const size_t from = xml.find("<testsuite name=\"" + suite + "\"");
     if (from == std::string::npos) return "";
@@ -153,7 +142,7 @@ TEST(BenchExpectedFailures, AForeseenFailureIsShownButCountsNotAndAnUnseenOneIsR
                   std::string::npos)
             << xml;
 
-        const std::string report = answerText(rcBenchMakeReport(&run.plan, &run.record));
+        const std::string report = reportText(rcBenchMakeReport(&run.plan, &run.record));
         if (*c.report != '\0') {
             EXPECT_NE(report.find(c.report), std::string::npos) << report;
         } else {
@@ -213,7 +202,7 @@ TEST(BenchExpectedFailures, APairedRunForeseesByTheRenderersDriver) {
         EXPECT_EQ(record.tally.failed, c.expected ? 0 : 1);
         const std::string xml = rcBenchJunitXml(&record);
         EXPECT_EQ(xml.find("<skipped") != std::string::npos, c.expected) << xml;
-        const std::string report = answerText(rcBenchMakeReport(&plan, &record));
+        const std::string report = reportText(rcBenchMakeReport(&plan, &record));
         EXPECT_EQ(report.find("expected picture (line 1 of known.txt") != std::string::npos, c.expected) << report;
     }
 }
