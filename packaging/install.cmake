@@ -3,9 +3,9 @@
 #   share/zarelloop/          the six pictures; reference/ the benchmark's references
 #   share/applications/, share/icons/hicolor/128x128/apps/   desktop entry and icon
 #   share/man/man1/           the manual pages, compressed
-#   share/doc/zarelloop/      the README, the changelog (compressed) and the
-#                             copyright file (Debian's format: the project's
-#                             terms and uPlot's MIT licence)
+#   share/doc/zarelloop/      the README, the benchmark's manual, the changelog
+#                             (compressed) and the copyright file (Debian's
+#                             format: the MIT licence of the project and of uPlot)
 # The programs look for their data in ../share/zarelloop from their own folder.
 set(ZARELLOOP_DATA_DESTINATION ${CMAKE_INSTALL_DATADIR}/zarelloop)
 # Installing and packaging take what the build made and build nothing
@@ -63,7 +63,8 @@ if(TARGET icon)
 endif()
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/zarelloop.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${ZARELLOOP_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_CURRENT_LIST_DIR}/copyright ${ZARELLOOP_CHANGELOG}
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/benchmark.md ${CMAKE_CURRENT_LIST_DIR}/copyright
+  ${ZARELLOOP_CHANGELOG}
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zarelloop)
 include(${CMAKE_CURRENT_LIST_DIR}/cpack.cmake)
 

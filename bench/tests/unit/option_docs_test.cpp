@@ -1,5 +1,5 @@
-// The README's benchmark table, the manual page and --help name the same
-// options, and the README and the manual page give the exit statuses the
+// The benchmark manual's option table, the manual page and --help name the same
+// options, and the benchmark manual and the manual page give the exit statuses the
 // program ends with, each with its meaning.
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ std::set<std::string> optionsIn(const std::string& text) {
     return names;
 }
 
-// The README's benchmark table: the options its first column names.
+// The benchmark manual's option table: the options its first column names.
 std::set<std::string> readmeOptions(const std::string& readme) {
     std::set<std::string> names;
     bool inTable = false;
@@ -91,11 +91,11 @@ std::set<std::string> usageOptions(const std::string& usage) {
 
 }  // namespace
 
-TEST(BenchOptionDocs, TheReadmeTheManualPageAndHelpNameTheSameOptions) {
+TEST(BenchOptionDocs, TheManualsAndHelpNameTheSameOptions) {
     std::set<std::string> shown;
     for (const BenchOptionEntry& entry : rcBenchOptionTable())
         if (!entry.help.empty()) shown.insert(entry.name);
-    const std::string readme = readSource("README.md");
+    const std::string readme = readSource("docs/benchmark.md");
     const std::string man = readSource("docs/man/zarelloop-bench.1");
     ASSERT_FALSE(readme.empty());
     ASSERT_FALSE(man.empty());
@@ -104,10 +104,10 @@ TEST(BenchOptionDocs, TheReadmeTheManualPageAndHelpNameTheSameOptions) {
     EXPECT_EQ(manOptions(man), shown);
 }
 
-// The README's table of exit statuses: "| N | meaning ... |", each row's text
+// The benchmark manual's table of exit statuses: "| N | meaning ... |", each row's text
 // beginning with the program's one line for it; the manual page's EXIT
 // STATUS section: ".TP", the number, then text beginning with that line.
-TEST(BenchOptionDocs, TheReadmeAndTheManualPageGiveTheProgramsExitStatuses) {
+TEST(BenchOptionDocs, TheManualsGiveTheProgramsExitStatuses) {
     std::vector<std::pair<std::string, std::string>> expected;
     for (const BenchExitMeaning& exit : rcBenchExitMeanings)
         expected.emplace_back(std::to_string(exit.status), exit.meaning);
@@ -115,7 +115,7 @@ TEST(BenchOptionDocs, TheReadmeAndTheManualPageGiveTheProgramsExitStatuses) {
     std::vector<std::pair<std::string, std::string>> readme;
     static const std::regex row(R"(^\| (\d+) \| (.*) \|$)");
     bool inTable = false;
-    for (const std::string& line : lines(readSource("README.md"))) {
+    for (const std::string& line : lines(readSource("docs/benchmark.md"))) {
         std::smatch match;
         if (line.rfind("| Exit status | Meaning |", 0) == 0) inTable = true;
         else if (inTable && line.rfind("|", 0) != 0) break;
