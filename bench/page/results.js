@@ -132,11 +132,19 @@
                        (run.frames === usual ? "" : " (not as the latest run)") + ": " + run.command;
             }
         };
+        // A score's axis starts at zero, so that noise between runs looks as
+        // small as it is; the medians, of configurations some ten times
+        // apart, share a log axis, on which the same change is the same
+        // step whatever the configuration's time.
+        var scores = which === "scores";
+        var y = scores
+            ? { range: function (u, min, max) { return [0, max > 0 ? max * 1.05 : 1]; } }
+            : { distr: 3, log: 10 };
         new uPlot({
-            title: which === "scores" ? "score over the recorded runs" : "median frame time over the recorded runs",
+            title: scores ? "score over the recorded runs" : "median frame time over the recorded runs (log scale)",
             width: width, height: 260,
-            scales: { x: { time: true } },
-            axes: [{ label: "date of the run (UTC)" }, { label: which === "scores" ? "score" : "median ms" }],
+            scales: { x: { time: true }, y: y },
+            axes: [{ label: "date of the run (UTC)" }, { label: scores ? "score" : "median ms (log scale)" }],
             series: [xSeries].concat(list),
             tzDate: function (ts) { return uPlot.tzDate(new Date(ts * 1000), "Etc/UTC"); }
         }, columns, element);
