@@ -74,12 +74,3 @@ void rcBenchFinishResults(const BenchPlan* plan, bool displayLost, BenchDriverRu
                        "X display lost");
     }
 }
-
-bool rcBenchAnyLost(const BenchPlan* plan, const BenchRecord* record) {
-    for (const BenchDriverRun& driver : record->drivers) {
-        if (driver.skipped) return true;
-        for (const BenchResult& result : driver.results)
-            if (!result.lost.empty() || result.rounds < plan->rounds) return true;
-    }
-    return record->displayLost;
-}

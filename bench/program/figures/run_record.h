@@ -110,6 +110,3 @@ std::string rcBenchLostWhat(const BenchPlan* plan, int32_t phase, int round);
 // Pools the rounds into each of the driver's results.
 void rcBenchFinishResults(const BenchPlan* plan, bool displayLost, BenchDriverRun* driver);
 
-// True when a figure of the run is missing: a skipped driver, a lost figure,
-// a round without timings, or a lost display.
-bool rcBenchAnyLost(const BenchPlan* plan, const BenchRecord* record);

@@ -53,7 +53,7 @@ bool failing(const Case& c) {
         if (f.expectedLine == 0) return true;
     return false;
 }
-bool skipped(const Case& c) { return !failing(c) && !c.expected.empty(); }
+bool skipped(const Case& c) { return rcBenchAllExpected(c.failures); }
 
 // The counted work against another count, as the report's work table has it.
 std::string workLine(double oldCount, double newCount, const char* against) {

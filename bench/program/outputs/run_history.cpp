@@ -1,7 +1,5 @@
 #include "bench/program/outputs/run_history.h"
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -68,11 +66,9 @@ HistoryPairedRow pairedRow(const BenchPairedResult* result, const std::string& b
 
 }  // namespace
 
-std::string rcBenchHistoryMachine(const BenchOptions* options) {
+std::string rcBenchHistoryMachine(const BenchOptions* options, const BenchRecord* record) {
     if (!options->machine.empty()) return options->machine;
-    char host[256] = {};
-    if (gethostname(host, sizeof host - 1) != 0 || host[0] == '\0') return "unknown";
-    return host;
+    return record->host.empty() ? "unknown" : record->host;
 }
 
 HistoryRun rcBenchHistoryRun(const BenchRecord* record, const std::string& machine) {

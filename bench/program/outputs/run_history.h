@@ -11,8 +11,9 @@
 #include "bench/program/outputs/history.h"
 #include "bench/program/setup/options.h"
 
-// The machine the history records the run for: --machine, or the host name.
-std::string rcBenchHistoryMachine(const BenchOptions* options);
+// The machine the history records the run for: --machine, or the host the
+// run was measured on.
+std::string rcBenchHistoryMachine(const BenchOptions* options, const BenchRecord* record);
 
 // The history's rows of the run.
 HistoryRun rcBenchHistoryRun(const BenchRecord* record, const std::string& machine);

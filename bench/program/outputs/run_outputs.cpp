@@ -99,7 +99,7 @@ Written writeJunit(Writing* w) {
 // server goes away, the page still shows the run, without the history.
 Written writeHistory(Writing* w) {
     const BenchOptions& options = w->plan->options;
-    const HistoryRun run = rcBenchHistoryRun(w->record, rcBenchHistoryMachine(&options));
+    const HistoryRun run = rcBenchHistoryRun(w->record, rcBenchHistoryMachine(&options, w->record));
     switch (rcBenchAddToHistory(options.historyFile, &run, !options.reportDir.empty(), &w->history)) {
         case RC_BENCH_HISTORY_REFUSED: return {RC_BENCH_EXIT_USAGE, true};
         case RC_BENCH_HISTORY_UNWRITTEN: return {RC_BENCH_EXIT_FAILED, true};
@@ -110,7 +110,7 @@ Written writeHistory(Writing* w) {
 
 Written writePage(Writing* w) {
     const BenchOptions& options = w->plan->options;
-    const std::string machine = options.historyFile.empty() ? "" : rcBenchHistoryMachine(&options);
+    const std::string machine = options.historyFile.empty() ? "" : rcBenchHistoryMachine(&options, w->record);
     ResultsPage page = rcBenchRunPage(w->plan, w->record, w->report, machine);
     page.withHistory = w->historyShown;
     page.history = w->history.points;

@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "bench/program/figures/progress.h"
 #include "bench/program/figures/run_record.h"
 #include "bench/program/outputs/report.h"
-#include "bench/program/run/observer.h"
 #include "bench/program/setup/plan.h"
 
 // The opening line: frames, rounds and the ride clock's step.

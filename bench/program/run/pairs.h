@@ -12,7 +12,7 @@
 
 #include "bench/program/figures/paired.h"
 #include "bench/program/figures/verdict.h"
-#include "bench/program/run/observer.h"
+#include "bench/program/figures/progress.h"
 #include "bench/program/setup/measuring.h"
 #include "bench/program/setup/plan.h"
 

@@ -6,14 +6,14 @@
 // rest (run/recovery.h). A lost display ends the run.
 //
 // The runner prints nothing: it returns the record of what happened, and
-// tells an observer (run/observer.h) of the moments a terminal shows as they
+// tells an observer (figures/progress.h) of the moments a terminal shows as they
 // come.
 #pragma once
 
 #include <string>
 
 #include "bench/program/figures/run_record.h"
-#include "bench/program/run/observer.h"
+#include "bench/program/figures/progress.h"
 #include "bench/program/setup/plan.h"
 
 // Checks what the children need before the run: an X display where they

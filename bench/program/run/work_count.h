@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "bench/program/figures/run_record.h"
-#include "bench/program/run/observer.h"
+#include "bench/program/figures/progress.h"
 #include "bench/program/setup/options.h"
 #include "bench/program/setup/measuring.h"
 #include "bench/program/setup/plan.h"

@@ -40,3 +40,10 @@ std::string reportText(const BenchReport& report) {
     }
     return text;
 }
+
+std::string junitCase(const std::string& xml, const std::string& suite, const std::string& name) {
+    const size_t from = xml.find("<testsuite name=\"" + suite + "\"");
+    if (from == std::string::npos) return "";
+    const size_t at = xml.find("<testcase classname=\"" + suite + "\" name=\"" + name + "\"", from);
+    return at == std::string::npos ? "" : element(xml, "testcase", at);
+}

@@ -22,5 +22,9 @@ std::vector<std::string> lines(const std::string& text);
 // The bytes of a file; empty when it cannot be read.
 std::string readFile(const std::string& path);
 
+// The <testcase> of the configuration in a JUnit report's suite (from its
+// opening tag to its closing one); empty when there is none.
+std::string junitCase(const std::string& xml, const std::string& suite, const std::string& name);
+
 // Every answer line, paragraph and table cell of a report, one a line.
 std::string reportText(const BenchReport& report);

@@ -16,15 +16,6 @@
 
 namespace {
 
-// The <testcase> of the configuration in the suite (from its opening tag
-// to its closing one); empty when there is none.
-std::string junitCase(const std::string& xml, const std::string& suite, const std::string& name) {
-    const size_t from = xml.find("<testsuite name=\"" + suite + "\"");
-    if (from == std::string::npos) return "";
-    const size_t at = xml.find("<testcase classname=\"" + suite + "\" name=\"" + name + "\"", from);
-    return at == std::string::npos ? "" : element(xml, "testcase", at);
-}
-
 std::vector<int> kinds(const std::vector<BenchFailure>& failures) {
     std::vector<int> out;
     for (const BenchFailure& failure : failures) out.push_back(failure.kind);

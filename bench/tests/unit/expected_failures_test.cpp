@@ -20,13 +20,6 @@
 
 namespace {
 
-std::string junitCase(const std::string& xml, const std::string& suite, const std::string& name) {
-    const size_t from = xml.find("<testsuite name=\"" + suite + "\"");
-    if (from == std::string::npos) return "";
-    const size_t at = xml.find("<testcase classname=\"" + suite + "\" name=\"" + name + "\"", from);
-    return at == std::string::npos ? "" : element(xml, "testcase", at);
-}
-
 // default and wireframe on llvmpipe and softpipe, timed in four rounds, their
 // pictures validated and passing; softpipe's default is the case's subject.
 struct Measured : RoundsRun {
