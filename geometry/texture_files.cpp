@@ -58,7 +58,7 @@ unsigned char* allocateTexels(std::size_t count) {
 // by the path looked at last. *opened receives the path that opened.
 std::FILE* openTextureFile(const char* path, std::string* opened) {
     std::FILE* file = rcOpenDataFile(path, rcDataDirectory(), opened);
-    if (file == nullptr) rcMessage("RC:(rcLoadTexture) No Texture File: %s\n", opened->c_str());
+    if (file == nullptr) rcMessage("RC:(rcLoadTexture) No Texture File: %s\n", rcPrintableText(*opened).c_str());
     return file;
 }
 
@@ -116,7 +116,7 @@ int rcLoadTexture(const char* path, GLenum format, GLenum type, int width, int h
 
     specifyImage(bytesPerPixel, width, height, format, type, texels);
     std::free(texels);
-    if (rcDebugMessages()) rcMessage("RC:Loaded Texture %s\n", opened.c_str());
+    if (rcDebugMessages()) rcMessage("RC:Loaded Texture %s\n", rcPrintableText(opened).c_str());
     return 1;
 }
 
@@ -143,7 +143,7 @@ int rcLoadTextureKeyed(const char* path, GLenum format, int width, int height, u
 
     std::free(output);
     std::free(source);
-    if (rcDebugMessages()) rcMessage("RC:Loaded Texture %s\n", opened.c_str());
+    if (rcDebugMessages()) rcMessage("RC:Loaded Texture %s\n", rcPrintableText(opened).c_str());
     return 1;
 }
 

@@ -122,16 +122,22 @@ TEST_F(TextureLoaderTest, PlainRgbaKeepsItsAlpha) {
 
 TEST_F(TextureLoaderTest, LoadedMessageOnlyWithDebugMessages) {
     const std::string path = writeFile("quiet.raw", std::vector<unsigned char>(12, 9));
+    // A control character in the path is shown escaped.
+    const std::string escaped = writeFile("quiet\x1b.raw", std::vector<unsigned char>(12, 9));
+    const std::string escapedShown = escaped.substr(0, escaped.size() - 5) + "\\x1b.raw";
     for (int debug : {0, 1}) {
-        SCOPED_TRACE(debug);
-        rcSetDebugMessages(debug);
-        const std::string expected = debug ? "RC:Loaded Texture " + path + "\n" : "";
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(rcLoadTexture(path.c_str(), GL_RGB, GL_UNSIGNED_BYTE, 2, 2), 1);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(rcLoadTextureKeyed(path.c_str(), GL_RGB, 2, 2, 255, 255, 255), 1);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
+        for (const std::string* file : {&path, &escaped}) {
+            SCOPED_TRACE(testing::Message() << debug << " " << *file);
+            rcSetDebugMessages(debug);
+            const std::string shown = file == &path ? path : escapedShown;
+            const std::string expected = debug ? "RC:Loaded Texture " + shown + "\n" : "";
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(rcLoadTexture(file->c_str(), GL_RGB, GL_UNSIGNED_BYTE, 2, 2), 1);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(rcLoadTextureKeyed(file->c_str(), GL_RGB, 2, 2, 255, 255, 255), 1);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
+        }
     }
 }
 
@@ -141,6 +147,10 @@ TEST_F(TextureLoaderTest, FailuresReportAndSpecifyNothing) {
     const std::string marker = writeFile("marker.raw", {9, 9, 9, 8, 8, 8, 7, 7, 7, 6, 6, 6});
     const std::string present = writeFile("present.raw", std::vector<unsigned char>(48, 100));
     const std::string missing = testing::TempDir() + "zarelloop_texture_no_such_file.raw";
+    // A data folder's name is the user's: its control characters are shown
+    // escaped, so the message stays one line that cannot drive the terminal.
+    const std::string hostile = testing::TempDir() + "zarelloop\n\x1b[2Jno_such\tfile.raw";
+    const std::string hostileShown = testing::TempDir() + "zarelloop\\n\\x1b[2Jno_such\\tfile.raw";
     // So large that no allocation can succeed; the loader must say so, not crash.
     const int huge = 1 << 30;
 
@@ -160,6 +170,8 @@ TEST_F(TextureLoaderTest, FailuresReportAndSpecifyNothing) {
          "RC:(rcLoadTexture) No Texture File: " + missing + "\n"},
         {"missing keyed", true, missing.c_str(), GL_RGB, GL_UNSIGNED_BYTE, 2,
          "RC:(rcLoadTexture) No Texture File: " + missing + "\n"},
+        {"missing with control characters", true, hostile.c_str(), GL_RGB, GL_UNSIGNED_BYTE, 2,
+         "RC:(rcLoadTexture) No Texture File: " + hostileShown + "\n"},
         {"missing before format", false, missing.c_str(), GL_LUMINANCE, GL_FLOAT, 2,
          "RC:(rcLoadTexture) No Texture File: " + missing + "\n"},
         {"format", false, present.c_str(), GL_LUMINANCE, GL_UNSIGNED_BYTE, 2, "RC:(rcLoadTexture) Unsupported Format\n"},

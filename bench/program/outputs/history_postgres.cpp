@@ -154,7 +154,7 @@ HistoryError checkSchema(PGconn* conn, const std::string& location, std::string*
             return RC_HISTORY_OK;
         }
     }
-    if (version < 0) return fail(RC_HISTORY_CORRUPT, location, "its schema table holds no version", message);
+    if (version < 0) return fail(RC_HISTORY_CORRUPT, location, "its schema table holds no version a zarelloop-bench wrote", message);
     if (version > RC_HISTORY_SCHEMA_VERSION) {
         *message = "the history " + rcBenchHistoryShownLocation(location) + " has schema version " +
                    std::to_string(version) + ", newer than this program's " +
@@ -162,15 +162,17 @@ HistoryError checkSchema(PGconn* conn, const std::string& location, std::string*
         return RC_HISTORY_NEWER;
     }
     Result result;
-    if (!run(conn, "SELECT to_regclass('runs') IS NOT NULL AND to_regclass('results') IS NOT NULL", &result))
-        return failFrom(conn, location, message);
-    if (std::strcmp(PQgetvalue(result.res, 0, 0), "t") != 0)
-        return fail(RC_HISTORY_CORRUPT, location, "its tables runs and results are missing", message);
+    std::set<std::string> present;
+    error = readPresent(conn, location, &present, message);
+    if (error != RC_HISTORY_OK) return error;
+    const std::string missing = rcBenchHistoryFirstMissing(present);
+    if (!missing.empty())
+        return fail(RC_HISTORY_CORRUPT, location, "it lacks " + missing, message);
     if (version < RC_HISTORY_SCHEMA_VERSION) {
         // One writer upgrades at a time; what the history lacks is read
         // after the lock, so a writer that waited finds it upgraded.
         if (!run(conn, kSchemaLock, &result)) return failFrom(conn, location, message);
-        std::set<std::string> present;
+        present.clear();
         error = readPresent(conn, location, &present, message);
         if (error != RC_HISTORY_OK) return error;
         std::string sql;

@@ -237,6 +237,18 @@ std::vector<std::string> rcBenchHistoryUpgradeSql(HistoryDialect dialect, const 
     return statements;
 }
 
+std::string rcBenchHistoryFirstMissing(const std::set<std::string>& present) {
+    for (const HistoryTable& table : rcBenchHistoryTables()) {
+        if (table.since > 1) continue;
+        if (present.count(table.name) == 0) return table.name;
+        for (const HistoryColumn& column : table.columns) {
+            const std::string name = std::string(table.name) + "." + column.name;
+            if (column.since <= 1 && present.count(name) == 0) return name;
+        }
+    }
+    return "";
+}
+
 std::string rcBenchHistoryInsertSql(HistoryDialect dialect, const HistoryTable* table) {
     std::string names, places;
     int count = 0;

@@ -71,6 +71,13 @@ std::string rcBenchHistoryCreateSql(HistoryDialect dialect);
 // each row, and later ones both.)
 std::vector<std::string> rcBenchHistoryUpgradeSql(HistoryDialect dialect, const std::set<std::string>& present);
 
+// The first table or column of the first version that `present` lacks ("runs",
+// "results.score"), or an empty text when it has them all. Whatever its
+// version says, a history without one is not a benchmark history: upgrading
+// it would add columns to someone else's tables, or leave a file that takes
+// no run.
+std::string rcBenchHistoryFirstMissing(const std::set<std::string>& present);
+
 // The insert of one row into the table, of every column but the id; a
 // server's insert into runs gives the new run's id back.
 std::string rcBenchHistoryInsertSql(HistoryDialect dialect, const HistoryTable* table);

@@ -147,9 +147,18 @@ HistoryError checkSchema(sqlite3* db, const std::string& path, std::string* mess
         if (code != SQLITE_OK) return failFrom(db, code, path, message);
         return RC_HISTORY_OK;
     }
+    // The version is the file's own say: one this program never wrote, or a
+    // file without the first version's tables, is not a history to add to.
+    if (version < 0)
+        return fail(RC_HISTORY_CORRUPT, path,
+                    "its schema version " + std::to_string(version) + " is not one a zarelloop-bench wrote", message);
+    std::set<std::string> present;
+    code = readPresent(db, &present);
+    if (code != SQLITE_OK) return failFrom(db, code, path, message);
+    const std::string missing = rcBenchHistoryFirstMissing(present);
+    if (!missing.empty())
+        return fail(RC_HISTORY_CORRUPT, path, "it lacks " + missing, message);
     if (version < RC_HISTORY_SCHEMA_VERSION) {
-        std::set<std::string> present;
-        code = readPresent(db, &present);
         for (const std::string& statement : rcBenchHistoryUpgradeSql(RC_HISTORY_SQLITE, present))
             if (code == SQLITE_OK) code = execute(db, statement);
         if (code == SQLITE_OK) code = execute(db, setVersion);

@@ -333,6 +333,26 @@ TEST_F(BenchHistory, AHistoryThatCannotTakeARunKeepsWhatItHad) {
              return std::function<void()>();
          },
          RC_HISTORY_CORRUPT, "it holds other tables", true},
+        {"a negative schema version",
+         [](BenchHistory* t) {
+             execute(t->path, "PRAGMA user_version = -1");
+             return std::function<void()>();
+         },
+         RC_HISTORY_CORRUPT, "its schema version -1 is not one a zarelloop-bench wrote", true},
+        {"an older version without the first version's columns",
+         [](BenchHistory* t) {
+             fs::remove(t->path);
+             execute(t->path, "CREATE TABLE runs (id INTEGER PRIMARY KEY); PRAGMA user_version = 1");
+             return std::function<void()>();
+         },
+         RC_HISTORY_CORRUPT, "it lacks runs.time", true},
+        {"this version without its tables",
+         [](BenchHistory* t) {
+             fs::remove(t->path);
+             execute(t->path, "PRAGMA user_version = 3");
+             return std::function<void()>();
+         },
+         RC_HISTORY_CORRUPT, "it lacks runs", true},
         {"a newer schema",
          [](BenchHistory* t) {
              execute(t->path, "PRAGMA user_version = 7");
