@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,6 +111,16 @@ struct HistoryOptions {
     // How long to wait for another writer before giving up: a benchmark run
     // holds the database only for the moment its rows are written.
     int busyTimeoutMs = 5000;
+    // A server's passing failures while a run is added or read back (the
+    // server restarting or refusing connections, a broken connection, a
+    // statement past its timeout) are tried again after each of these waits
+    // in turn, then given up: about 15 seconds in all by default.
+    std::vector<int> retryWaitsMs = {500, 1000, 2000, 4000, 8000};
+    // Told, one line each, of every try again and of how a commit whose
+    // answer was lost was settled; nothing is told when it is empty.
+    std::function<void(const std::string&)> tell;
+    // Waits that long; tests give one that only takes note.
+    std::function<void(int milliseconds)> sleep;
 };
 
 // Whether the location names a PostgreSQL server rather than an SQLite file.

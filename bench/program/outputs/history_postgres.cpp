@@ -2,11 +2,13 @@
 
 #include <libpq-fe.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include "bench/program/outputs/history_schema.h"
 
@@ -70,18 +72,33 @@ HistoryError fail(HistoryError error, const std::string& location, const std::st
     return error;
 }
 
-// The failure of the last command: a broken connection is told apart from
-// a statement the server refused.
-HistoryError failFrom(PGconn* conn, const std::string& location, std::string* message) {
-    HistoryError error = PQstatus(conn) == CONNECTION_BAD ? RC_HISTORY_LOST : RC_HISTORY_FAILED;
+// The failure of the last command (whose result is res): a broken
+// connection is told apart from a statement that waited too long for
+// another session (its timeout, a deadlock, a serialization failure, the
+// server going down), which may pass, and from a statement the server
+// refused.
+HistoryError failFrom(PGconn* conn, const PGresult* res, const std::string& location, std::string* message) {
+    HistoryError error = RC_HISTORY_FAILED;
+    const char* state = res != nullptr ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    if (PQstatus(conn) == CONNECTION_BAD) {
+        error = RC_HISTORY_LOST;
+    } else if (state != nullptr) {
+        for (const char* passing : {"57014", "55P03", "40001", "40P01", "53300", "57P01", "57P02", "57P03"})
+            if (std::strcmp(state, passing) == 0) error = RC_HISTORY_LOCKED;
+    }
     return fail(error, location, PQerrorMessage(conn), message);
 }
 
 HistoryError open(const std::string& location, Connection* connection, std::string* message) {
-    // A server that does not answer must not hold a run for long; the URI
-    // may set its own connect_timeout, which then wins.
-    const char* keys[] = {"connect_timeout", "application_name", "dbname", nullptr};
-    const char* values[] = {"10", "zarelloop-bench", location.c_str(), nullptr};
+    // A server that does not answer, or a statement that waits (a lock held
+    // by another session), must not hold a run for long. The URI may set its
+    // own connect_timeout and options (options=-c%20statement_timeout%3D5s),
+    // which then win: libpq takes the later of two settings, and the URI's
+    // come after these.
+    const char* keys[] = {"connect_timeout", "options", "keepalives_idle", "keepalives_interval", "keepalives_count",
+                          "application_name", "dbname", nullptr};
+    const char* values[] = {"10", "-c statement_timeout=60s", "15", "5", "3", "zarelloop-bench", location.c_str(),
+                            nullptr};
     connection->conn = PQconnectdbParams(keys, values, 1);
     if (connection->conn == nullptr) return fail(RC_HISTORY_UNREACHABLE, location, "out of memory", message);
     if (PQstatus(connection->conn) != CONNECTION_OK)
@@ -107,11 +124,11 @@ HistoryError readVersion(PGconn* conn, const std::string& location, int* version
              " WHERE nspname = current_schema() AND relkind IN ('r', 'p', 'v', 'm', 'f')),"
              " to_regclass('zarelloop_schema') IS NOT NULL",
              &result))
-        return failFrom(conn, location, message);
+        return failFrom(conn, result.res, location, message);
     *tables = std::atol(PQgetvalue(result.res, 0, 0));
     *version = 0;
     if (std::strcmp(PQgetvalue(result.res, 0, 1), "t") != 0) return RC_HISTORY_OK;
-    if (!run(conn, "SELECT max(version) FROM zarelloop_schema", &result)) return failFrom(conn, location, message);
+    if (!run(conn, "SELECT max(version) FROM zarelloop_schema", &result)) return failFrom(conn, result.res, location, message);
     *version = PQgetisnull(result.res, 0, 0) ? -1 : std::atoi(PQgetvalue(result.res, 0, 0));
     return RC_HISTORY_OK;
 }
@@ -124,7 +141,7 @@ HistoryError readPresent(PGconn* conn, const std::string& location, std::set<std
     if (!run(conn,
              "SELECT table_name, column_name FROM information_schema.columns WHERE table_schema = current_schema()",
              &result))
-        return failFrom(conn, location, message);
+        return failFrom(conn, result.res, location, message);
     for (int i = 0; i < PQntuples(result.res); ++i) {
         const std::string table = PQgetvalue(result.res, i, 0);
         present->insert(table);
@@ -141,7 +158,7 @@ HistoryError checkSchema(PGconn* conn, const std::string& location, std::string*
     const std::string setVersion = "UPDATE zarelloop_schema SET version = " + std::to_string(RC_HISTORY_SCHEMA_VERSION);
     if (version == 0) {
         Result result;
-        if (!run(conn, kSchemaLock, &result)) return failFrom(conn, location, message);
+        if (!run(conn, kSchemaLock, &result)) return failFrom(conn, result.res, location, message);
         // Another writer may have made the schema while this one waited.
         error = readVersion(conn, location, &version, &tables, message);
         if (error != RC_HISTORY_OK) return error;
@@ -150,7 +167,7 @@ HistoryError checkSchema(PGconn* conn, const std::string& location, std::string*
             if (tables != 0) return fail(RC_HISTORY_CORRUPT, location, "it holds other tables", message);
             std::string sql = kVersionTableSql + rcBenchHistoryCreateSql(RC_HISTORY_POSTGRES) +
                               "INSERT INTO zarelloop_schema VALUES (" + std::to_string(RC_HISTORY_SCHEMA_VERSION) + ")";
-            if (!run(conn, sql.c_str(), &result)) return failFrom(conn, location, message);
+            if (!run(conn, sql.c_str(), &result)) return failFrom(conn, result.res, location, message);
             return RC_HISTORY_OK;
         }
     }
@@ -171,14 +188,14 @@ HistoryError checkSchema(PGconn* conn, const std::string& location, std::string*
     if (version < RC_HISTORY_SCHEMA_VERSION) {
         // One writer upgrades at a time; what the history lacks is read
         // after the lock, so a writer that waited finds it upgraded.
-        if (!run(conn, kSchemaLock, &result)) return failFrom(conn, location, message);
+        if (!run(conn, kSchemaLock, &result)) return failFrom(conn, result.res, location, message);
         present.clear();
         error = readPresent(conn, location, &present, message);
         if (error != RC_HISTORY_OK) return error;
         std::string sql;
         for (const std::string& statement : rcBenchHistoryUpgradeSql(RC_HISTORY_POSTGRES, present)) sql += statement;
         sql += setVersion;
-        if (!run(conn, sql.c_str(), &result)) return failFrom(conn, location, message);
+        if (!run(conn, sql.c_str(), &result)) return failFrom(conn, result.res, location, message);
     }
     return RC_HISTORY_OK;
 }
@@ -188,13 +205,13 @@ HistoryError begin(const std::string& location, Connection* connection, std::str
     HistoryError error = open(location, connection, message);
     if (error != RC_HISTORY_OK) return error;
     Result result;
-    if (!run(connection->conn, "BEGIN", &result)) return failFrom(connection->conn, location, message);
+    if (!run(connection->conn, "BEGIN", &result)) return failFrom(connection->conn, result.res, location, message);
     return checkSchema(connection->conn, location, message);
 }
 
 HistoryError commit(PGconn* conn, const std::string& location, std::string* message) {
     Result result;
-    if (!run(conn, "COMMIT", &result)) return failFrom(conn, location, message);
+    if (!run(conn, "COMMIT", &result)) return failFrom(conn, result.res, location, message);
     return RC_HISTORY_OK;
 }
 
@@ -227,17 +244,48 @@ HistoryError insert(PGconn* conn, const HistoryTable* table, const HistorySource
     inserted->reset(PQexecParams(conn, rcBenchHistoryInsertSql(RC_HISTORY_POSTGRES, table).c_str(),
                                  static_cast<int>(values.size()), nullptr, pointers.data(), nullptr, nullptr, 0));
     const ExecStatusType status = PQresultStatus(inserted->res);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) return failFrom(conn, location, message);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) return failFrom(conn, inserted->res, location, message);
     return RC_HISTORY_OK;
 }
 
-// The fault a test asked for after the first row, as a statement.
+// The fault a test asked for after the first row of a run's first try, as
+// a statement.
 const char* injectedFault() {
     const char* fault = std::getenv("ZARELLOOP_HISTORY_FAULT");
     if (fault == nullptr) return nullptr;
     if (std::strcmp(fault, "error") == 0) return "SELECT 1 / 0";
     if (std::strcmp(fault, "disconnect") == 0) return "SELECT pg_terminate_backend(pg_backend_pid())";
     return nullptr;
+}
+
+// Whether a failure may pass when the call is made again a little later.
+bool passing(HistoryError error) {
+    return error == RC_HISTORY_UNREACHABLE || error == RC_HISTORY_LOST || error == RC_HISTORY_LOCKED;
+}
+
+// Makes the call (one whole transaction, given the try's number) until it
+// succeeds or fails for good, or the waits run out, telling each failure
+// that is tried again.
+template <typename Call>
+HistoryError withRetries(const HistoryOptions* options, Call call, std::string* message) {
+    for (size_t attempt = 0;; ++attempt) {
+        const HistoryError error = call(attempt, message);
+        if (error == RC_HISTORY_OK || !passing(error)) return error;
+        if (attempt >= options->retryWaitsMs.size()) {
+            if (attempt > 0) *message += " (tried " + std::to_string(attempt + 1) + " times)";
+            return error;
+        }
+        const int wait = options->retryWaitsMs[attempt];
+        if (options->tell) {
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%.1f", wait / 1000.0);
+            options->tell(*message + "; trying again in " + seconds + " s");
+        }
+        if (options->sleep)
+            options->sleep(wait);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+    }
 }
 
 // Runs a query in a reading transaction of its own and hands each row's
@@ -249,7 +297,7 @@ HistoryError postgresSelect(const std::string& location, const HistoryQuery* que
     HistoryError error = begin(location, &connection, message);
     if (error != RC_HISTORY_OK) return error;
     Result result;
-    if (!run(connection.conn, query->sql.c_str(), &result)) return failFrom(connection.conn, location, message);
+    if (!run(connection.conn, query->sql.c_str(), &result)) return failFrom(connection.conn, result.res, location, message);
     std::vector<HistoryValue> values(query->types.size());
     for (int i = 0; i < PQntuples(result.res); ++i) {
         for (size_t c = 0; c < values.size(); ++c) {
@@ -278,8 +326,9 @@ HistoryError postgresCheck(const std::string& location, const HistoryOptions*, s
     return commit(connection.conn, location, message);
 }
 
-HistoryError postgresAppend(const std::string& location, const HistoryOptions*, const HistoryRun* run,
-                            int64_t* runId, std::string* message) {
+// One try to add the run, in one transaction.
+HistoryError appendOnce(const std::string& location, const HistoryRun* run, size_t attempt, int64_t* runId,
+                        std::string* message) {
     Connection connection;
     HistoryError error = begin(location, &connection, message);
     if (error != RC_HISTORY_OK) return error;
@@ -292,12 +341,13 @@ HistoryError postgresAppend(const std::string& location, const HistoryOptions*, 
     if (error != RC_HISTORY_OK) return error;
     *runId = std::atoll(PQgetvalue(result.res, 0, 0));
     source.runId = *runId;
-    const char* fault = injectedFault();
+    const char* fault = attempt == 0 ? injectedFault() : nullptr;
     for (size_t i = 0; i < run->rows.size(); ++i) {
         source.row = &run->rows[i];
         error = insert(conn, &tables[RC_HISTORY_RESULTS], &source, &result, location, message);
         if (error != RC_HISTORY_OK) return error;
-        if (i == 0 && fault != nullptr && !::run(conn, fault, &result)) return failFrom(conn, location, message);
+        if (i == 0 && fault != nullptr && !::run(conn, fault, &result))
+            return failFrom(conn, result.res, location, message);
     }
     source.row = nullptr;
     for (const HistoryPairedRow& row : run->paired) {
@@ -306,32 +356,51 @@ HistoryError postgresAppend(const std::string& location, const HistoryOptions*, 
         if (error != RC_HISTORY_OK) return error;
     }
     // Leaving without COMMIT ends the connection, and the server drops the
-    // unfinished transaction: no row of a broken-off run remains.
+    // unfinished transaction: no row of a broken-off run remains, and the
+    // run can be tried again.
     return commit(conn, location, message);
 }
 
-HistoryError postgresRead(const std::string& location, const HistoryOptions*, std::vector<HistoryPoint>* points,
-                          std::string* message) {
-    points->clear();
+HistoryError postgresAppend(const std::string& location, const HistoryOptions* options, const HistoryRun* run,
+                            int64_t* runId, std::string* message) {
+    return withRetries(
+        options,
+        [&](size_t attempt, std::string* failure) { return appendOnce(location, run, attempt, runId, failure); },
+        message);
+}
+
+HistoryError postgresRead(const std::string& location, const HistoryOptions* options,
+                          std::vector<HistoryPoint>* points, std::string* message) {
     const HistoryQuery query = rcBenchHistoryPointQuery(RC_HISTORY_POSTGRES);
-    return postgresSelect(
-        location, &query,
-        [points](const std::vector<HistoryValue>* values) {
-            points->emplace_back();
-            rcBenchHistoryTakePoint(values, &points->back());
+    return withRetries(
+        options,
+        [&](size_t, std::string* failure) {
+            points->clear();
+            return postgresSelect(
+                location, &query,
+                [points](const std::vector<HistoryValue>* values) {
+                    points->emplace_back();
+                    rcBenchHistoryTakePoint(values, &points->back());
+                },
+                failure);
         },
         message);
 }
 
-HistoryError postgresReadPaired(const std::string& location, const HistoryOptions*,
+HistoryError postgresReadPaired(const std::string& location, const HistoryOptions* options,
                                 std::vector<HistoryPairedPoint>* points, std::string* message) {
-    points->clear();
     const HistoryQuery query = rcBenchHistoryPairedQuery(RC_HISTORY_POSTGRES);
-    return postgresSelect(
-        location, &query,
-        [points](const std::vector<HistoryValue>* values) {
-            points->emplace_back();
-            rcBenchHistoryTakePairedPoint(values, &points->back());
+    return withRetries(
+        options,
+        [&](size_t, std::string* failure) {
+            points->clear();
+            return postgresSelect(
+                location, &query,
+                [points](const std::vector<HistoryValue>* values) {
+                    points->emplace_back();
+                    rcBenchHistoryTakePairedPoint(values, &points->back());
+                },
+                failure);
         },
         message);
 }

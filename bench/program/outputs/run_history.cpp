@@ -64,6 +64,14 @@ HistoryPairedRow pairedRow(const BenchPairedResult* result, const std::string& b
     return row;
 }
 
+// Whether the failure is the server's going or staying busy, which its
+// retries did not outlast: the run is not there, and the rest of its
+// outputs stand.
+bool serverGone(const std::string& location, HistoryError error) {
+    return error == RC_HISTORY_LOST || error == RC_HISTORY_UNREACHABLE ||
+           (error == RC_HISTORY_LOCKED && rcBenchHistoryIsServer(location));
+}
+
 }  // namespace
 
 std::string rcBenchHistoryMachine(const BenchOptions* options, const BenchRecord* record) {
@@ -83,10 +91,11 @@ HistoryRun rcBenchHistoryRun(const BenchRecord* record, const std::string& machi
 int rcBenchAddToHistory(const std::string& location, const HistoryRun* run, bool readBack,
                         HistoryReadBack* history) {
     HistoryOptions options;
+    options.tell = [](const std::string& line) { rcBenchError(0, line); };
     int64_t id = 0;
     std::string error;
     HistoryError appended = rcBenchAppendHistory(location, &options, run, &id, &error);
-    if (appended == RC_HISTORY_LOST || appended == RC_HISTORY_UNREACHABLE) {
+    if (serverGone(location, appended)) {
         rcBenchError(0, error + "; the run was not written to the history");
         return RC_BENCH_HISTORY_GONE;
     }
@@ -99,7 +108,7 @@ int rcBenchAddToHistory(const std::string& location, const HistoryRun* run, bool
     if (!readBack) return RC_BENCH_HISTORY_ADDED;
     HistoryError read = rcBenchReadHistory(location, &options, &history->points, &error);
     if (read == RC_HISTORY_OK) read = rcBenchReadPairedHistory(location, &options, &history->paired, &error);
-    if (read == RC_HISTORY_LOST || read == RC_HISTORY_UNREACHABLE) {
+    if (serverGone(location, read)) {
         rcBenchError(0, error + "; the page shows no history");
         return RC_BENCH_HISTORY_GONE;
     }

@@ -77,32 +77,63 @@ for case in "${errors[@]}"; do
     echo "$what: $(cat "$output/err.txt")"
 done
 
-# Four writers at once into a database none of them has seen: ten runs,
-# every row there and none torn.
+# Twenty writers at once into a database none of them has seen, and into an
+# SQLite file none of them has seen: every run there once, none torn.
+writers_at_once() {
+    local location=$1 w pids=()
+    for w in $(seq 0 19); do
+        "$writer" --history "$location" --machine "rig-$w" --runs $((w % 3 + 1)) --rows 4 \
+            >"$output/writer-$w.txt" 2>&1 &
+        pids+=($!)
+    done
+    for w in $(seq 0 19); do
+        wait "${pids[$w]}" || fail "writer $w into $location: $(cat "$output/writer-$w.txt")"
+    done
+}
 fleet=$(uri fleet)
-pids=()
-runs=(3 3 2 2)
-for w in 0 1 2 3; do
-    "$writer" --history "$fleet" --machine "rig-$w" --runs "${runs[$w]}" --rows 4 >"$output/writer-$w.txt" 2>&1 &
-    pids+=($!)
-done
-for w in 0 1 2 3; do
-    wait "${pids[$w]}" || fail "writer $w: $(cat "$output/writer-$w.txt")"
-    cat "$output/writer-$w.txt"
-done
+fleet_counts="runs 39 rows 156 machines 20 torn 0"
+writers_at_once "$fleet"
 counts=$("$writer" --history "$fleet" --read --rows 4)
-echo "four writers at once: $counts"
-[ "$counts" = "runs 10 rows 40 machines 4 torn 0" ] || fail "four writers: $counts"
+echo "twenty writers at once on the server: $counts"
+[ "$counts" = "$fleet_counts" ] || fail "twenty writers on the server: $counts"
+writers_at_once "$output/writers.db"
+counts=$("$writer" --history "$output/writers.db" --read --rows 4)
+echo "twenty writers at once into SQLite: $counts"
+[ "$counts" = "$fleet_counts" ] || fail "twenty writers into SQLite: $counts"
 
-# A run broken off after its first row, by a failing statement and by the
-# server ending the connection: no row of it remains.
-for fault in error disconnect; do
-    ZARELLOOP_HISTORY_FAULT=$fault "$writer" --history "$fleet" --machine broken --runs 1 --rows 4 \
-        >"$output/fault.txt" 2>&1 && fail "a run broken off by '$fault' was reported written"
-    counts=$("$writer" --history "$fleet" --read --rows 4)
-    [ "$counts" = "runs 10 rows 40 machines 4 torn 0" ] || fail "after '$fault': $counts"
-    echo "broken off by $fault: $(cat "$output/fault.txt")"
-done
+# A run broken off after its first row by a failing statement: no row of it
+# remains. Broken off by the server ending the connection: tried again, and
+# there once.
+ZARELLOOP_HISTORY_FAULT=error "$writer" --history "$fleet" --machine broken --runs 1 --rows 4 \
+    >"$output/fault.txt" 2>&1 && fail "a run broken off by a failing statement was reported written"
+counts=$("$writer" --history "$fleet" --read --rows 4)
+[ "$counts" = "$fleet_counts" ] || fail "after a failing statement: $counts"
+echo "broken off by a failing statement: $(cat "$output/fault.txt")"
+ZARELLOOP_HISTORY_FAULT=disconnect "$writer" --history "$fleet" --machine cut --runs 1 --rows 4 \
+    >"$output/fault.txt" 2>&1 || fail "a run whose connection was ended was not tried again: $(cat "$output/fault.txt")"
+grep -q "trying again in 0.5 s" "$output/fault.txt" || fail "the try again is not told: $(cat "$output/fault.txt")"
+fleet_counts="runs 40 rows 160 machines 21 torn 0"
+counts=$("$writer" --history "$fleet" --read --rows 4)
+[ "$counts" = "$fleet_counts" ] || fail "after an ended connection: $counts"
+echo "broken off by the server: $(head -n 1 "$output/fault.txt")"
+
+# A server that stays away, and a statement that waits on another
+# session's lock past its timeout (set in the URI): tried again, then given
+# up with the reason.
+"$writer" --history "postgresql://zarelloop@/fleet?host=$scratch/none" --machine away --runs 1 --retry-waits 50,50 \
+    >"$output/away.txt" 2>&1 && fail "a run for a server that is away was reported written"
+grep -q "cannot connect.*(tried 3 times)" "$output/away.txt" || fail "a server away: $(cat "$output/away.txt")"
+echo "a server away: $(tail -n 1 "$output/away.txt")"
+psql -d fleet -c "BEGIN; LOCK TABLE runs IN ACCESS EXCLUSIVE MODE; SELECT pg_sleep(4); COMMIT" >/dev/null &
+holder=$!
+sleep 0.5
+"$writer" --history "$(uri fleet)&options=-c%20statement_timeout%3D1s" --machine waits --runs 1 --retry-waits 50 \
+    >"$output/waits.txt" 2>&1 && fail "a run that waited on a lock past its timeout was reported written"
+grep -q "statement timeout.*(tried 2 times)" "$output/waits.txt" || fail "a lock held: $(cat "$output/waits.txt")"
+echo "a lock held: $(tail -n 1 "$output/waits.txt")"
+wait "$holder"
+counts=$("$writer" --history "$fleet" --read --rows 4)
+[ "$counts" = "$fleet_counts" ] || fail "after the server was away and a lock held: $counts"
 
 # How long one write takes, on the server and in SQLite.
 "$writer" --history "$fleet" --machine timing --runs 20 --rows 4
@@ -138,20 +169,39 @@ for c in cases:
 print("JUnit report: %d cases" % len(cases))
 PY
 
-# A connection lost after measuring: the figures still in the terminal, the
-# JSON and the page, the history without the run, status 5.
-before=$("$writer" --history "$page" --read --rows 2)
+# The connection ended while the run was written after measuring: tried
+# again and there once; the figures in the terminal, the JSON and the page.
+before=$(psql -d page -tA -c "SELECT count(*) FROM runs")
 ZARELLOOP_HISTORY_FAULT=disconnect "$bench" --only default,wireframe --repeat 1 --frames 20 --machine rig-b \
     --history "$page" --report "$output/lost" --json "$output/lost.json" >"$output/lost.txt" 2>&1
 status=$?
-[ "$status" = 5 ] || fail "a lost connection: status $status, not 5: $(cat "$output/lost.txt")"
-grep -q "not written to the history" "$output/lost.txt" || fail "a lost connection is not told"
-grep -q "^default" "$output/lost.txt" || fail "a lost connection: the terminal lost the figures"
-[ "$(wc -l <"$output/lost.json")" = 2 ] || fail "a lost connection: the JSON lost the figures"
-[ -f "$output/lost/index.html" ] || fail "a lost connection: no page"
-after=$("$writer" --history "$page" --read --rows 2)
-[ "$before" = "$after" ] || fail "a lost connection left rows: $before, then $after"
+[ "$status" = 0 ] || fail "an ended connection: status $status, not 0: $(cat "$output/lost.txt")"
+grep -q "trying again" "$output/lost.txt" || fail "an ended connection is not told"
+grep -q "^default" "$output/lost.txt" || fail "an ended connection: the terminal lost the figures"
+[ "$(wc -l <"$output/lost.json")" = 2 ] || fail "an ended connection: the JSON lost the figures"
+[ -f "$output/lost/index.html" ] || fail "an ended connection: no page"
+after=$(psql -d page -tA -c "SELECT count(*) FROM runs")
+[ "$after" = $((before + 1)) ] || fail "an ended connection: $before runs, then $after"
 grep "history" "$output/lost.txt"
+
+# The server stopped while the run measures and started again: the run waits
+# for it and lands once.
+server_ctl() { "${as_server[@]}" "$pg_bin/pg_ctl" "$@" -D "$scratch/data" >/dev/null 2>&1; }
+restart_options="-c listen_addresses='' -k $scratch -c fsync=off -c max_connections=30"
+before=$(psql -d page -tA -c "SELECT count(*) FROM runs")
+"$bench" --only default,wireframe --repeat 1 --frames 600 --machine rig-b --history "$page" \
+    --json "$output/restart.json" >"$output/restart.txt" 2>&1 &
+run_pid=$!
+for _ in $(seq 100); do grep -q "^default" "$output/restart.txt" 2>/dev/null && break; sleep 0.1; done
+server_ctl stop -m immediate
+sleep 2
+server_ctl start -w -t 30 -l "$scratch/server.log" -o "$restart_options"
+wait "$run_pid"
+status=$?
+after=$(psql -d page -tA -c "SELECT count(*) FROM runs")
+[ "$status" = 0 ] || fail "a server restarted: status $status: $(cat "$output/restart.txt")"
+[ "$after" = $((before + 1)) ] || fail "a server restarted: $before runs, then $after"
+grep "history" "$output/restart.txt"
 
 # A paired run recorded on the server: its verdict in the table of paired
 # verdicts, its run with the machine, and its page with the history's plots

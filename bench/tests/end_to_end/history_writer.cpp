@@ -8,6 +8,8 @@
 // bench-history-writer --history LOCATION --read --rows K
 //   prints the runs, rows and machines it holds, and fails unless every
 //   run has exactly K rows.
+// --retry-waits MS[,MS...] replaces the waits before a server's passing
+// failure is tried again (none: 0), so a test of giving up stays short.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +74,8 @@ int main(int argc, char** argv) {
     std::string location, machine = "writer";
     int runs = 1, rows = 3;
     bool read = false;
+    HistoryOptions options;
+    options.tell = [](const std::string& line) { std::fprintf(stderr, "bench-history-writer: %s\n", line.c_str()); };
     for (int i = 1; i < argc; ++i) {
         const bool more = i + 1 < argc;
         if (std::strcmp(argv[i], "--history") == 0 && more) location = argv[++i];
@@ -79,16 +83,26 @@ int main(int argc, char** argv) {
         else if (std::strcmp(argv[i], "--runs") == 0 && more) runs = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--rows") == 0 && more) rows = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--read") == 0) read = true;
+        else if (std::strcmp(argv[i], "--retry-waits") == 0 && more) {
+            options.retryWaitsMs.clear();
+            for (const char* at = argv[++i]; *at != '\0';) {
+                char* end = nullptr;
+                const long wait = std::strtol(at, &end, 10);
+                if (end == at || wait < 0 || wait > 60000) return 2;
+                if (wait > 0) options.retryWaitsMs.push_back(static_cast<int>(wait));
+                at = *end == ',' ? end + 1 : end;
+                if (*end != ',' && *end != '\0') return 2;
+            }
+        }
         else {
             std::fprintf(stderr, "usage: bench-history-writer --history LOCATION (--machine NAME --runs N | --read)"
-                                 " [--rows K]\n");
+                                 " [--rows K] [--retry-waits MS[,MS...]]\n");
             return 2;
         }
     }
     if (location.empty() || rows < 1) return 2;
     if (read) return readBack(location, rows);
 
-    HistoryOptions options;
     double totalMs = 0.0;
     for (int i = 0; i < runs; ++i) {
         HistoryRun run = madeUpRun(machine, i, rows);
