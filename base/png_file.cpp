@@ -34,7 +34,10 @@ bool rcWritePngPixels(const std::string& path, int width, int height, int channe
         *error = "no picture to write";
         return false;
     }
-    File file(std::fopen(path.c_str(), "wb"));
+    // Written beside its place and renamed into it once whole, so a write
+    // that fails part-way (a full disk) leaves no torn picture.
+    const std::string partial = path + ".partial";
+    File file(std::fopen(partial.c_str(), "wb"));
     if (!file) {
         *error = "cannot create " + path;
         return false;
@@ -53,6 +56,8 @@ bool rcWritePngPixels(const std::string& path, int width, int height, int channe
     FILE* raw = file.get();
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
+        file.reset();
+        std::remove(partial.c_str());
         *error = "cannot write " + path;
         return false;
     }
@@ -65,7 +70,10 @@ bool rcWritePngPixels(const std::string& path, int width, int height, int channe
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fflush(raw) != 0 || std::ferror(raw)) {
+    const bool written = std::fflush(raw) == 0 && !std::ferror(raw) && std::fclose(file.release()) == 0;
+    if (!written || std::rename(partial.c_str(), path.c_str()) != 0) {
+        file.reset();
+        std::remove(partial.c_str());
         *error = "cannot write " + path;
         return false;
     }

@@ -15,6 +15,7 @@
 // display costs only the figure being measured (run/rounds.h). The
 // configurations run in interleaved rounds (A B C ... A B C ...), each round
 // in fresh processes, and the rounds are pooled.
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -100,6 +101,10 @@ int runPairSide(const BenchOptions* options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file that reaches the size limit (ulimit -f) fails its write, which
+    // the outputs report, instead of ending the program; the round
+    // processes inherit this.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::string startTime = rcBenchUtcTime(std::time(nullptr));
     BenchOptions options;
     std::string error;
@@ -123,11 +128,11 @@ int main(int argc, char** argv) {
     BenchPlan plan;
     SavedRun saved;
     const int refused = prepare(&options, &plan, &saved);
-    if (refused != RC_BENCH_GO_AHEAD) return refused;
+    if (refused != RC_BENCH_GO_AHEAD) return rcBenchAbandonOutputs(&plan, refused);
 
     BenchRecord record;
     const int stopped = measure(&plan, &record);
-    if (stopped != RC_BENCH_GO_AHEAD) return stopped;
+    if (stopped != RC_BENCH_GO_AHEAD) return rcBenchAbandonOutputs(&plan, stopped);
     record.time = startTime;
     record.commandLine = rcBenchCommandLine(argc, argv);
     record.host = rcBenchHostName();

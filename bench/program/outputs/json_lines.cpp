@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/program/figures/work.h"
+#include "bench/program/setup/whole_file.h"
 
 namespace {
 
@@ -150,13 +151,11 @@ std::string rcBenchJsonLine(const BenchResult* r) {
 }
 
 bool rcBenchWriteJsonLines(const std::string& path, const BenchRecord* record, std::string* error) {
-    std::ofstream json(path, std::ios::out | std::ios::trunc);
+    std::string json;
     for (const BenchDriverRun& driver : record->drivers)
         for (const BenchResult& result : driver.results)
-            if (!driver.skipped || rcBenchTimed(&result)) json << rcBenchJsonLine(&result) << '\n';
-    for (const BenchPairedResult& result : record->paired) json << rcBenchPairedJsonLine(&result, record->baselineProgram) << '\n';
-    json.close();
-    if (json) return true;
-    *error = "cannot write " + path;
-    return false;
+            if (!driver.skipped || rcBenchTimed(&result)) json += rcBenchJsonLine(&result) + '\n';
+    for (const BenchPairedResult& result : record->paired)
+        json += rcBenchPairedJsonLine(&result, record->baselineProgram) + '\n';
+    return rcBenchWriteWholeFile(path, json, path, error);
 }

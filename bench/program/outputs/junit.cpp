@@ -9,6 +9,7 @@
 
 #include "bench/program/figures/expected.h"
 #include "bench/program/figures/result.h"
+#include "bench/program/setup/whole_file.h"
 #include "bench/program/figures/work.h"
 #include "bench/program/outputs/page.h"
 
@@ -183,14 +184,7 @@ std::string document(int tests, int failures, int skips, long long ms, const std
 }
 
 bool writeFile(const std::string& file, const std::string& xml, std::string* error) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << xml;
-    out.close();
-    if (!out) {
-        *error = "cannot write the JUnit report " + file + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    return rcBenchWriteWholeFile(file, xml, "the JUnit report " + file, error);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "bench/program/outputs/paired_plot.h"
 #include "bench/program/setup/plan.h"
 #include "bench/program/setup/platform_names.h"
+#include "bench/program/setup/whole_file.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ ResultsPage rcBenchRunPage(const BenchPlan* plan, const BenchRecord* record, con
     if (paired)
         page.pairedPlot = rcBenchPairedPlotRows(&record->paired);
     else
-        page.configs = configs(plan, record, plan->options.reportDir);
+        page.configs = configs(plan, record, rcBenchReportStage(plan->options.reportDir));
     return page;
 }
 
@@ -147,10 +148,17 @@ std::string rcBenchSwapIntervalText(const BenchResult* result) {
 }
 
 bool rcBenchPrepareReportDir(const std::string& dir, std::string* error) {
+    const fs::path stage = rcBenchReportStage(dir);
     std::error_code made;
-    fs::create_directories(fs::path(dir) / rcBenchReportPictureFolder, made);
-    if (made) *error = "cannot make the folder " + (fs::path(dir) / rcBenchReportPictureFolder).string() + ": " + made.message();
+    fs::remove_all(stage, made);
+    if (!made) fs::create_directories(stage / rcBenchReportPictureFolder, made);
+    if (made) *error = "cannot make the folder " + (stage / rcBenchReportPictureFolder).string() + ": " + made.message();
     return !made;
+}
+
+void rcBenchDiscardReportStage(const std::string& dir) {
+    std::error_code ignored;
+    fs::remove_all(rcBenchReportStage(dir), ignored);
 }
 
 PageRun rcBenchPageRun(const std::string& dir, const BenchResult* result, const std::vector<double>* perFrameCpuMs,
@@ -175,24 +183,33 @@ PageRun rcBenchPageRun(const std::string& dir, const BenchResult* result, const 
 }
 
 bool rcBenchWriteResultsPage(const std::string& dir, const ResultsPage* page, std::string* error) {
-    std::string path = dir + "/index.html";
-    std::string partial = path + ".partial";
-    {
-        std::ofstream out(partial, std::ios::trunc | std::ios::binary);
-        out << rcBenchResultsPageHtml(page);
-        out.close();
-        if (!out) {
-            *error = "cannot write " + partial;
-            std::remove(partial.c_str());
-            return false;
-        }
-    }
-    std::error_code renamed;
-    fs::rename(partial, path, renamed);
-    if (renamed) {
-        *error = "cannot write " + path + ": " + renamed.message();
-        std::remove(partial.c_str());
+    const fs::path stage = rcBenchReportStage(dir);
+    const fs::path pictures = fs::path(dir) / rcBenchReportPictureFolder;
+    const fs::path earlier = fs::path(dir) / ".zarelloop-old";
+    std::error_code failed;
+    if (!rcBenchWriteWholeFile((stage / "index.html").string(), rcBenchResultsPageHtml(page),
+                               "the results page " + dir + "/index.html", error)) {
+        *error += "; the page there is left as it was";
+        rcBenchDiscardReportStage(dir);
         return false;
     }
-    return true;
+    // Renames within the folder, which need no room on the disk: the earlier
+    // pictures aside, the new ones in, the page over the old one.
+    fs::remove_all(earlier, failed);
+    const bool hadPictures = fs::exists(pictures, failed);
+    if (hadPictures) fs::rename(pictures, earlier, failed);
+    if (!failed) fs::rename(stage / rcBenchReportPictureFolder, pictures, failed);
+    if (!failed) fs::rename(stage / "index.html", fs::path(dir) / "index.html", failed);
+    if (failed) {
+        *error = "cannot write the results page " + dir + "/index.html: " + failed.message();
+        std::error_code ignored;
+        if (hadPictures && fs::exists(earlier, ignored)) {
+            if (fs::exists(pictures, ignored)) fs::rename(pictures, stage / rcBenchReportPictureFolder, ignored);
+            fs::rename(earlier, pictures, ignored);
+        }
+    }
+    std::error_code ignored;
+    fs::remove_all(earlier, ignored);
+    rcBenchDiscardReportStage(dir);
+    return !failed;
 }

@@ -18,14 +18,18 @@ std::string rcBenchSwapIntervalText(const BenchResult* result);
 // ending in a buffer swap".
 std::string rcBenchPlatformText(const BenchResult* result);
 
-// Makes DIR and its picture folder.
+// Makes DIR and, in it, the run's stage with its picture folder, empty (a
+// stage an earlier run left is removed).
 bool rcBenchPrepareReportDir(const std::string& dir, std::string* error);
+
+// Removes the run's stage from DIR where it is left: the run wrote no page.
+void rcBenchDiscardReportStage(const std::string& dir);
 
 // One configuration on one driver as the page shows it: its frame times
 // (per frame where perFrameCpuMs and perFrameGpuMs have one value a frame,
 // else their medians), what was lost, and its picture where the run wrote
-// one. With validation, writes the reference and the difference picture
-// beside it.
+// one in dir (the stage). With validation, writes the reference and the
+// difference picture beside it.
 PageRun rcBenchPageRun(const std::string& dir, const BenchResult* result, const std::vector<double>* perFrameCpuMs,
                   const std::vector<double>* perFrameGpuMs, const std::string& referenceDir);
 
@@ -37,5 +41,7 @@ PageRun rcBenchPageRun(const std::string& dir, const BenchResult* result, const 
 ResultsPage rcBenchRunPage(const BenchPlan* plan, const BenchRecord* record, const BenchReport* report,
                            const std::string& historyMachine);
 
-// Writes DIR/index.html whole or not at all (a temporary file renamed).
+// Writes the page into the run's stage, then puts it and the stage's
+// pictures in place of DIR's: all of them or, when a write fails part-way
+// (a full disk), none, DIR's page left as it was and the stage removed.
 bool rcBenchWriteResultsPage(const std::string& dir, const ResultsPage* page, std::string* error);

@@ -108,8 +108,28 @@ Written writeHistory(Writing* w) {
     }
 }
 
+// The first picture the run should have left for the page and did not (its
+// write failed, as on a full disk), or an empty text.
+std::string missingPicture(const BenchPlan* plan, const BenchRecord* record) {
+    if (record->kind != RC_BENCH_RUN_ROUNDS || plan->pictureFrame == 0) return "";
+    const std::string stage = rcBenchReportStage(plan->options.reportDir);
+    std::error_code ignored;
+    for (const BenchDriverRun& driver : record->drivers)
+        for (const BenchResult& result : driver.results) {
+            if (driver.renderer.empty() || !result.lost.empty() || !rcBenchTimed(&result)) continue;
+            const std::string picture = rcBenchReportPicture(result.name, result.driver, "");
+            if (!std::filesystem::exists(stage + "/" + picture, ignored)) return picture;
+        }
+    return "";
+}
+
 Written writePage(Writing* w) {
     const BenchOptions& options = w->plan->options;
+    const std::string missing = missingPicture(w->plan, w->record);
+    if (!missing.empty())
+        return {rcBenchError(RC_BENCH_EXIT_FAILED, "cannot write the results page " + options.reportDir + ": its picture " +
+                                                       missing + " was not written; the page there is left as it was"),
+                true};
     const std::string machine = options.historyFile.empty() ? "" : rcBenchHistoryMachine(&options, w->record);
     ResultsPage page = rcBenchRunPage(w->plan, w->record, w->report, machine);
     page.withHistory = w->historyShown;
@@ -151,7 +171,7 @@ int rcBenchPrepareOutputs(const BenchPlan* plan) {
         return rcBenchError(RC_BENCH_EXIT_FAILED, error);
     if (!options.reportDir.empty() &&
         (!rcBenchPrepareReportDir(options.reportDir, &error) || !canWriteIn(options.reportDir, &error) ||
-         !canWriteIn(options.reportDir + "/" + rcBenchReportPictureFolder, &error)))
+         !canWriteIn(rcBenchReportStage(options.reportDir) + "/" + rcBenchReportPictureFolder, &error)))
         return rcBenchError(RC_BENCH_EXIT_FAILED, error);
     if (!options.pictureDir.empty()) {
         std::error_code made;
@@ -171,5 +191,10 @@ int rcBenchWriteOutputs(const BenchPlan* plan, const BenchRecord* record, const 
         if (written.status != 0) status = written.status;
         if (written.stop) break;
     }
+    return rcBenchAbandonOutputs(plan, status);
+}
+
+int rcBenchAbandonOutputs(const BenchPlan* plan, int status) {
+    if (!plan->options.reportDir.empty()) rcBenchDiscardReportStage(plan->options.reportDir);
     return status;
 }

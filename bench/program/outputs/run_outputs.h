@@ -31,3 +31,7 @@ int rcBenchPrepareOutputs(const BenchPlan* plan);
 // without the history), RC_BENCH_EXIT_FAILED when a file could not be
 // written, else RC_BENCH_EXIT_OK (setup/exit_status.h).
 int rcBenchWriteOutputs(const BenchPlan* plan, const BenchRecord* record, const BenchReport* report);
+
+// Removes what rcBenchPrepareOutputs made for a run that ends without
+// writing its outputs (the page's stage), and returns status.
+int rcBenchAbandonOutputs(const BenchPlan* plan, int status);

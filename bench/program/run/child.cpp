@@ -10,6 +10,7 @@
 #include "app/app_context.h"
 #include "app/frame_loop.h"
 #include "base/frame_clock.h"
+#include "base/png_file.h"
 #include "base/rgb_image.h"
 #include "bench/program/run/child_clock.h"
 #include "bench/program/run/child_picture.h"
@@ -121,9 +122,10 @@ void takePicture(const BenchPlan* plan, const BenchWork* work, AppContext* app, 
         if (result.validation == RC_BENCH_NOT_VALIDATED) result.validation = RC_BENCH_FAIL;
         rcBenchCopyText(result.note, sizeof result.note, error.c_str());
     }
+    // A picture the page does not get is told by the page's writer.
     if (!plan->options.reportDir.empty())
-        rcBenchKeepPicture(plan->options.reportDir + "/" + rcBenchReportPicture(config->name, work->driver, ""), &picture,
-                    &error);
+        rcWritePng(rcBenchReportStage(plan->options.reportDir) + "/" + rcBenchReportPicture(config->name, work->driver, ""),
+                   &picture, &error);
     rcBenchWriteMessage(reporter->fd, RC_MSG_PICTURE, reporter->task, 0, &result, sizeof result);
 }
 

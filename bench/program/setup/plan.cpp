@@ -92,6 +92,8 @@ void planSides(const BenchOptions* options, BenchPlan* plan) {
 
 const char* const rcBenchReportPictureFolder = "pictures";
 
+std::string rcBenchReportStage(const std::string& reportDir) { return reportDir + "/.zarelloop-new"; }
+
 std::string rcBenchReportPicture(const std::string& name, const std::string& driver, const char* kind) {
     return std::string(rcBenchReportPictureFolder) + "/" + name + (driver.empty() ? "" : "-" + driver) + kind + ".png";
 }

@@ -74,6 +74,10 @@ void rcBenchGroupBySize(BenchPlan* plan, const std::vector<const BenchConfig*>& 
 
 // The folder of the results page's pictures, inside the page's folder.
 extern const char* const rcBenchReportPictureFolder;
+// Where a run makes its page and pictures (DIR/.zarelloop-new) before they
+// replace the page in DIR whole: a run that fails or stops part-way leaves
+// the page before it as it was.
+std::string rcBenchReportStage(const std::string& reportDir);
 // Where a picture of a configuration on a driver goes, relative to the
 // results page: pictures/NAME[-DRIVER][KIND].png, KIND "" for the picture
 // drawn, "-reference" and "-difference" for those the page adds.

@@ -7,6 +7,7 @@
 
 #include "base/data_directory.h"
 #include "bench/program/setup/options.h"
+#include "bench/program/setup/whole_file.h"
 
 const char* const rcBenchReferenceInfoName = "reference.txt";
 
@@ -65,12 +66,5 @@ bool rcBenchReadReferenceInfo(const std::string& path, ReferenceInfo* info, std:
 }
 
 bool rcBenchWriteReferenceInfo(const std::string& path, const ReferenceInfo* info, std::string* error) {
-    std::ofstream file(path);
-    file << rcBenchReferenceInfoText(info);
-    file.close();
-    if (!file) {
-        *error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    return rcBenchWriteWholeFile(path, rcBenchReferenceInfoText(info), path, error);
 }

@@ -261,13 +261,15 @@ TEST(BenchPublish, APageRunFindsItsPictureAndWritesTheValidationOnes) {
     fs::remove_all(dir);
     std::string error;
     ASSERT_TRUE(rcBenchPrepareReportDir(dir, &error)) << error;
+    // The running processes write into the run's stage, where the page is made.
+    const std::string stage = rcBenchReportStage(dir);
     fs::create_directories(references);
     RgbImage reference = plain(8, 4, 100);
     ASSERT_TRUE(rcWritePng(references + "/default.png", &reference, &error)) << error;
     RgbImage picture = reference;
     picture.pixels[0] = 200;  // the top left pixel differs
-    ASSERT_TRUE(rcWritePng(dir + "/" + rcBenchReportPicture("default", "softpipe", ""), &picture, &error)) << error;
-    ASSERT_TRUE(rcWritePng(dir + "/" + rcBenchReportPicture("default", "", ""), &reference, &error)) << error;
+    ASSERT_TRUE(rcWritePng(stage + "/" + rcBenchReportPicture("default", "softpipe", ""), &picture, &error)) << error;
+    ASSERT_TRUE(rcWritePng(stage + "/" + rcBenchReportPicture("default", "", ""), &reference, &error)) << error;
 
     BenchResult result;
     result.name = "default";
@@ -280,7 +282,7 @@ TEST(BenchPublish, APageRunFindsItsPictureAndWritesTheValidationOnes) {
     result.validation = RC_BENCH_FAIL;
     result.worstDifference = 100;
     const std::vector<double> cpu = {0.4, 0.5, 0.6}, none;
-    PageRun run = rcBenchPageRun(dir, &result, &cpu, &none, references);
+    PageRun run = rcBenchPageRun(stage, &result, &cpu, &none, references);
     EXPECT_EQ(run.driver, "softpipe");
     EXPECT_EQ(run.picture, "pictures/default-softpipe.png");
     EXPECT_EQ(run.reference, "pictures/default-reference.png");
@@ -291,7 +293,7 @@ TEST(BenchPublish, APageRunFindsItsPictureAndWritesTheValidationOnes) {
     EXPECT_TRUE(run.gpuMs.empty());
     EXPECT_TRUE(std::isnan(run.gpuMedianMs));
     RgbImage difference;
-    ASSERT_TRUE(rcReadPng(dir + "/" + run.difference, &difference, &error)) << error;
+    ASSERT_TRUE(rcReadPng(stage + "/" + run.difference, &difference, &error)) << error;
     EXPECT_EQ(difference.pixels[0], 255);
     EXPECT_EQ(difference.pixels[1], 0);
     EXPECT_NE(difference.pixels[3], 255);  // the next pixel agrees
@@ -302,7 +304,7 @@ TEST(BenchPublish, APageRunFindsItsPictureAndWritesTheValidationOnes) {
     result.renderer = "llvmpipe (LLVM 15.0.6, 256 bits)";
     result.validation = RC_BENCH_NOT_VALIDATED;
     const std::vector<double> shortCpu = {0.4};  // not one a frame: the median stands in
-    run = rcBenchPageRun(dir, &result, &shortCpu, &none, references);
+    run = rcBenchPageRun(stage, &result, &shortCpu, &none, references);
     EXPECT_EQ(run.driver, "llvmpipe");
     EXPECT_EQ(run.picture, "pictures/default.png");
     EXPECT_TRUE(run.reference.empty() && run.difference.empty() && run.validation.empty());
@@ -311,7 +313,7 @@ TEST(BenchPublish, APageRunFindsItsPictureAndWritesTheValidationOnes) {
 
     // A result without a picture shows none.
     result.name = "wireframe";
-    EXPECT_TRUE(rcBenchPageRun(dir, &result, &cpu, &none, references).picture.empty());
+    EXPECT_TRUE(rcBenchPageRun(stage, &result, &cpu, &none, references).picture.empty());
     fs::remove_all(dir);
 }
 
@@ -346,7 +348,7 @@ TEST(BenchPage, EveryCharacterHtmlEscapesIsEscapedWhereverTheRunsTextGoes) {
         driver.renderer = hostile("renderer");
         for (BenchResult& r : driver.results) {
             r.renderer = driver.renderer;
-            std::ofstream(run.plan.options.reportDir + "/" + rcBenchReportPicture(r.name, r.driver, ""));
+            std::ofstream(rcBenchReportStage(run.plan.options.reportDir) + "/" + rcBenchReportPicture(r.name, r.driver, ""));
         }
     }
     run.record.drivers[0].results[1].lost.push_back({"load figures", hostile("crashed")});
