@@ -90,7 +90,7 @@ int rcBenchShowChanges(const BenchOptions* options) {
     std::string error;
     // Reading makes no history: a file that is not there is a mistake.
     if (!rcBenchHistoryIsServer(options->historyFile) && access(options->historyFile.c_str(), F_OK) != 0)
-        return rcBenchUsageError("there is no history " + options->historyFile);
+        return rcBenchError(RC_BENCH_EXIT_USAGE, "there is no history " + options->historyFile);
     const HistoryError read = rcBenchReadHistory(options->historyFile, &historyOptions, &points, &error);
     if (read != RC_HISTORY_OK) return rcBenchError(rcBenchHistoryRefusal(read), error);
 
