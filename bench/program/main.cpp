@@ -23,6 +23,7 @@
 #include "base/version.h"
 #include "bench/program/figures/compare.h"
 #include "bench/program/figures/decisions.h"
+#include "bench/program/outputs/changes_report.h"
 #include "bench/program/outputs/report.h"
 #include "bench/program/outputs/run_outputs.h"
 #include "bench/program/outputs/terminal.h"
@@ -122,9 +123,12 @@ int main(int argc, char** argv) {
         case RC_BENCH_RUN_LIST_DEVICES: return rcBenchListDevices();
         case RC_BENCH_RUN_PAIR_SIDE: return runPairSide(&options);
         case RC_BENCH_RUN_COUNT_SIDE: return rcBenchRunCountSide(&options);
+        case RC_BENCH_RUN_CHANGES: return rcBenchShowChanges(&options);
         default: break;  // the rounds or the pairs, planned alike
     }
 
+    // The run's id is made as it starts.
+    const BenchRunFacts facts = rcBenchRunFacts(options.label, options.machine);
     BenchPlan plan;
     SavedRun saved;
     const int refused = prepare(&options, &plan, &saved);
@@ -136,6 +140,7 @@ int main(int argc, char** argv) {
     record.time = startTime;
     record.commandLine = rcBenchCommandLine(argc, argv);
     record.host = rcBenchHostName();
+    record.facts = facts;
     rcBenchDecide(&plan, options.compareFile.empty() ? nullptr : &saved, &record);
 
     const BenchReport report = rcBenchMakeReport(&plan, &record);

@@ -16,6 +16,7 @@
 #include "bench/program/figures/compare.h"
 #include "bench/program/figures/paired.h"
 #include "bench/program/figures/result.h"
+#include "bench/program/setup/invocation.h"
 #include "bench/program/setup/option_table.h"
 #include "bench/program/setup/plan.h"
 
@@ -66,6 +67,10 @@ struct BenchRecord {
     std::string time;         // when the run started: ISO 8601, UTC
     std::string host;         // the machine's host name
     std::string commandLine;  // as a shell would take it back
+    // The run's id, label, and the machine and program it ran on; the GL's
+    // part of its setting is in each result (renderer, version, platform,
+    // device, driver).
+    BenchRunFacts facts;
     std::vector<BenchDriverRun> drivers;  // rounds: one per planned driver, in the same order
     bool displayLost = false;
     // A paired run: the baseline's program, the baseline as messages name

@@ -23,9 +23,11 @@
 // Version 2 added the machine of each run (empty for runs before it), and the
 // platform, device, frame end and accumulation of each row (NULL for rows
 // before it); version 3 the instructions per frame of each row (--count-work;
-// NULL where the run did not count them) and the table of paired verdicts.
+// NULL where the run did not count them) and the table of paired verdicts;
+// version 4 each run's setting (CPU, kernel, program version), its label
+// and its run id (NULL for runs before it), one run to an id.
 // A server history starts at version 2: the server came with it.
-enum { RC_HISTORY_SCHEMA_VERSION = 3 };
+enum { RC_HISTORY_SCHEMA_VERSION = 4 };
 
 enum HistoryError {
     RC_HISTORY_OK = 0,
@@ -82,6 +84,14 @@ struct HistoryRun {
     std::string time;         // ISO 8601, UTC
     std::string commandLine;
     std::string machine;      // the host name, or the name given to --machine
+    // The run's id (a UUID made when it started; unique in the history), its
+    // --label, and the machine and program it ran on; empty: NULL.
+    std::string runId;
+    std::string label;
+    std::string cpuModel;
+    int cpuCores = 0;  // 0: NULL
+    std::string kernel;
+    std::string programVersion;
     std::vector<HistoryRow> rows;
     std::vector<HistoryPairedRow> paired;  // a paired run's verdicts; such a run has no rows
 };
@@ -97,6 +107,15 @@ struct HistoryPoint {
     std::string machine;  // empty for a run recorded before runs named their machine
     int frames = 0;           // the frame times pooled for the row (frames x rounds)
     std::string commandLine;  // the run's, as a shell would take it back
+    // What tells one series of runs from another, and what changed between
+    // two runs of one: the GL, the window and where it drew.
+    std::string renderer;
+    std::string glVersion;  // carries the driver's version
+    std::string platform;   // empty for rows before version 2
+    int width = 0;
+    int height = 0;
+    std::optional<double> instructionsPerFrame;
+    std::string label;  // the run's --label; empty: none
 };
 
 // A recorded paired verdict with its run, as the page shows it.

@@ -22,7 +22,9 @@ HistoryValue integer(int64_t value) { return value; }
 
 // Version 1 held runs and results; version 2 added the machine of each run
 // and the platform, device, frame end and accumulation of each row;
-// version 3 the instructions per frame of each row and the paired verdicts.
+// version 3 the instructions per frame of each row and the paired verdicts;
+// version 4 each run's id, label and setting (the GL's part of the setting
+// is in each row already: renderer, GL version, driver, platform, device).
 std::vector<HistoryTable> makeTables() {
     using S = const HistorySource*;
     const HistoryColumnType id = RC_HISTORY_COLUMN_ID, run = RC_HISTORY_COLUMN_RUN,
@@ -35,7 +37,18 @@ std::vector<HistoryTable> makeTables() {
             {"command_line", words, true, nullptr, 1, [](S s) { return text(s->run->commandLine); }},
             // Runs recorded before it keep an empty name.
             {"machine", words, true, "''", 2, [](S s) { return text(s->run->machine); }},
-        }};
+            // NULL for runs before version 4.
+            {"run_id", words, false, nullptr, 4, [](S s) { return optionalText(s->run->runId); }},
+            {"label", words, false, nullptr, 4, [](S s) { return optionalText(s->run->label); }},
+            {"cpu_model", words, false, nullptr, 4, [](S s) { return optionalText(s->run->cpuModel); }},
+            {"cpu_cores", whole, false, nullptr, 4,
+             [](S s) { return s->run->cpuCores > 0 ? integer(s->run->cpuCores) : HistoryValue(std::monostate()); }},
+            {"kernel", words, false, nullptr, 4, [](S s) { return optionalText(s->run->kernel); }},
+            {"program_version", words, false, nullptr, 4, [](S s) { return optionalText(s->run->programVersion); }},
+        },
+        // One row to a run: a run written twice (a commit whose answer was
+        // lost, then tried again) is refused the second time.
+        {{"runs_run_id", "run_id", true, "run_id IS NOT NULL"}}};
     // One row per configuration (and driver) and run; a figure not measured is NULL.
     HistoryTable results{"results", 1, "run_id, driver, configuration",
         {
@@ -67,7 +80,8 @@ std::vector<HistoryTable> makeTables() {
             // Counted only under --count-work.
             {"instructions_per_frame", real, false, nullptr, 3,
              [](S s) { return optionalReal(s->row->instructionsPerFrame); }},
-        }};
+        },
+        {}};
     // The verdicts of paired runs, one row per configuration; such a run has
     // no results rows.
     HistoryTable paired{"paired", 3, "run_id, configuration",
@@ -84,7 +98,8 @@ std::vector<HistoryTable> makeTables() {
             {"dropped", whole, true, nullptr, 3, [](S s) { return integer(s->paired->dropped); }},
             {"verdict", words, true, nullptr, 3, [](S s) { return text(s->paired->verdict); }},
             {"picture_differs", truth, true, nullptr, 3, [](S s) { return HistoryValue(s->paired->pictureDiffers); }},
-        }};
+        },
+        {}};
     return {runs, results, paired};
 }
 
@@ -116,6 +131,13 @@ std::string createTable(HistoryDialect dialect, const HistoryTable* table) {
         sql += (i == 0 ? " " : ", ") + columnDefinition(dialect, &table->columns[i]);
     if (table->primaryKey != nullptr) sql += std::string(", PRIMARY KEY (") + table->primaryKey + ")";
     return sql + ");";
+}
+
+std::string createIndex(const HistoryTable* table, const HistoryIndex* index) {
+    std::string sql = std::string("CREATE ") + (index->unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " + index->name +
+                      " ON " + table->name + " (" + index->columns + ")";
+    if (index->where != nullptr) sql += std::string(" WHERE ") + index->where;
+    return sql + ";";
 }
 
 const HistoryColumn* findColumn(const char* table, const char* name) {
@@ -165,6 +187,14 @@ const ReadColumn<HistoryPoint> kPointColumns[] = {
     {"results", "score", [](const HistoryValue* v, HistoryPoint* p) { p->score = static_cast<int>(integerOf(v)); }},
     {"results", "frames", [](const HistoryValue* v, HistoryPoint* p) { p->frames = static_cast<int>(integerOf(v)); }},
     {"runs", "command_line", [](const HistoryValue* v, HistoryPoint* p) { p->commandLine = textOf(v); }},
+    {"results", "renderer", [](const HistoryValue* v, HistoryPoint* p) { p->renderer = textOf(v); }},
+    {"results", "gl_version", [](const HistoryValue* v, HistoryPoint* p) { p->glVersion = textOf(v); }},
+    {"results", "platform", [](const HistoryValue* v, HistoryPoint* p) { p->platform = textOf(v); }},
+    {"results", "width", [](const HistoryValue* v, HistoryPoint* p) { p->width = static_cast<int>(integerOf(v)); }},
+    {"results", "height", [](const HistoryValue* v, HistoryPoint* p) { p->height = static_cast<int>(integerOf(v)); }},
+    {"results", "instructions_per_frame",
+     [](const HistoryValue* v, HistoryPoint* p) { p->instructionsPerFrame = optionalRealOf(v); }},
+    {"runs", "label", [](const HistoryValue* v, HistoryPoint* p) { p->label = textOf(v); }},
 };
 
 using PairedPoint = HistoryPairedPoint;
@@ -217,7 +247,10 @@ const std::vector<HistoryTable>& rcBenchHistoryTables() {
 
 std::string rcBenchHistoryCreateSql(HistoryDialect dialect) {
     std::string sql;
-    for (const HistoryTable& table : rcBenchHistoryTables()) sql += createTable(dialect, &table);
+    for (const HistoryTable& table : rcBenchHistoryTables()) {
+        sql += createTable(dialect, &table);
+        for (const HistoryIndex& index : table.indexes) sql += createIndex(&table, &index);
+    }
     return sql;
 }
 
@@ -225,7 +258,10 @@ std::vector<std::string> rcBenchHistoryUpgradeSql(HistoryDialect dialect, const 
     std::vector<std::string> statements;
     for (const HistoryTable& table : rcBenchHistoryTables()) {
         if (present.count(table.name) == 0) {
-            if (table.since > 1) statements.push_back(createTable(dialect, &table));
+            if (table.since > 1) {
+                statements.push_back(createTable(dialect, &table));
+                for (const HistoryIndex& index : table.indexes) statements.push_back(createIndex(&table, &index));
+            }
             continue;
         }
         for (const HistoryColumn& column : table.columns) {
@@ -233,6 +269,7 @@ std::vector<std::string> rcBenchHistoryUpgradeSql(HistoryDialect dialect, const 
             statements.push_back(std::string("ALTER TABLE ") + table.name + " ADD COLUMN " +
                                  columnDefinition(dialect, &column) + ";");
         }
+        for (const HistoryIndex& index : table.indexes) statements.push_back(createIndex(&table, &index));
     }
     return statements;
 }

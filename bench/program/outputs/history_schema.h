@@ -47,11 +47,21 @@ struct HistoryColumn {
     HistoryValue (*value)(const HistorySource* source);  // nullptr for the id the database assigns
 };
 
+// An index of a table: made with the table, or by the upgrade to the version
+// that added it.
+struct HistoryIndex {
+    const char* name;
+    const char* columns;  // "run_id"
+    bool unique;
+    const char* where;    // a partial index's condition, or nullptr
+};
+
 struct HistoryTable {
     const char* name;
     int since;               // the schema version that added the table
     const char* primaryKey;  // the columns of a key of several, or nullptr
     std::vector<HistoryColumn> columns;
+    std::vector<HistoryIndex> indexes;
 };
 
 // The tables in the order they are made: runs, results, paired.
@@ -62,7 +72,8 @@ const std::vector<HistoryTable>& rcBenchHistoryTables();
 std::string rcBenchHistoryCreateSql(HistoryDialect dialect);
 
 // The statements that bring an older history to this program's schema:
-// every table it lacks is made whole, and every column it lacks is added.
+// every table it lacks is made whole, every column it lacks is added, and
+// every index it lacks is made.
 // `present` names what the history has: each table as "runs", each column
 // as "runs.machine". Only tables and columns added after version 1 are made:
 // a history without one of the first version's is not a benchmark history.

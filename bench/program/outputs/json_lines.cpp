@@ -42,9 +42,23 @@ void addExpectations(const std::vector<BenchFailure>& failures, const std::vecto
     (*line)["expectations_now_passing"] = nowPasses;
 }
 
+// The run's facts: the same on every line of the run.
+void addFacts(const BenchRunFacts* facts, nlohmann::ordered_json* line) {
+    if (facts == nullptr) return;
+    using Json = nlohmann::ordered_json;
+    (*line)["run_id"] = facts->runId;
+    (*line)["label"] = orNull(facts->label);
+    (*line)["machine"] = facts->machine;
+    (*line)["cpu_model"] = orNull(facts->cpuModel);
+    (*line)["cpu_cores"] = facts->cpuCores > 0 ? Json(facts->cpuCores) : Json(nullptr);
+    (*line)["kernel"] = orNull(facts->kernel);
+    (*line)["program_version"] = facts->programVersion;
+}
+
 }  // namespace
 
-std::string rcBenchPairedJsonLine(const BenchPairedResult* result, const std::string& baseline) {
+std::string rcBenchPairedJsonLine(const BenchPairedResult* result, const std::string& baseline,
+                                  const BenchRunFacts* facts) {
     using Json = nlohmann::ordered_json;
     const BenchPairedResult& r = *result;
     Json line;
@@ -72,6 +86,7 @@ std::string rcBenchPairedJsonLine(const BenchPairedResult* result, const std::st
     line["pair_wall_log_ratios"] = wall;
     line["dropped_pairs"] = r.dropped;
     addExpectations(r.failures, r.nowPasses, &line);
+    addFacts(facts, &line);
     if (r.workCounted || !r.workLost.empty()) {
         const double oldCount = r.baselineInstructionsPerFrame, newCount = r.instructionsPerFrame;
         line["instructions_per_frame"] = r.workCounted ? rounded(newCount, 1) : Json(nullptr);
@@ -84,7 +99,7 @@ std::string rcBenchPairedJsonLine(const BenchPairedResult* result, const std::st
     return line.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::string rcBenchJsonLine(const BenchResult* r) {
+std::string rcBenchJsonLine(const BenchResult* r, const BenchRunFacts* facts) {
     using Json = nlohmann::ordered_json;
     bool timed = rcBenchTimed(r);
     // A figure that was not measured is null.
@@ -143,6 +158,7 @@ std::string rcBenchJsonLine(const BenchResult* r) {
     for (const LostFigure& figure : r->lost) lost.push_back(Json{{"what", figure.what}, {"why", figure.why}});
     line["lost"] = lost;
     addExpectations(r->failures, r->nowPasses, &line);
+    addFacts(facts, &line);
     Json frames = Json::array();
     for (double ms : r->frameMs) frames.push_back(rounded(ms, 4));
     line["frame_ms"] = frames;
@@ -154,8 +170,8 @@ bool rcBenchWriteJsonLines(const std::string& path, const BenchRecord* record, s
     std::string json;
     for (const BenchDriverRun& driver : record->drivers)
         for (const BenchResult& result : driver.results)
-            if (!driver.skipped || rcBenchTimed(&result)) json += rcBenchJsonLine(&result) + '\n';
+            if (!driver.skipped || rcBenchTimed(&result)) json += rcBenchJsonLine(&result, &record->facts) + '\n';
     for (const BenchPairedResult& result : record->paired)
-        json += rcBenchPairedJsonLine(&result, record->baselineProgram) + '\n';
+        json += rcBenchPairedJsonLine(&result, record->baselineProgram, &record->facts) + '\n';
     return rcBenchWriteWholeFile(path, json, path, error);
 }

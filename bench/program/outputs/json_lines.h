@@ -9,13 +9,15 @@
 #include "bench/program/figures/result.h"
 #include "bench/program/figures/run_record.h"
 
-// One JSON object on one line (no line end).
-std::string rcBenchJsonLine(const BenchResult* result);
+// One JSON object on one line (no line end); with the run's facts, its id,
+// label, machine, CPU, kernel and program version too.
+std::string rcBenchJsonLine(const BenchResult* result, const BenchRunFacts* facts = nullptr);
 
 // A paired run's line of one configuration: what each side drew with, the
 // verdict, the change and its interval, whether the pictures agreed and
 // passed their validation, and every pair's log-ratios.
-std::string rcBenchPairedJsonLine(const BenchPairedResult* result, const std::string& baseline);
+std::string rcBenchPairedJsonLine(const BenchPairedResult* result, const std::string& baseline,
+                                  const BenchRunFacts* facts = nullptr);
 
 // Writes the run's lines: for a run of rounds, those of every result whose
 // driver ran (or that has timings); for a paired run, per configuration the

@@ -80,7 +80,17 @@ std::string rcBenchHistoryMachine(const BenchOptions* options, const BenchRecord
 }
 
 HistoryRun rcBenchHistoryRun(const BenchRecord* record, const std::string& machine) {
-    HistoryRun run{record->time, record->commandLine, machine, {}, {}};
+    HistoryRun run;
+    run.time = record->time;
+    run.commandLine = record->commandLine;
+    run.machine = machine;
+    const BenchRunFacts& facts = record->facts;
+    run.runId = facts.runId;
+    run.label = facts.label;
+    run.cpuModel = facts.cpuModel;
+    run.cpuCores = facts.cpuCores;
+    run.kernel = facts.kernel;
+    run.programVersion = facts.programVersion;
     for (const BenchDriverRun& driver : record->drivers)
         for (const BenchResult& result : driver.results)
             if (rcBenchTimed(&result)) run.rows.push_back(historyRow(&result));

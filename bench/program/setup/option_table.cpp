@@ -1,5 +1,6 @@
 #include "bench/program/setup/option_table.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -170,6 +171,29 @@ bool readMachine(const char* name, const Values& values, BenchOptions* options, 
     return notEmpty(name, options->machine, "a name", error);
 }
 
+bool readLabel(const char* name, const Values& values, BenchOptions* options, std::string* error) {
+    options->label = values.back();
+    return notEmpty(name, options->label, "a text", error);
+}
+
+// A date or the start of one, as the history's times begin: YYYY, YYYY-MM,
+// YYYY-MM-DD or more of ISO 8601.
+bool readSince(const char* name, const Values& values, BenchOptions* options, std::string* error) {
+    const std::string& since = values.back();
+    static const char kShape[] = "dddd-dd-ddTdd:dd:dd";
+    bool good = since.size() >= 4 && since.size() <= sizeof kShape - 1;
+    for (size_t i = 0; good && i < since.size(); ++i)
+        good = kShape[i] == 'd' ? std::isdigit(static_cast<unsigned char>(since[i])) != 0 : since[i] == kShape[i];
+    if (!good) {
+        *error = std::string(name) + " needs a date: YYYY-MM-DD (or YYYY, YYYY-MM, or a time YYYY-MM-DDTHH:MM:SS)";
+        return false;
+    }
+    options->since = since;
+    return true;
+}
+
+bool readChanges(const char*, const Values&, BenchOptions* options, std::string*) { return options->changes = true; }
+
 bool readJunit(const char* name, const Values& values, BenchOptions* options, std::string* error) {
     options->junitFile = values.back();
     return notEmpty(name, options->junitFile, "a file name", error);
@@ -233,11 +257,12 @@ std::vector<BenchOptionEntry> makeTable() {
     // The sides read what the benchmark starting them gives them: the size
     // they draw at and where they draw.
     const unsigned sides = RC_BENCH_RUN_PAIR_SIDE | RC_BENCH_RUN_COUNT_SIDE;
+    const unsigned changes = RC_BENCH_RUN_CHANGES;
     return {
         {"--list", nullptr, flag, nullptr, nullptr, RC_BENCH_RUN_LIST, readList, "",
          "list the configurations and exit", nullptr, ""},
-        {"--only", nullptr, every, "NAMES", "NAME[,NAME]", measured, readOnly, "",
-         "run only these configurations (repeatable)", nullptr, ""},
+        {"--only", nullptr, every, "NAMES", "NAME[,NAME]", measured | changes, readOnly, "",
+         "run only these configurations (repeatable); with --changes, only their series", nullptr, ""},
         {"--frames", nullptr, last, "N", nullptr, RC_BENCH_RUN_ROUNDS, readFrames,
          std::to_string(RC_BENCH_DEFAULT_FRAMES),
          "timed frames per configuration and round (default {default}; --validate uses the count the reference "
@@ -258,8 +283,9 @@ std::vector<BenchOptionEntry> makeTable() {
         {"--time-limit", nullptr, last, "SECONDS", "S", measured, readTimeLimit,
          std::to_string(RC_BENCH_DEFAULT_TIME_LIMIT_S),
          "seconds one configuration may take in a round before it counts as hung (default {default})", nullptr, ""},
-        {"--json", nullptr, last, "FILE", nullptr, measured, readJson, "",
-         "also write one JSON object per configuration, one a line", nullptr, ""},
+        {"--json", nullptr, last, "FILE", nullptr, measured | changes, readJson, "",
+         "also write one JSON object per configuration, one a line (with --changes: one per change found)", nullptr,
+         ""},
         {"--compare", nullptr, last, "FILE", "OLD.json", RC_BENCH_RUN_ROUNDS, readCompare, "",
          "compare every configuration with a run saved by --json", nullptr, ""},
         {"--against", nullptr, last, "PROGRAM", nullptr, RC_BENCH_RUN_PAIRED, readAgainst, "",
@@ -277,9 +303,11 @@ std::vector<BenchOptionEntry> makeTable() {
          "pairs it adds up to while the verdict is inconclusive (default {default}; past " +
              std::to_string(RC_BENCH_PAIRS_WITHOUT_A_CHANGE) + " only while the change is half the threshold or more)",
          nullptr, ""},
-        {"--fail-on-slower", nullptr, last, "PERCENT", "P", measured, readSlower, "",
+        {"--fail-on-slower", nullptr, last, "PERCENT", "P", measured | changes, readSlower, "",
          "exit status " + status4 +
-             " when a configuration is found slower than OLD.json or the baseline by more than P percent",
+             " when a configuration is found slower than OLD.json or the baseline by more than P percent; with "
+             "--changes, when the newest change of a series is a slowdown of more than P percent that no later run "
+             "undid",
          nullptr, ""},
         {"--count-work", nullptr, flag, nullptr, nullptr, measured, readCountWork, "",
          "also count each configuration's instructions per frame (program and driver, every thread) under "
@@ -294,11 +322,25 @@ std::vector<BenchOptionEntry> makeTable() {
          "write the results page DIR/index.html: the tables, every configuration's picture, frame-time and "
          "distribution plots, and with --history the trends over the recorded runs",
          nullptr, ""},
-        {"--history", nullptr, last, "FILE", nullptr, measured, readHistory, "",
-         "add the run to an SQLite history (made when missing)", "postgresql://...",
+        {"--history", nullptr, last, "FILE", nullptr, measured | changes, readHistory, "",
+         "add the run to an SQLite history (made when missing); with --changes, the history to read",
+         "postgresql://...",
          "add the run to a history on a PostgreSQL server that many machines share (a libpq connection URI)"},
-        {"--machine", nullptr, last, "NAME", nullptr, measured, readMachine, "",
-         "the machine the history records the run for (default: the host name)", nullptr, ""},
+        {"--machine", nullptr, last, "NAME", nullptr, measured | changes, readMachine, "",
+         "the machine the history and the JSON lines record the run for (default: the host name); with --changes, "
+         "only that machine's series",
+         nullptr, ""},
+        {"--label", nullptr, last, "TEXT", nullptr, measured, readLabel, "",
+         "what the run measured, such as a driver build or a commit (mesa-24.1-3fa2b1c): kept with the run in the "
+         "JSON lines and the history, shown on the page and by --changes",
+         nullptr, ""},
+        {"--changes", nullptr, flag, nullptr, nullptr, changes, readChanges, "",
+         "measure nothing: find the changes in the history of --history, series by series (a configuration on one "
+         "machine, renderer, driver, platform, size and frame count, in time order), and print each with the runs "
+         "before and after it, its size with its interval, and whether time or counted work moved",
+         nullptr, ""},
+        {"--since", nullptr, last, "DATE", nullptr, changes, readSince, "",
+         "with --changes, only the runs from this date (YYYY-MM-DD) on", nullptr, ""},
         {"--junit", nullptr, last, "FILE", nullptr, measured, readJunit, "",
          "write a JUnit XML report: one test case per configuration and driver, failed for a failed validation, "
          "a lost figure or slower than --fail-on-slower allows, skipped for a failure --expect foresaw",
@@ -352,6 +394,7 @@ BenchRunKind rcBenchRunKind(const BenchOptions* options) {
     if (options->listDevices) return RC_BENCH_RUN_LIST_DEVICES;
     if (!options->pairSide.empty()) return RC_BENCH_RUN_PAIR_SIDE;
     if (!options->countSide.empty()) return RC_BENCH_RUN_COUNT_SIDE;
+    if (options->changes) return RC_BENCH_RUN_CHANGES;
     if (!options->against.empty() || !options->againstEnv.empty() || !options->againstDriver.empty())
         return RC_BENCH_RUN_PAIRED;
     return RC_BENCH_RUN_ROUNDS;
@@ -366,6 +409,7 @@ const char* rcBenchRunKindName(BenchRunKind kind) {
         case RC_BENCH_RUN_LIST_DEVICES: return "--list-devices";
         case RC_BENCH_RUN_HELP: return "--help";
         case RC_BENCH_RUN_VERSION: return "--version";
+        case RC_BENCH_RUN_CHANGES: return "--changes";
         default: return "a run without --against";
     }
 }

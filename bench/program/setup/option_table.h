@@ -21,8 +21,9 @@ enum BenchRunKind : unsigned {
     // --help and --version answer whatever else the command line holds.
     RC_BENCH_RUN_HELP = 1u << 6,
     RC_BENCH_RUN_VERSION = 1u << 7,
+    RC_BENCH_RUN_CHANGES = 1u << 8,  // --changes: reads the history, measures nothing
     RC_BENCH_RUN_MEASURED = RC_BENCH_RUN_ROUNDS | RC_BENCH_RUN_PAIRED,
-    RC_BENCH_RUN_ANY = 0xffu,
+    RC_BENCH_RUN_ANY = 0x1ffu,
 };
 
 // How an option takes its value.
@@ -60,8 +61,8 @@ const std::vector<BenchOptionEntry>& rcBenchOptionTable();
 const BenchOptionEntry* rcBenchFindOption(const std::string& name);
 
 // The kind of run a command line asks for, as read: --help first, then
-// --version, --list, --list-devices, the sides, a paired run, and else the
-// rounds.
+// --version, --list, --list-devices, the sides, --changes, a paired run, and
+// else the rounds.
 BenchRunKind rcBenchRunKind(const BenchOptions* options);
 
 // How a refusal names a kind of run: "a paired run (--against)".

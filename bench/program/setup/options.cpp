@@ -140,9 +140,14 @@ bool checkTogether(const BenchOptions* options, std::string* error) {
         *error = "--pairs needs 2 or more, and --max-pairs at least as many";
         return false;
     }
-    const bool paired = rcBenchRunKind(options) == RC_BENCH_RUN_PAIRED;
-    if (options->failOnSlower >= 0.0 && options->compareFile.empty() && !paired) {
-        *error = "--fail-on-slower needs --compare OLD.json or --against";
+    const BenchRunKind kind = rcBenchRunKind(options);
+    const bool paired = kind == RC_BENCH_RUN_PAIRED;
+    if (kind == RC_BENCH_RUN_CHANGES && options->historyFile.empty()) {
+        *error = "--changes needs --history FILE or --history postgresql://...";
+        return false;
+    }
+    if (options->failOnSlower >= 0.0 && options->compareFile.empty() && !paired && kind != RC_BENCH_RUN_CHANGES) {
+        *error = "--fail-on-slower needs --compare OLD.json, --against or --changes";
         return false;
     }
     if (paired && options->drivers.size() > 1) {

@@ -62,6 +62,13 @@ struct BenchOptions {
     std::string reportDir;    // empty: no results page
     std::string historyFile;  // empty: no history; a file, or a postgresql:// URI
     std::string machine;      // the name runs in the history carry; empty: the host name
+                              // (with --changes: only that machine's series)
+    std::string label;        // what the run measured (--label); empty: none
+    // --changes: find the change points in the history's series, measuring
+    // nothing; only the runs since this date (a prefix of ISO 8601, compared
+    // as text: "2026-11", "2026-11-20"); empty: every run.
+    bool changes = false;
+    std::string since;
     std::string junitFile;    // empty: no JUnit report
     std::string expectFile;   // empty: no failures expected (setup/expectations.h)
     double failOnSlower = -1.0;  // percent; negative: not asked for

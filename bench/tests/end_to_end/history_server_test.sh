@@ -220,6 +220,11 @@ grep -q 'The latest paired run of every machine' "$output/paired/index.html" ||
 "$check" --browser "$browser" --page "$output/paired/index.html" --profile "$output/browser" \
     --screenshot "$output/paired.png" --pictures 0 --plots 2 --pair-dots 2 || fail "the paired run's page in the browser"
 
+# --changes reads the server's history: it measures nothing, so no display.
+env -u DISPLAY "$bench" --changes --history "$page" >"$output/changes.txt" 2>&1 ||
+    fail "--changes on the server: $(cat "$output/changes.txt")"
+grep -q '^changes in the history' "$output/changes.txt" || fail "--changes on the server: $(cat "$output/changes.txt")"
+
 # Every earlier history a server can hold is upgraded in place, keeps its run
 # and ends with the columns of a history this program makes new (page).
 # The server came with version 2, so no server history of version 1 exists;
@@ -254,7 +259,14 @@ columns() {
     psql -d "$1" -tA -c "SELECT table_name, column_name, data_type, is_nullable, column_default, is_identity
         FROM information_schema.columns WHERE table_schema = current_schema() ORDER BY table_name, ordinal_position"
 }
+# The indexes beside the primary keys: one run to a run id.
+indexes() {
+    psql -d "$1" -tA -c "SELECT tablename, indexname, indexdef FROM pg_indexes
+        WHERE schemaname = current_schema() AND indexname NOT LIKE '%_pkey' ORDER BY tablename, indexname"
+}
 expected=$(columns page)
+expected_indexes=$(indexes page)
+[ -n "$expected_indexes" ] || fail "a new history has no index of run ids"
 for older in "${olders[@]}"; do
     db=${older%%|*} rest=${older#*|}
     version=${rest%%|*} tables=${rest#*|}
@@ -266,8 +278,9 @@ for older in "${olders[@]}"; do
         (SELECT count(*) FROM results), (SELECT string_agg(machine, ',' ORDER BY id) FROM runs),
         (SELECT median_ms FROM results WHERE run_id = 1)")
     echo "the history $db (version $version) upgraded: $upgraded"
-    [ "$upgraded" = "3|2|rig-a,rig-b|3" ] || fail "the upgrade of $db: $upgraded"
+    [ "$upgraded" = "4|2|rig-a,rig-b|3" ] || fail "the upgrade of $db: $upgraded"
     [ "$(columns "$db")" = "$expected" ] || fail "the columns of $db after the upgrade: $(diff <(echo "$expected") <(columns "$db"))"
+    [ "$(indexes "$db")" = "$expected_indexes" ] || fail "the indexes of $db after the upgrade: $(indexes "$db")"
 done
 
 if [ "$failures" -gt 0 ]; then

@@ -5,12 +5,18 @@
 // bench-history-writer --history LOCATION --machine NAME --runs N [--rows K]
 //   appends N runs of K rows (configurations c0 .. cK-1; K defaults to 3)
 //   and prints how long a write took;
+//   with --level MS: each row's median is MS (times 1.5 for each further
+//   configuration) with a relative noise of --noise SHARE (default 0.01),
+//   and from the run --step-at N on (0-based) it is --step SHARE higher,
+//   the runs labelled build-0, build-1, ..., and their GL version changing
+//   from "4.5 Mesa 24.0" to "4.5 Mesa 24.1" at --driver-at N;
 // bench-history-writer --history LOCATION --read --rows K
 //   prints the runs, rows and machines it holds, and fails unless every
 //   run has exactly K rows.
 // --retry-waits MS[,MS...] replaces the waits before a server's passing
 // failure is tried again (none: 0), so a test of giving up stays short.
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,13 +28,33 @@
 
 namespace {
 
-HistoryRun madeUpRun(const std::string& machine, int index, int rows) {
+// A planted series: a level, its noise, and a step.
+struct Planted {
+    double level = 0.0;  // 0: the old made-up medians, rising by 0.1 ms a run
+    double noise = 0.01;
+    int stepAt = -1;
+    double step = 0.0;
+    int driverAt = -1;
+};
+
+// Noise of unit spread from a fixed sequence (the sum of four uniform draws).
+double noiseDraw(uint64_t* state) {
+    double sum = 0.0;
+    for (int k = 0; k < 4; ++k) {
+        *state = *state * 6364136223846793005ull + 1442695040888963407ull;
+        sum += static_cast<double>(*state >> 11) / 9007199254740992.0 - 0.5;
+    }
+    return sum * 1.7320508075688772;
+}
+
+HistoryRun madeUpRun(const std::string& machine, int index, int rows, const Planted* planted, uint64_t* state) {
     HistoryRun run;
     char time[32];
     std::snprintf(time, sizeof time, "2026-01-01T%02d:%02d:00Z", index / 60 % 24, index % 60);
     run.time = time;
     run.commandLine = "bench-history-writer";
     run.machine = machine;
+    if (planted->level > 0.0) run.label = "build-" + std::to_string(index);
     for (int k = 0; k < rows; ++k) {
         HistoryRow row;
         row.renderer = "llvmpipe (made up)";
@@ -39,6 +65,11 @@ HistoryRun madeUpRun(const std::string& machine, int index, int rows) {
         row.height = 200;
         row.frames = 100;
         row.medianMs = 2.0 + 0.1 * index + 0.5 * k;
+        if (planted->level > 0.0) {
+            row.medianMs = planted->level * (1.0 + 0.5 * k) * (1.0 + planted->noise * noiseDraw(state));
+            if (planted->stepAt >= 0 && index >= planted->stepAt) row.medianMs *= 1.0 + planted->step;
+            row.glVersion = planted->driverAt >= 0 && index >= planted->driverAt ? "4.5 Mesa 24.1" : "4.5 Mesa 24.0";
+        }
         row.worstMs = 3 * row.medianMs;
         row.p95Ms = 1.5 * row.medianMs;
         row.fps = 1000.0 / row.medianMs;
@@ -73,6 +104,7 @@ int readBack(const std::string& location, int rows) {
 int main(int argc, char** argv) {
     std::string location, machine = "writer";
     int runs = 1, rows = 3;
+    Planted planted;
     bool read = false;
     HistoryOptions options;
     options.tell = [](const std::string& line) { std::fprintf(stderr, "bench-history-writer: %s\n", line.c_str()); };
@@ -94,6 +126,11 @@ int main(int argc, char** argv) {
                 if (*end != ',' && *end != '\0') return 2;
             }
         }
+        else if (std::strcmp(argv[i], "--level") == 0 && more) planted.level = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--noise") == 0 && more) planted.noise = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--step-at") == 0 && more) planted.stepAt = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--step") == 0 && more) planted.step = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--driver-at") == 0 && more) planted.driverAt = std::atoi(argv[++i]);
         else {
             std::fprintf(stderr, "usage: bench-history-writer --history LOCATION (--machine NAME --runs N | --read)"
                                  " [--rows K] [--retry-waits MS[,MS...]]\n");
@@ -104,8 +141,9 @@ int main(int argc, char** argv) {
     if (read) return readBack(location, rows);
 
     double totalMs = 0.0;
+    uint64_t state = 12345;
     for (int i = 0; i < runs; ++i) {
-        HistoryRun run = madeUpRun(machine, i, rows);
+        HistoryRun run = madeUpRun(machine, i, rows, &planted, &state);
         int64_t id = 0;
         std::string message;
         auto start = std::chrono::steady_clock::now();

@@ -358,7 +358,7 @@ TEST_F(BenchHistory, AHistoryThatCannotTakeARunKeepsWhatItHad) {
              execute(t->path, "PRAGMA user_version = 7");
              return std::function<void()>();
          },
-         RC_HISTORY_NEWER, "has schema version 7, newer than this program's 3", true},
+         RC_HISTORY_NEWER, "has schema version 7, newer than this program's 4", true},
         {"a folder that does not exist",
          [](BenchHistory* t) {
              t->path = (t->dir / "missing" / "history.db").string();
@@ -717,6 +717,10 @@ const char* const kVersionTwoPlatformOnlySql =
     " 300, 3.0, NULL, NULL, 9.0, NULL, NULL, NULL, NULL, 333.3, 3333, NULL, 'glx', ':0', 'swap', NULL);"
     "PRAGMA user_version = 2;";
 
+// The indexes the file holds, by table and name, with their statements.
+const char* const kIndexesSql =
+    "SELECT tbl_name, name, sql FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL ORDER BY tbl_name, name";
+
 // Version 3 as the program before the table of columns wrote it.
 const char* const kVersionThreeSql =
     "CREATE TABLE runs ( id INTEGER PRIMARY KEY AUTOINCREMENT, time TEXT NOT NULL, command_line TEXT NOT NULL,"
@@ -759,7 +763,8 @@ TEST_F(BenchHistory, EveryEarlierHistoryEndsWithThisProgramsColumns) {
     std::string message;
     ASSERT_EQ(rcBenchCheckHistory(fresh, &options, &message), RC_HISTORY_OK) << message;
     const std::vector<std::string> expected = declaredColumns(fresh);
-    ASSERT_EQ(expected.size(), 4u + 25u + 12u);
+    ASSERT_EQ(expected.size(), 10u + 25u + 12u);
+    const std::vector<std::string> expectedIndexes = rowsAsText(fresh, kIndexesSql);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         path = (dir / (std::string(c.name) + ".db")).string();
@@ -768,10 +773,25 @@ TEST_F(BenchHistory, EveryEarlierHistoryEndsWithThisProgramsColumns) {
         next.machine = "rig-b";
         next.rows[0].platform = "egl";
         next.rows[0].instructionsPerFrame = 41611267.25;
+        next.runId = "0f8e3c1a-5b7d-4e2f-9a6b-3c4d5e6f7a8b";
+        next.label = "mesa-24.1-3fa2b1c";
+        next.cpuModel = "Some CPU @ 3.00GHz";
+        next.cpuCores = 2;
+        next.kernel = "Linux 6.1.0";
+        next.programVersion = "1.2.3";
         append(next);
 
         EXPECT_EQ(userVersion(path), RC_HISTORY_SCHEMA_VERSION);
         EXPECT_EQ(declaredColumns(path), expected);
+        EXPECT_EQ(rowsAsText(path, kIndexesSql), expectedIndexes);
+        // The new run's setting and label land in the new columns; the old
+        // run's are NULL.
+        EXPECT_EQ(rowsAsText(path, "SELECT id, coalesce(run_id, '-'), coalesce(label, '-'), coalesce(cpu_model, '-'),"
+                                   " coalesce(cpu_cores, 0), coalesce(kernel, '-'), coalesce(program_version, '-')"
+                                   " FROM runs ORDER BY id"),
+                  (std::vector<std::string>{"1 - - - 0 - -",
+                                            "2 0f8e3c1a-5b7d-4e2f-9a6b-3c4d5e6f7a8b mesa-24.1-3fa2b1c Some CPU @ "
+                                            "3.00GHz 2 Linux 6.1.0 1.2.3"}));
         std::vector<HistoryPoint> points;
         ASSERT_EQ(rcBenchReadHistory(path, &options, &points, &message), RC_HISTORY_OK) << message;
         ASSERT_EQ(points.size(), 3u);
@@ -781,7 +801,8 @@ TEST_F(BenchHistory, EveryEarlierHistoryEndsWithThisProgramsColumns) {
         EXPECT_EQ(points[0].score, 3333);
         EXPECT_EQ(points[1].machine, "rig-b");
         EXPECT_EQ(rowsAsText(path, "SELECT runs.machine, platform, instructions_per_frame FROM results"
-                                   " JOIN runs ON runs.id = run_id WHERE run_id = 2 AND configuration = 'default'"),
+                                   " JOIN runs ON runs.id = results.run_id WHERE results.run_id = 2"
+                                   " AND configuration = 'default'"),
                   std::vector<std::string>{"rig-b egl 41611267.250000"});
         // The table of paired verdicts takes a paired run.
         const HistoryRun paired = pairedRun("2026-01-03T10:00:00Z");
@@ -791,4 +812,21 @@ TEST_F(BenchHistory, EveryEarlierHistoryEndsWithThisProgramsColumns) {
         ASSERT_EQ(rcBenchReadPairedHistory(path, &options, &verdicts, &message), RC_HISTORY_OK) << message;
         EXPECT_EQ(verdicts.size(), 2u);
     }
+}
+
+// A run has one id: written a second time (its first commit's answer lost),
+// it is refused and the history keeps one copy; runs without an id (the
+// earlier programs') are any number.
+TEST_F(BenchHistory, ARunIdIsWrittenOnce) {
+    HistoryRun first = run("2026-01-02T10:00:00Z", 2.0);
+    first.runId = "0f8e3c1a-5b7d-4e2f-9a6b-3c4d5e6f7a8b";
+    append(first);
+    int64_t id = 0;
+    std::string message;
+    EXPECT_NE(rcBenchAppendHistory(path, &options, &first, &id, &message), RC_HISTORY_OK);
+    EXPECT_EQ(rowsAsText(path, "SELECT count(*) FROM runs"), std::vector<std::string>{"1"});
+    HistoryRun unnamed = run("2026-01-03T10:00:00Z", 2.0);
+    append(unnamed);
+    append(unnamed);
+    EXPECT_EQ(rowsAsText(path, "SELECT count(*) FROM runs WHERE run_id IS NULL"), std::vector<std::string>{"2"});
 }

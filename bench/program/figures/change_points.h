@@ -1,0 +1,57 @@
+// Change points in one series of runs (a configuration's median frame time,
+// or its instructions per frame, run after run in time order): where the
+// level steps and stays, found from the history alone.
+//
+// The method is E-Divisive with means (Matteson and James, "A Nonparametric
+// Approach for Multiple Change Point Analysis of Multivariate Data", JASA
+// 109(505), 2014), as Otava (formerly Hunter; Daly et al., "Change Point
+// Detection in Software Performance Testing", ICPE 2020) runs it: the split
+// that maximises the energy distance between the runs before and after it is
+// tested by permutation (the same statistic over shuffles of the segment),
+// and segments are split again while a split stays significant. On top of
+// the published method: each side of a change holds at least a minimum of
+// runs, so a one-run spike is never a change; and a change smaller than a
+// minimum relative size is not reported. The statistic is taken on the
+// logarithms of the values, so a series' scale does not matter.
+//
+// The permutations come from a seeded generator of their own: the same
+// series gives the same changes on every machine and every call.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "bench/program/figures/verdict.h"
+
+struct BenchChangeSettings {
+    // Runs on each side of a change, at least.
+    int minSegment = 6;
+    // A change whose size (the ratio of the two sides' geometric means)
+    // is smaller than this share is not reported.
+    double minChange = 0.02;
+    // The permutation test's level: a split is kept when at most this share
+    // of permutations reach its statistic.
+    double alpha = 0.01;
+    int permutations = 199;
+    uint64_t seed = 0x5eed;
+};
+
+// The time figure's settings: a relative change of 2 %.
+BenchChangeSettings rcBenchTimeChangeSettings();
+// The counted work's: it does not drift, so 0.5 % is already a change.
+BenchChangeSettings rcBenchWorkChangeSettings();
+
+struct BenchChangePoint {
+    int at = 0;  // the index of the first run after the change
+    // The change from the runs since the previous change (or the start) to
+    // the runs up to the next one (or the end): the ratio of their geometric
+    // means with Welch's 95 % interval (+0.05: 5 % higher).
+    BenchEstimate size;
+    double pValue = 1.0;  // the permutation test's, when the split was made
+};
+
+// The changes of a series of positive values, in the order of the series.
+// A series shorter than two minimum segments has none; values that are not
+// positive and finite are left out by the caller.
+std::vector<BenchChangePoint> rcBenchFindChanges(const std::vector<double>& series,
+                                                 const BenchChangeSettings* settings);
