@@ -326,13 +326,43 @@ HistoryError postgresCheck(const std::string& location, const HistoryOptions*, s
     return commit(connection.conn, location, message);
 }
 
-// One try to add the run, in one transaction.
-HistoryError appendOnce(const std::string& location, const HistoryRun* run, size_t attempt, int64_t* runId,
-                        std::string* message) {
+// How one try to add a run ended: whether its COMMIT had been sent, and
+// whether the run was found already there.
+struct AppendTry {
+    bool committing = false;
+    bool found = false;
+};
+
+// The database id of the run with this run id, or 0 where there is none.
+HistoryError findRun(PGconn* conn, const std::string& runId, int64_t* id, const std::string& location,
+                     std::string* message) {
+    const char* values[] = {runId.c_str()};
+    Result result;
+    result.reset(PQexecParams(conn, "SELECT id FROM runs WHERE run_id = $1", 1, nullptr, values, nullptr, nullptr, 0));
+    if (PQresultStatus(result.res) != PGRES_TUPLES_OK) return failFrom(conn, result.res, location, message);
+    *id = PQntuples(result.res) > 0 ? std::atoll(PQgetvalue(result.res, 0, 0)) : 0;
+    return RC_HISTORY_OK;
+}
+
+// One try to add the run, in one transaction. A try after the first looks
+// for the run by its id first: an earlier try's COMMIT may have landed
+// though its answer was lost.
+HistoryError appendOnce(const std::string& location, const HistoryRun* run, size_t attempt, AppendTry* done,
+                        int64_t* runId, std::string* message) {
     Connection connection;
     HistoryError error = begin(location, &connection, message);
     if (error != RC_HISTORY_OK) return error;
     PGconn* conn = connection.conn;
+    if (attempt > 0 && !run->runId.empty()) {
+        int64_t found = 0;
+        error = findRun(conn, run->runId, &found, location, message);
+        if (error != RC_HISTORY_OK) return error;
+        if (found != 0) {
+            *runId = found;
+            done->found = true;
+            return commit(conn, location, message);
+        }
+    }
     const std::vector<HistoryTable>& tables = rcBenchHistoryTables();
     HistorySource source;
     source.run = run;
@@ -358,14 +388,37 @@ HistoryError appendOnce(const std::string& location, const HistoryRun* run, size
     // Leaving without COMMIT ends the connection, and the server drops the
     // unfinished transaction: no row of a broken-off run remains, and the
     // run can be tried again.
+    done->committing = true;
     return commit(conn, location, message);
 }
 
+// A connection that ends once COMMIT is sent leaves the run on the server or
+// not, the program cannot tell which; the next try finds out by the run's
+// id, and the user is told which it was. A run without an id is not tried
+// again then: it could land twice.
 HistoryError postgresAppend(const std::string& location, const HistoryOptions* options, const HistoryRun* run,
                             int64_t* runId, std::string* message) {
+    bool commitLost = false;
     return withRetries(
         options,
-        [&](size_t attempt, std::string* failure) { return appendOnce(location, run, attempt, runId, failure); },
+        [&](size_t attempt, std::string* failure) {
+            AppendTry done;
+            const HistoryError error = appendOnce(location, run, attempt, &done, runId, failure);
+            if (error == RC_HISTORY_OK && commitLost && options->tell)
+                options->tell(done.found ? "the run had landed: it is on the server once, as run " +
+                                               std::to_string(*runId)
+                                         : "the run had not landed: it is on the server once now, as run " +
+                                               std::to_string(*runId));
+            if (error == RC_HISTORY_LOST && done.committing) {
+                *failure += " as the run was committed";
+                if (run->runId.empty()) {
+                    *failure += "; the run may or may not be on the server";
+                    return RC_HISTORY_FAILED;
+                }
+                commitLost = true;
+            }
+            return error;
+        },
         message);
 }
 

@@ -184,6 +184,71 @@ after=$(psql -d page -tA -c "SELECT count(*) FROM runs")
 [ "$after" = $((before + 1)) ] || fail "an ended connection: $before runs, then $after"
 grep "history" "$output/lost.txt"
 
+# The connection cut right after the run's COMMIT is sent, by a proxy on a
+# loopback port that forwards to the server's socket and drops the first
+# connection that sends COMMIT after an insert into runs (the server commits
+# it; the answer never arrives): the run looks itself up by its id and is
+# on the server once, and the user is told so.
+cat >"$output/cut_proxy.py" <<'PY'
+import os, select, socket, sys
+server_socket, port_file = sys.argv[1], sys.argv[2]
+listener = socket.socket()
+listener.bind(("127.0.0.1", 0))
+listener.listen(8)
+with open(port_file + ".new", "w") as f:
+    f.write(str(listener.getsockname()[1]))
+os.rename(port_file + ".new", port_file)
+cut = False
+pairs = {}
+while True:
+    ready, _, _ = select.select([listener] + list(pairs), [], [])
+    for s in ready:
+        if s is listener:
+            client, _ = listener.accept()
+            upstream = socket.socket(socket.AF_UNIX)
+            upstream.connect(server_socket)
+            pairs[client] = [upstream, True, False]
+            pairs[upstream] = [client, False, False]
+            continue
+        if s not in pairs:
+            continue
+        other, from_client, inserted = pairs[s]
+        data = s.recv(65536)
+        if not data:
+            for end in (s, other):
+                pairs.pop(end, None)
+                end.close()
+            continue
+        other.sendall(data)
+        if from_client:
+            inserted = inserted or b"INSERT INTO runs" in data
+            pairs[s][2] = inserted
+            if not cut and inserted and b"Q\x00\x00\x00\x0bCOMMIT\x00" in data:
+                cut = True
+                select.select([], [], [], 0.5)  # the server commits meanwhile
+                for end in (s, other):
+                    pairs.pop(end, None)
+                    end.close()
+PY
+python3 "$output/cut_proxy.py" "$scratch/.s.PGSQL.5432" "$output/cut_port" &
+proxy=$!
+for _ in $(seq 50); do [ -s "$output/cut_port" ] && break; sleep 0.1; done
+cut_uri="postgresql://zarelloop@127.0.0.1:$(cat "$output/cut_port")/page?sslmode=disable&gssencmode=disable"
+before=$(psql -d page -tA -c "SELECT count(*) FROM runs")
+"$bench" --only default --repeat 1 --frames 20 --machine rig-b --history "$cut_uri" >"$output/cut.txt" 2>&1
+status=$?
+zarelloop_stop_proxy() { kill "$proxy" 2>/dev/null; wait "$proxy" 2>/dev/null; }
+zarelloop_stop_proxy
+after=$(psql -d page -tA -c "SELECT count(*) FROM runs")
+copies=$(psql -d page -tA -c "SELECT count(*) - count(DISTINCT run_id) FROM runs WHERE run_id IS NOT NULL")
+[ "$status" = 0 ] || fail "a commit whose answer was lost: status $status: $(cat "$output/cut.txt")"
+[ "$after" = $((before + 1)) ] || fail "a commit whose answer was lost: $before runs, then $after"
+[ "$copies" = 0 ] || fail "a commit whose answer was lost: $copies runs twice"
+grep -q "as the run was committed" "$output/cut.txt" || fail "a commit whose answer was lost is not told"
+grep -q "the run had landed: it is on the server once" "$output/cut.txt" ||
+    fail "where the run is after a lost commit is not told: $(cat "$output/cut.txt")"
+grep "history\|landed" "$output/cut.txt"
+
 # The server stopped while the run measures and started again: the run waits
 # for it and lands once.
 server_ctl() { "${as_server[@]}" "$pg_bin/pg_ctl" "$@" -D "$scratch/data" >/dev/null 2>&1; }
