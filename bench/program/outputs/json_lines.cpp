@@ -70,6 +70,7 @@ std::string rcBenchPairedJsonLine(const BenchPairedResult* result, const std::st
     line["pair_cpu_log_ratios"] = cpu;
     line["pair_wall_log_ratios"] = wall;
     line["dropped_pairs"] = r.dropped;
+    line["interrupted"] = r.interrupted;
     addExpectations(r.failures, r.nowPasses, &line);
     if (r.workCounted || !r.workLost.empty()) {
         const double oldCount = r.baselineInstructionsPerFrame, newCount = r.instructionsPerFrame;
@@ -141,6 +142,7 @@ std::string rcBenchJsonLine(const BenchResult* r) {
     Json lost = Json::array();
     for (const LostFigure& figure : r->lost) lost.push_back(Json{{"what", figure.what}, {"why", figure.why}});
     line["lost"] = lost;
+    line["interrupted"] = r->interrupted;
     addExpectations(r->failures, r->nowPasses, &line);
     Json frames = Json::array();
     for (double ms : r->frameMs) frames.push_back(rounded(ms, 4));

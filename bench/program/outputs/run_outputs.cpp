@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "bench/program/figures/interrupted.h"
 #include "bench/program/outputs/history.h"
 #include "bench/program/outputs/json_lines.h"
 #include "bench/program/outputs/junit.h"
@@ -71,7 +72,7 @@ struct Written {
 // frame and the clock's step they were drawn at. A run that lost figures
 // leaves no note, so that its pictures are not taken for references.
 Written writePictureNote(Writing* w) {
-    if (w->record->tally.lost) return {};
+    if (w->record->tally.lost || w->record->interrupted != 0) return {};
     const std::string& dir = w->plan->options.pictureDir;
     ReferenceInfo info{w->plan->pictureFrame, w->plan->stepMs};
     std::string error;
@@ -99,6 +100,11 @@ Written writeJunit(Writing* w) {
 // server goes away, the page still shows the run, without the history.
 Written writeHistory(Writing* w) {
     const BenchOptions& options = w->plan->options;
+    // A partial run would bend the history's trends.
+    if (w->record->interrupted != 0) {
+        std::printf("the run was interrupted: nothing was added to the history %s\n", options.historyFile.c_str());
+        return {};
+    }
     const HistoryRun run = rcBenchHistoryRun(w->record, rcBenchHistoryMachine(&options, w->record));
     switch (rcBenchAddToHistory(options.historyFile, &run, !options.reportDir.empty(), &w->history)) {
         case RC_BENCH_HISTORY_REFUSED: return {RC_BENCH_EXIT_USAGE, true};
@@ -135,6 +141,18 @@ const Output kOutputs[] = {
     {&BenchOptions::reportDir, writePage},
 };
 
+// The pictures the run's children wrote for a results page that is not
+// written, and its folders where this leaves them empty.
+void removePagePictures(const BenchPlan* plan) {
+    const std::string& dir = plan->options.reportDir;
+    for (const std::string& driver : plan->drivers)
+        for (const BenchConfig* config : plan->configs)
+            std::remove((dir + "/" + rcBenchReportPicture(config->name, driver, "")).c_str());
+    rmdir((dir + "/" + rcBenchReportPictureFolder).c_str());
+    rmdir(dir.c_str());
+}
+
+
 }  // namespace
 
 int rcBenchPrepareOutputs(const BenchPlan* plan) {
@@ -162,7 +180,13 @@ int rcBenchPrepareOutputs(const BenchPlan* plan) {
     return RC_BENCH_GO_AHEAD;
 }
 
+
 int rcBenchWriteOutputs(const BenchPlan* plan, const BenchRecord* record, const BenchReport* report) {
+    // An interrupted run that kept no figure writes nothing.
+    if (record->interrupted != 0 && !rcBenchKeptFigures(record)) {
+        if (!plan->options.reportDir.empty()) removePagePictures(plan);
+        return RC_BENCH_EXIT_OK;
+    }
     Writing writing{plan, record, report, false, {}};
     int status = RC_BENCH_EXIT_OK;
     for (const Output& output : kOutputs) {

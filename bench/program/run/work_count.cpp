@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "base/data_directory.h"
 #include "bench/program/figures/work.h"
 #include "bench/program/run/child.h"
+#include "bench/program/run/interruption.h"
 #include "bench/program/run/pairs.h"
 #include "bench/program/run/process.h"
 #include "bench/program/run/protocol.h"
@@ -73,10 +75,12 @@ struct CountFiles {
         counted = out + ".2";
         log = folder + "/log";
     }
+    // With whatever else valgrind left in it (it is the counted process's
+    // TMPDIR too).
     ~CountFiles() {
         if (folder.empty()) return;
-        for (const std::string& file : {out, out + ".1", counted, log}) unlink(file.c_str());
-        rmdir(folder.c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
     }
 };
 
@@ -109,7 +113,8 @@ bool startCount(const BenchPlan* plan, Counting* counting) {
     const std::string size = std::to_string(count->width) + "x" + std::to_string(count->height);
     const std::string device = std::to_string(plan->options.device);
     BenchProcessStart start;
-    start.argv = {"valgrind", "--tool=callgrind", "--dump-before=rcBenchCountMark", outOption, count->program,
+    // No gdb server: it would leave its pipes in TMPDIR should the count be killed.
+    start.argv = {"valgrind", "--tool=callgrind", "--vgdb=no", "--dump-before=rcBenchCountMark", outOption, count->program,
                   "--count-side", count->config->name, "--size", size, "--platform", rcBenchPlatformName(plan->platform)};
     if (plan->options.device >= 0) {
         start.argv.push_back("--device");
@@ -118,7 +123,10 @@ bool startCount(const BenchPlan* plan, Counting* counting) {
     start.searchPath = true;
     // Mesa's on-disk shader cache would make the count depend on what
     // earlier runs left in it: off, under its present and older name.
-    start.environment = {"MESA_SHADER_CACHE_DISABLE=true", "MESA_GLSL_CACHE_DISABLE=true"};
+    // Whatever valgrind or the counted process keep in TMPDIR goes into
+    // the count's folder, removed with it.
+    start.environment = {"MESA_SHADER_CACHE_DISABLE=true", "MESA_GLSL_CACHE_DISABLE=true",
+                         "TMPDIR=" + counting->files.folder};
     start.environment.insert(start.environment.end(), count->environment.begin(), count->environment.end());
     // Nothing to read, nothing on the terminal: valgrind's and the counted
     // process's messages go to the log.
@@ -257,6 +265,16 @@ void rcBenchRunCounts(const BenchPlan* plan, std::vector<BenchCount>* counts, co
     std::vector<std::unique_ptr<Counting>> running;
     size_t next = 0;
     while (next < counts->size() || !running.empty()) {
+        if (rcBenchInterruption() != 0) {
+            for (std::unique_ptr<Counting>& counting : running) {
+                BenchProcessEnd end;
+                rcBenchWaitProcess(&counting->process, 0, &end);
+                counting->count->interrupted = true;
+            }
+            running.clear();
+            for (; next < counts->size(); ++next) (*counts)[next].interrupted = true;
+            break;
+        }
         while (running.size() < atOnce && next < counts->size()) {
             std::unique_ptr<Counting> counting(new Counting);
             counting->count = &(*counts)[next++];
@@ -271,7 +289,7 @@ void rcBenchRunCounts(const BenchPlan* plan, std::vector<BenchCount>* counts, co
             ended = true;
             break;
         }
-        if (!ended && !running.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!ended && !running.empty()) rcBenchWaitReadable(-1, 50);
     }
 }
 
@@ -300,7 +318,9 @@ void rcBenchCountWork(const BenchPlan* plan, BenchRecord* record, const BenchObs
         if (driver.skipped || !driver.started) continue;
         for (BenchResult& result : driver.results) {
             std::string why;
-            if (perFrame(&counts[next], &result.instructionsPerFrame, &why))
+            if (counts[next].interrupted)
+                result.interrupted = true;
+            else if (perFrame(&counts[next], &result.instructionsPerFrame, &why))
                 result.workCounted = true;
             else
                 rcBenchNoteLost(&result, "instruction count", why);
@@ -333,7 +353,9 @@ void rcBenchCountPairedWork(const BenchPlan* plan, std::vector<BenchPairedResult
         BenchPairedResult* result = counted[i];
         const BenchCount* mine = &counts[2 * i];
         std::string why;
-        if (!perFrame(mine, &result->instructionsPerFrame, &why))
+        if (mine[0].interrupted || mine[1].interrupted)
+            result->interrupted = true;
+        else if (!perFrame(mine, &result->instructionsPerFrame, &why))
             result->workLost = "this program: " + why;
         else if (!perFrame(mine + 1, &result->baselineInstructionsPerFrame, &why))
             result->workLost = "the baseline: " + why;
