@@ -278,10 +278,14 @@ BenchChildEnd runChild(const Taking* taking, bool* displayLost) {
     const bool timedOut = followChild(taking, &child, fd, &end, &ended, &limitS);
     close(fd);
     rcBenchWaitProcess(&child, -1, &ended);
-    // An interrupted child's end says nothing of the driver.
-    if (ended.interrupted || rcBenchInterruption() != 0) return end;
     BenchSizeFigures* size = &taking->driver->sizes[taking->group];
     size->peakRssKib = std::max(size->peakRssKib, ended.peakRssKib);
+    // An interrupted child's end says nothing of the driver.
+    if (ended.interrupted || rcBenchInterruption() != 0) {
+        const BenchObserver* observer = taking->observer;
+        if (ended.interrupted && observer != nullptr && observer->childCut != nullptr) observer->childCut(observer->data);
+        return end;
+    }
     end.clean = !timedOut && ended.exitStatus == 0;
     if (!end.clean) {
         end.why = endReason(&ended, timedOut, limitS);
