@@ -158,7 +158,14 @@ void removePagePictures(const BenchPlan* plan) {
 int rcBenchPrepareOutputs(const BenchPlan* plan) {
     const BenchOptions& options = plan->options;
     std::string error;
-    if (!options.historyFile.empty()) {
+    std::error_code status;
+    if (!options.historyFile.empty() && !rcBenchHistoryIsServer(options.historyFile) &&
+        !std::filesystem::exists(options.historyFile, status)) {
+        // A history file not there yet is made when the run is added, not
+        // by the check: a run that ends before (an interrupted one among
+        // them) leaves no empty history behind.
+        if (!canWriteFile(options.historyFile, "the history ", &error)) return rcBenchError(RC_BENCH_EXIT_FAILED, error);
+    } else if (!options.historyFile.empty()) {
         HistoryOptions historyOptions;
         const HistoryError checked = rcBenchCheckHistory(options.historyFile, &historyOptions, &error);
         if (checked != RC_HISTORY_OK) return rcBenchError(rcBenchHistoryRefusal(checked), error);

@@ -69,16 +69,17 @@ check_kept() {
         fail "$name: no JUnit error case '$pattern'"$'\n'"$(cat "$dir/run.xml" 2>/dev/null)"
     grep -q "^the run was interrupted: nothing was added to the history $dir/history.db$" "$out" ||
         fail "$name: the history's line is missing"$'\n'"$(cat "$out")"
+    [ ! -e "$dir/history.db" ] || fail "$name: an empty history file was left"
     grep -q "interrupted by $signal: [0-9]* of [0-9]* configurations* measured in full" "$dir/page/index.html" \
         2>/dev/null || fail "$name: the page is not marked interrupted"
     tail -n 1 "$err" | grep -q "^zarelloop-bench: interrupted by $signal: " ||
         fail "$name: the last line does not say what was kept"$'\n'"$(cat "$err")"
 }
 
-# The rounds: interrupted once round 2 has begun, round 1's figures kept.
+# The rounds: interrupted once round 1 reaches nofog, default's first round kept.
 rounds=(--only default,nofog --frames 100 --repeat 3 --size 64x40 --time-limit 30)
 for signal in INT TERM; do
-    run_case "rounds-$signal" "$signal" 'grep -q "(round 2)" "$err"' "${rounds[@]}"
+    run_case "rounds-$signal" "$signal" 'grep -q "^nofog (round 1)" "$err"' "${rounds[@]}"
     check_kept "rounds-$signal" "SIG$signal" "interrupted by SIG$signal after 1 of 3 rounds"
     grep -Eq "^default +64x40 +99 .* interrupted by SIG$signal after 1 of 3 rounds$" "$out" ||
         fail "rounds-$signal: the row does not keep round 1's figures"$'\n'"$(cat "$out")"
