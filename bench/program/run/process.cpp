@@ -207,6 +207,13 @@ BenchWaitResult rcBenchWaitReadable(int fd, int timeoutMs) {
         if (ready < 0 && errno == EINTR) continue;
         if (rcBenchInterruption() != 0) return RC_BENCH_WAIT_INTERRUPTED;
         if (ready == 0) return RC_BENCH_WAIT_TIMED_OUT;
+        // A wake-up with no interruption here (a forked child's copy of the
+        // handler wrote it before it left this process's group) is drained.
+        if (waiting[1].revents != 0) {
+            char drained[16];
+            while (read(waiting[1].fd, drained, sizeof drained) > 0) {
+            }
+        }
         // A poll that fails reads as ready: the read that follows says why.
         if (ready < 0 || waiting[0].revents != 0) return RC_BENCH_WAIT_READY;
     }
