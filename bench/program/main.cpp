@@ -134,13 +134,15 @@ int main(int argc, char** argv) {
         default: break;  // the rounds or the pairs, planned alike
     }
 
-    // From here on SIGINT, SIGTERM and SIGHUP stop the run in order
-    // (run/interruption.h).
-    rcBenchCatchInterruptions();
     BenchPlan plan;
     SavedRun saved;
     const int refused = prepare(&options, &plan, &saved);
     if (refused != RC_BENCH_GO_AHEAD) return refused;
+    // From here on SIGINT, SIGTERM and SIGHUP stop the run in order
+    // (run/interruption.h); before, with no child and nothing measured, they
+    // end it as they would any program, a check of a history server that
+    // does not answer among what they cut.
+    rcBenchCatchInterruptions();
 
     BenchRecord record;
     const int stopped = measure(&plan, &record);
