@@ -1,7 +1,6 @@
 #include "bench/program/run/pairs.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 

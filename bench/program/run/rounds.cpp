@@ -1,6 +1,5 @@
 #include "bench/program/run/rounds.h"
 
-#include <poll.h>
 #include <signal.h>
 #include <string.h>
 #include <unistd.h>

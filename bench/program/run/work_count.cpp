@@ -14,7 +14,6 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <thread>
 
 #include "base/data_directory.h"
 #include "bench/program/figures/work.h"
