@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,12 +68,17 @@ void setEnvironment(const std::vector<std::string>& settings) {
     }
 }
 
-[[noreturn]] void runChild(const BenchProcessStart* start) {
+[[noreturn]] void runChild(const BenchProcessStart* start, pid_t parent) {
     // A group of its own, which a kill reaches whole and the terminal's
     // Ctrl-C does not: the benchmark stops its children itself. A forked
     // copy would otherwise keep the benchmark's handlers.
     setpgid(0, 0);
     for (int number : {SIGINT, SIGTERM, SIGHUP}) signal(number, SIG_DFL);
+    // Outside the benchmark's group, a kill of that group (SIGKILL at a CI
+    // job's limit) would miss the child: it goes when the benchmark goes,
+    // whatever ended it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
     setEnvironment(start->environment);
     handOver(start->handOver);
     if (start->run != nullptr) {
@@ -135,13 +141,14 @@ void killAndReap(BenchProcess* process, BenchProcessEnd* end) {
 bool rcBenchStartProcess(const BenchProcessStart* start, BenchProcess* process, std::string* why) {
     std::fflush(stdout);
     std::fflush(stderr);
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
         *why = std::string("no process: ") + std::strerror(errno);
         process->pid = -1;
         return false;
     }
-    if (pid == 0) runChild(start);
+    if (pid == 0) runChild(start, parent);
     // Here too, so that the group is there before any kill of it, whichever
     // of the two runs first.
     setpgid(pid, pid);

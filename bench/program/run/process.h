@@ -5,7 +5,8 @@
 // whatever it started too (valgrind's counted process, a baseline's
 // wrapper), and so that the terminal's Ctrl-C reaches only this process,
 // which then stops the children itself (run/interruption.h): every wait here
-// ends early once the run is interrupted, the child killed and reaped.
+// ends early once the run is interrupted, the child killed and reaped. A
+// child also dies (SIGKILL) when this process ends without stopping it.
 #pragma once
 
 #include <sys/types.h>

@@ -7,7 +7,8 @@
 # the JSON lines and the JUnit report mark the configurations cut short,
 # the history took nothing, and the last line says what was kept. A signal
 # before the first figure keeps none and writes nothing; a second Ctrl-C
-# ends the run at once.
+# ends the run at once; and a benchmark killed outright (SIGKILL) leaves no
+# child behind either.
 #   interruption_test.sh BENCH WORKDIR   (run from the build directory, with DISPLAY set)
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/common.sh"
@@ -110,6 +111,10 @@ done
 
 # A second Ctrl-C while the first is being handled ends the run at once.
 run_case double-INT "INT INT" 'grep -q "(round 1)" "$err"' "${rounds[@]}"
+
+# A benchmark killed outright takes its children, each in a group of its
+# own, with it.
+run_case killed-KILL KILL 'grep -q "(round 1)" "$err"' "${rounds[@]}"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)" >&2
