@@ -28,6 +28,18 @@ marked() {
     grep -lsa "ZARELLOOP_INTERRUPTION_TEST=$1" /proc/[0-9]*/environ | tr -dc '0-9\n'
 }
 
+# ready_before_end PID CONDITION: waits until the shell condition holds;
+# status 1 once the process PID has ended, or after a minute (the machine
+# may be busy with other tests).
+ready_before_end() {
+    local pid=$1 condition=$2 tries=0
+    until bash -c "$condition"; do
+        tries=$((tries + 1))
+        { [ $tries -le 600 ] && kill -0 "$pid" 2>/dev/null; } || return 1
+        sleep 0.1
+    done
+}
+
 # run_case NAME SIGNAL READY OPTIONS...: starts the benchmark with the
 # options and the case's own TMPDIR, outputs and marker; once the shell
 # condition READY holds (it may read $out, $err and $tmp), sends SIGNAL
@@ -43,7 +55,7 @@ run_case() {
     ZARELLOOP_INTERRUPTION_TEST="$name" TMPDIR="$tmp" "$bench" "$@" --json "$dir/run.json" --junit "$dir/run.xml" \
         --history "$dir/history.db" --report "$dir/page" >"$out" 2>"$err" &
     local benchmark=$!
-    if ! zarelloop_wait_for "$benchmark" bash -c "$ready"; then
+    if ! ready_before_end "$benchmark" "$ready"; then
         fail "$name: the run never reached the moment to interrupt it"$'\n'"$(cat "$out" "$err")"
     fi
     local signal
