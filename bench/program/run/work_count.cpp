@@ -308,10 +308,11 @@ void rcBenchCountWork(const BenchPlan* plan, BenchRecord* record, const BenchObs
                 makeCount(self, plan->configs[i], driver.results[i].width, driver.results[i].height, environment));
     }
     if (counts.empty()) return;
-    if (observer != nullptr && observer->countsStarted != nullptr)
-        observer->countsStarted(observer->data, counts.size(), false);
+    // A run interrupted before its counts marks them all, with no word of counting.
+    const bool shown = rcBenchInterruption() == 0 && observer != nullptr;
+    if (shown && observer->countsStarted != nullptr) observer->countsStarted(observer->data, counts.size(), false);
     rcBenchRunCounts(plan, &counts, observer);
-    if (observer != nullptr && observer->countsEnded != nullptr) observer->countsEnded(observer->data);
+    if (shown && observer->countsEnded != nullptr) observer->countsEnded(observer->data);
     size_t next = 0;
     for (BenchDriverRun& driver : record->drivers) {
         if (driver.skipped || !driver.started) continue;
@@ -344,10 +345,10 @@ void rcBenchCountPairedWork(const BenchPlan* plan, std::vector<BenchPairedResult
         counted.push_back(&result);
     }
     if (counts.empty()) return;
-    if (observer != nullptr && observer->countsStarted != nullptr)
-        observer->countsStarted(observer->data, counts.size(), true);
+    const bool shown = rcBenchInterruption() == 0 && observer != nullptr;
+    if (shown && observer->countsStarted != nullptr) observer->countsStarted(observer->data, counts.size(), true);
     rcBenchRunCounts(plan, &counts, observer);
-    if (observer != nullptr && observer->countsEnded != nullptr) observer->countsEnded(observer->data);
+    if (shown && observer->countsEnded != nullptr) observer->countsEnded(observer->data);
     for (size_t i = 0; i < counted.size(); ++i) {
         BenchPairedResult* result = counted[i];
         const BenchCount* mine = &counts[2 * i];
