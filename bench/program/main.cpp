@@ -23,11 +23,13 @@
 #include "base/version.h"
 #include "bench/program/figures/compare.h"
 #include "bench/program/figures/decisions.h"
+#include "bench/program/figures/interrupted.h"
 #include "bench/program/outputs/changes_report.h"
 #include "bench/program/outputs/report.h"
 #include "bench/program/outputs/run_outputs.h"
 #include "bench/program/outputs/terminal.h"
 #include "bench/program/run/child.h"
+#include "bench/program/run/interruption.h"
 #include "bench/program/run/pair_side.h"
 #include "bench/program/run/pairs.h"
 #include "bench/program/run/protocol.h"
@@ -69,6 +71,18 @@ int exitStatus(const BenchTally* tally, int written) {
     if (written != RC_BENCH_EXIT_OK || tally->failed > 0) return RC_BENCH_EXIT_FAILED;
     if (tally->lost) return RC_BENCH_EXIT_LOST;
     return tally->slower > 0 ? RC_BENCH_EXIT_SLOWER : RC_BENCH_EXIT_OK;
+}
+
+// An interrupted run ends with 128 and the signal's number, as a shell
+// reports a program the signal ended, after one line of what it kept.
+int interrupted(const BenchRecord* record) {
+    const int signal = rcBenchInterruption();
+    if (record->interrupted != 0)
+        rcBenchError(128 + signal, rcBenchInterruptedLine(record));
+    else
+        rcBenchError(128 + signal, "interrupted by " + rcBenchSignalName(signal) +
+                                       " once the measuring was over: the outputs hold the whole run");
+    return 128 + signal;
 }
 
 // Measures what the plan asks for into one record: the rounds, or the pairs
@@ -133,10 +147,16 @@ int main(int argc, char** argv) {
     SavedRun saved;
     const int refused = prepare(&options, &plan, &saved);
     if (refused != RC_BENCH_GO_AHEAD) return rcBenchAbandonOutputs(&plan, refused);
+    // From here on SIGINT, SIGTERM and SIGHUP stop the run in order
+    // (run/interruption.h); before, with no child and nothing measured, they
+    // end it as they would any program, a check of a history server that
+    // does not answer among what they cut.
+    rcBenchCatchInterruptions();
 
     BenchRecord record;
     const int stopped = measure(&plan, &record);
     if (stopped != RC_BENCH_GO_AHEAD) return rcBenchAbandonOutputs(&plan, stopped);
+    record.interrupted = rcBenchInterruption();
     record.time = startTime;
     record.commandLine = rcBenchCommandLine(argc, argv);
     record.host = rcBenchHostName();
@@ -144,9 +164,10 @@ int main(int argc, char** argv) {
     rcBenchDecide(&plan, options.compareFile.empty() ? nullptr : &saved, &record);
 
     const BenchReport report = rcBenchMakeReport(&plan, &record);
-    rcBenchShowReport(&report);
+    if (record.interrupted == 0 || rcBenchKeptFigures(&record)) rcBenchShowReport(&report);
     const int written = rcBenchWriteOutputs(&plan, &record, &report);
     std::fflush(stdout);
+    if (rcBenchInterruption() != 0) return interrupted(&record);
     const int status = exitStatus(&record.tally, written);
     // The one status a run that measured everything well can still end
     // with: say which configurations it is for.

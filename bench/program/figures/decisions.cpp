@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bench/program/figures/expected.h"
+#include "bench/program/figures/interrupted.h"
 #include "bench/program/figures/work.h"
 
 namespace {
@@ -82,6 +83,9 @@ void decideRounds(const BenchPlan* plan, const SavedRun* saved, BenchRecord* rec
                 for (const BenchConfigComparison& c : record->comparisons)
                     if (c.index == i) comparison = &c;
             result.failures = rcBenchResultFailures(plan, &driver, &result, comparison);
+            if (result.interrupted)
+                result.failures.insert(result.failures.begin(), {RC_BENCH_FAILED_INTERRUPTED,
+                                                                 rcBenchInterruptedWhy(plan, record, &result)});
         }
     }
     rcBenchApplyExpectations(plan, record);
@@ -103,7 +107,12 @@ void decidePaired(const BenchPlan* plan, BenchRecord* record) {
     record->baseline = plan->baseline;
     for (const std::string& setting : plan->options.againstEnv) record->baseline += " " + setting;
     BenchTally& tally = record->tally;
-    for (BenchPairedResult& result : record->paired) result.failures = rcBenchPairedFailures(plan, &result);
+    for (BenchPairedResult& result : record->paired) {
+        result.failures = rcBenchPairedFailures(plan, &result);
+        if (result.interrupted)
+            result.failures.insert(result.failures.begin(),
+                                   {RC_BENCH_FAILED_INTERRUPTED, rcBenchPairedInterruptedWhy(record, &result)});
+    }
     rcBenchApplyExpectations(plan, record);
     for (const BenchPairedResult& result : record->paired) {
         if (!rcBenchExpectedText(&result.failures, "").empty()) ++tally.expected;
@@ -122,6 +131,7 @@ const char* rcBenchFailureKindName(int kind) {
         case RC_BENCH_FAILED_VALIDATION: return "validation";
         case RC_BENCH_FAILED_PICTURES_DIFFER: return "picture";
         case RC_BENCH_FAILED_LOST: return "lost";
+        case RC_BENCH_FAILED_INTERRUPTED: return "interrupted";
         default: return "slower";
     }
 }
@@ -135,6 +145,8 @@ std::vector<BenchFailure> rcBenchResultFailures(const BenchPlan* plan, const Ben
     const std::string lost = rcBenchLostText(result);
     if (!lost.empty())
         failures.push_back({RC_BENCH_FAILED_LOST, lost});
+    else if (result->interrupted)
+        ;  // what it lacks, the interruption took (its own gate)
     else if (!rcBenchTimed(result))
         failures.push_back({RC_BENCH_FAILED_LOST, "lost: no frame times arrived"});
     else if (result->rounds < plan->rounds)
@@ -165,12 +177,12 @@ std::vector<BenchFailure> rcBenchPairedFailures(const BenchPlan* plan, const Ben
         failures.push_back({RC_BENCH_FAILED_SLOWER, "slower by " + (e.units > 0 ? percent("%+.1f%%", 100.0 * e.change)
                                                                                  : std::string("-")) +
                                                         pastAllowance(allowance)});
-    if (e.units < 2)
+    if (e.units < 2 && !result->interrupted)
         failures.push_back({RC_BENCH_FAILED_LOST, "lost: " + std::to_string(e.units) + " pair" +
                                                       (e.units == 1 ? "" : "s") + " kept, too few for a verdict"});
     if (result->workCounted)
         addWorkGate(result->baselineInstructionsPerFrame, result->instructionsPerFrame, allowance, &failures);
-    else if (plan->options.countWork)
+    else if (plan->options.countWork && !result->interrupted)
         failures.push_back({RC_BENCH_FAILED_LOST, "lost: instruction count: " + result->workLost});
     return failures;
 }
@@ -186,6 +198,7 @@ void rcBenchDecide(const BenchPlan* plan, const SavedRun* saved, BenchRecord* re
     record->compared = false;
     record->comparedConfigs = 0;
     record->comparisons.clear();
+    rcBenchMarkInterrupted(plan, record);
     if (record->kind == RC_BENCH_RUN_PAIRED)
         decidePaired(plan, record);
     else

@@ -36,6 +36,8 @@ std::vector<std::string> roundsAbout(const BenchFailure& failure, const BenchRes
         case RC_BENCH_FAILED_VALIDATION:
         case RC_BENCH_FAILED_PICTURES_DIFFER: return {"picture"};
         case RC_BENCH_FAILED_SLOWER: return {slowerWhat(failure)};
+        // No line foresees an interruption.
+        case RC_BENCH_FAILED_INTERRUPTED: return {"interrupted"};
         default: break;
     }
     // A driver that did not start is never an expected failure.
@@ -51,6 +53,7 @@ std::vector<std::string> pairedAbout(const BenchFailure& failure) {
         case RC_BENCH_FAILED_VALIDATION:
         case RC_BENCH_FAILED_PICTURES_DIFFER: return {"picture"};
         case RC_BENCH_FAILED_SLOWER: return {slowerWhat(failure)};
+        case RC_BENCH_FAILED_INTERRUPTED: return {"interrupted"};
         default: return {startsWith(failure.why, "lost: instruction count") ? "work" : "timings"};
     }
 }
@@ -64,7 +67,8 @@ std::vector<Subject> subjects(const BenchPlan* plan, BenchRecord* record) {
             Subject s{result.name, driver.name.empty() ? rcBenchResultDriver(&result) : driver.name,
                       &result.failures, {}, {}, &result.nowPasses};
             for (const BenchFailure& failure : result.failures) s.about.push_back(roundsAbout(failure, result));
-            if (!driver.skipped) {
+            // What an interruption cut short was not checked: no line about it now passes.
+            if (!driver.skipped && !result.interrupted) {
                 s.checked = {"load", "timings", "own-work"};
                 if (result.validation != RC_BENCH_NOT_VALIDATED) s.checked.push_back("picture");
                 bool compared = false;
@@ -82,6 +86,7 @@ std::vector<Subject> subjects(const BenchPlan* plan, BenchRecord* record) {
         for (const BenchFailure& failure : result.failures) s.about.push_back(pairedAbout(failure));
         if (slowerGate) s.checked.push_back("time");
         if (plan->options.countWork) s.checked.push_back("work");
+        if (result.interrupted) s.checked.clear();
         all.push_back(s);
     }
     return all;

@@ -10,6 +10,7 @@ enum BenchFailureKind {
     RC_BENCH_FAILED_PICTURES_DIFFER, // a paired run's two sides drew different pictures
     RC_BENCH_FAILED_LOST,            // a figure it needs is missing
     RC_BENCH_FAILED_SLOWER,          // slower, or more work, than --fail-on-slower allows
+    RC_BENCH_FAILED_INTERRUPTED,     // the run was interrupted before its measuring was over
 };
 
 struct BenchFailure {
@@ -25,5 +26,6 @@ struct BenchFailure {
     std::string expectedReason;
 };
 
-// "validation", "picture", "lost" or "slower": the kind as reports name it.
+// "validation", "picture", "lost", "slower" or "interrupted": the kind as
+// reports name it.
 const char* rcBenchFailureKindName(int kind);

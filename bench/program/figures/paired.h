@@ -34,6 +34,9 @@ struct BenchPairedResult {
     double instructionsPerFrame = 0.0;
     double baselineInstructionsPerFrame = 0.0;
     std::string workLost;
+    // The run was interrupted before its pairs (or its count) were over,
+    // or before they began.
+    bool interrupted = false;
     // The gates it failed, decided once the run is over (figures/decisions.h).
     std::vector<BenchFailure> failures;
     // The lines of --expect that named it and did not happen (as BenchResult's).

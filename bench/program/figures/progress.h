@@ -17,6 +17,9 @@ struct BenchObserver {
     void (*driverStarted)(void* data, const BenchPlan* plan, const BenchDriverRun* driver) = nullptr;
     // A driver will not run: driver->skipReason says why.
     void (*driverSkipped)(void* data, const BenchDriverRun* driver) = nullptr;
+    // The interruption killed a round's child in the middle of its
+    // progress line.
+    void (*childCut)(void* data) = nullptr;
 
     // The pairs of a paired run (run/pairs.h):
     // A configuration's pairs begin.

@@ -81,6 +81,8 @@ struct BenchResult {
     std::string validationNote;  // why a validation failed, when not the difference
     long peakRssKib = 0;  // peak resident memory of the process that ran this window size
     std::vector<LostFigure> lost;
+    // The run was interrupted before its rounds (or its count) were over.
+    bool interrupted = false;
     // The gates it failed, decided once the run is over (figures/decisions.h).
     std::vector<BenchFailure> failures;
     // The lines of --expect that named it and did not happen: "expected to

@@ -73,6 +73,9 @@ struct BenchRecord {
     BenchRunFacts facts;
     std::vector<BenchDriverRun> drivers;  // rounds: one per planned driver, in the same order
     bool displayLost = false;
+    // The signal (SIGINT, SIGTERM, SIGHUP) that stopped the run before its
+    // end; 0: it ran to its end.
+    int interrupted = 0;
     // A paired run: the baseline's program, the baseline as messages name
     // it, its program and the environment it ran with
     // ("/opt/old/zarelloop-bench MESA_X=1"), and one result per planned

@@ -85,6 +85,7 @@ std::string rcBenchPairedJsonLine(const BenchPairedResult* result, const std::st
     line["pair_cpu_log_ratios"] = cpu;
     line["pair_wall_log_ratios"] = wall;
     line["dropped_pairs"] = r.dropped;
+    line["interrupted"] = r.interrupted;
     addExpectations(r.failures, r.nowPasses, &line);
     addFacts(facts, &line);
     if (r.workCounted || !r.workLost.empty()) {
@@ -157,6 +158,7 @@ std::string rcBenchJsonLine(const BenchResult* r, const BenchRunFacts* facts) {
     Json lost = Json::array();
     for (const LostFigure& figure : r->lost) lost.push_back(Json{{"what", figure.what}, {"why", figure.why}});
     line["lost"] = lost;
+    line["interrupted"] = r->interrupted;
     addExpectations(r->failures, r->nowPasses, &line);
     addFacts(facts, &line);
     Json frames = Json::array();

@@ -1,6 +1,7 @@
 // The JSON lines of a run (--json FILE): one object per configuration (and
 // driver), one a line, with every pooled frame time or every pair's
-// log-ratio, so another tool can redo the statistics.
+// log-ratio, so another tool can redo the statistics. Each line says
+// whether an interruption cut its configuration short ("interrupted").
 #pragma once
 
 #include <string>

@@ -47,9 +47,18 @@ std::string seconds(long long ms) {
     return text;
 }
 
+// Whether an interruption cut the case short: an error rather than a
+// failure, since the run, not the configuration, went wrong.
+bool interrupted(const Case& c) {
+    for (const BenchFailure& f : *c.failures)
+        if (f.kind == RC_BENCH_FAILED_INTERRUPTED) return true;
+    return false;
+}
+
 // Whether a case fails: a failure --expect did not foresee; one whose
 // failures were all foreseen is skipped instead.
 bool failing(const Case& c) {
+    if (interrupted(c)) return false;
     for (const BenchFailure& f : *c.failures)
         if (f.expectedLine == 0) return true;
     return false;
@@ -105,7 +114,9 @@ std::string caseXml(const std::string& suiteName, const Case& c) {
         all += (all.empty() ? "" : "; ") + f.why;
         if (kind < 0) kind = f.kind;
     }
-    if (kind >= 0)
+    if (interrupted(c))
+        out += "      <error message=\"" + xmlEscape(all) + "\" type=\"interrupted\">" + xmlEscape(all) + "</error>\n";
+    else if (kind >= 0)
         out += "      <failure message=\"" + xmlEscape(all) + "\" type=\"" + rcBenchFailureKindName(kind) + "\">" +
                xmlEscape(all) + "</failure>\n";
     else if (skipped(c))
@@ -147,10 +158,11 @@ Case pairedCase(const BenchPairedResult* r) {
 // machine.
 std::string suiteXml(const BenchRecord* record, const std::string& name, const std::vector<Case>& cases) {
     std::string xml;
-    int failures = 0, skips = 0;
+    int failures = 0, errors = 0, skips = 0;
     long long ms = 0;
     for (const Case& c : cases) {
         if (failing(c)) ++failures;
+        if (interrupted(c)) ++errors;
         if (skipped(c)) ++skips;
         ms += c.ms;
         xml += caseXml(name, c);
@@ -158,8 +170,8 @@ std::string suiteXml(const BenchRecord* record, const std::string& name, const s
     std::string timestamp = record->time;
     if (!timestamp.empty() && timestamp.back() == 'Z') timestamp.pop_back();
     return "  <testsuite name=\"" + xmlEscape(name) + "\" tests=\"" + std::to_string(cases.size()) + "\" failures=\"" +
-           std::to_string(failures) + "\" errors=\"0\" skipped=\"" + std::to_string(skips) + "\" time=\"" + seconds(ms) +
-           "\" timestamp=\"" + xmlEscape(timestamp) + "\" hostname=\"" +
+           std::to_string(failures) + "\" errors=\"" + std::to_string(errors) + "\" skipped=\"" + std::to_string(skips) +
+           "\" time=\"" + seconds(ms) + "\" timestamp=\"" + xmlEscape(timestamp) + "\" hostname=\"" +
            xmlEscape(record->host.empty() ? "unknown" : record->host) + "\">\n" + xml + "  </testsuite>\n";
 }
 
@@ -177,10 +189,10 @@ long long framesMs(const BenchResult* result) {
     return std::llround(ms);
 }
 
-std::string document(int tests, int failures, int skips, long long ms, const std::string& suites) {
+std::string document(int tests, int failures, int errors, int skips, long long ms, const std::string& suites) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"zarelloop-bench\" tests=\"" +
-           std::to_string(tests) + "\" failures=\"" + std::to_string(failures) + "\" errors=\"0\" skipped=\"" +
-           std::to_string(skips) + "\" time=\"" + seconds(ms) + "\">\n" + suites + "</testsuites>\n";
+           std::to_string(tests) + "\" failures=\"" + std::to_string(failures) + "\" errors=\"" +
+           std::to_string(errors) + "\" skipped=\"" + std::to_string(skips) + "\" time=\"" + seconds(ms) + "\">\n" + suites + "</testsuites>\n";
 }
 
 bool writeFile(const std::string& file, const std::string& xml, std::string* error) {
@@ -191,11 +203,12 @@ bool writeFile(const std::string& file, const std::string& xml, std::string* err
 
 std::string rcBenchJunitXml(const BenchRecord* record) {
     std::string suites;
-    int tests = 0, failures = 0, skips = 0;
+    int tests = 0, failures = 0, errors = 0, skips = 0;
     long long ms = 0;
     auto count = [&](const Case& c) {
         ++tests;
         if (failing(c)) ++failures;
+        if (interrupted(c)) ++errors;
         if (skipped(c)) ++skips;
         ms += c.ms;
     };
@@ -224,7 +237,7 @@ std::string rcBenchJunitXml(const BenchRecord* record) {
         }
         suites += suiteXml(record, driver.name.empty() ? "zarelloop-bench" : "zarelloop-bench." + driver.name, cases);
     }
-    return document(tests, failures, skips, ms, suites);
+    return document(tests, failures, errors, skips, ms, suites);
 }
 
 bool rcBenchWriteJunit(const std::string& file, const BenchRecord* record, std::string* error) {

@@ -6,11 +6,9 @@
 // whose failures --expect all foresaw is skipped, with them as its message.
 // Each case's time is its measuring's (the timed frames of its rounds, or
 // its pairs' wall time), each suite's their sum, with the run's start and
-// the machine's host name. A case
-// whose failures --expect all foresaw is skipped, with them as its message.
-// Each case's time is its measuring's (the timed frames of its rounds, or
-// its pairs' wall time), each suite's their sum, with the run's start and
-// the machine's host name.
+// the machine's host name. In an interrupted run, each configuration the
+// interruption cut short is an error case (type "interrupted"), with the
+// figures it has.
 #pragma once
 
 #include <string>

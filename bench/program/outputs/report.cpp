@@ -8,11 +8,25 @@
 #include "base/rgb_image.h"
 #include "bench/program/figures/decisions.h"
 #include "bench/program/figures/expected.h"
+#include "bench/program/figures/interrupted.h"
 #include "bench/program/figures/stats.h"
 #include "bench/program/outputs/work_report.h"
 #include "bench/program/setup/measuring.h"
 
 namespace {
+
+// "a; b", or whichever is not empty.
+std::string joined(const std::string& a, const std::string& b) {
+    return a + (!a.empty() && !b.empty() ? "; " : "") + b;
+}
+
+// What an interruption cut short of a configuration, for its row; empty
+// when it cut nothing.
+std::string interruptedRemark(const std::vector<BenchFailure>* failures) {
+    for (const BenchFailure& failure : *failures)
+        if (failure.kind == RC_BENCH_FAILED_INTERRUPTED) return failure.why;
+    return "";
+}
 
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 
@@ -69,7 +83,8 @@ BenchTable frameTable(const BenchPlan* plan, const BenchDriverRun* driver, const
         };
         if (plan->validatePictures)
             row.push_back(r.validation == RC_BENCH_NOT_VALIDATED ? "-" : rcBenchValidationText(&r));
-        const std::string remarks = rcBenchRowRemarks(&r), expected = rcBenchExpectedRemark(&r.failures, expectFile);
+        const std::string remarks = joined(interruptedRemark(&r.failures), rcBenchRowRemarks(&r)),
+                          expected = rcBenchExpectedRemark(&r.failures, expectFile);
         row.push_back(remarks + (!remarks.empty() && !expected.empty() ? "; " : "") + expected);
         table.rows.push_back(row);
     }
@@ -325,7 +340,7 @@ BenchReport pairedReport(const BenchPlan* plan, const BenchRecord* record) {
     int validated = 0, invalid = 0;
     for (const BenchPairedResult& r : record->paired) {
         const BenchEstimate& e = r.estimate;
-        std::string remark;
+        std::string remark = interruptedRemark(&r.failures);
         for (const BenchFailure& failure : r.failures)
             if (failure.kind == RC_BENCH_FAILED_VALIDATION) remark += (remark.empty() ? "" : "; ") + failure.why;
         for (size_t d = 0; d < r.dropped.size(); ++d)
@@ -367,5 +382,12 @@ BenchReport pairedReport(const BenchPlan* plan, const BenchRecord* record) {
 }  // namespace
 
 BenchReport rcBenchMakeReport(const BenchPlan* plan, const BenchRecord* record) {
-    return record->kind == RC_BENCH_RUN_PAIRED ? pairedReport(plan, record) : roundsReport(plan, record);
+    BenchReport report = record->kind == RC_BENCH_RUN_PAIRED ? pairedReport(plan, record) : roundsReport(plan, record);
+    // An interrupted run says so first on the page and last on the terminal.
+    const std::string interrupted = rcBenchInterruptedLine(record);
+    if (!interrupted.empty()) {
+        report.answer.insert(report.answer.begin(), interrupted);
+        report.sections.push_back(BenchSection{{interrupted}, {}, {}});
+    }
+    return report;
 }

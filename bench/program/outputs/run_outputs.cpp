@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "bench/program/figures/interrupted.h"
 #include "bench/program/outputs/history.h"
 #include "bench/program/outputs/json_lines.h"
 #include "bench/program/outputs/junit.h"
@@ -71,7 +72,7 @@ struct Written {
 // frame and the clock's step they were drawn at. A run that lost figures
 // leaves no note, so that its pictures are not taken for references.
 Written writePictureNote(Writing* w) {
-    if (w->record->tally.lost) return {};
+    if (w->record->tally.lost || w->record->interrupted != 0) return {};
     const std::string& dir = w->plan->options.pictureDir;
     ReferenceInfo info{w->plan->pictureFrame, w->plan->stepMs};
     std::string error;
@@ -99,6 +100,11 @@ Written writeJunit(Writing* w) {
 // server goes away, the page still shows the run, without the history.
 Written writeHistory(Writing* w) {
     const BenchOptions& options = w->plan->options;
+    // A partial run would bend the history's trends.
+    if (w->record->interrupted != 0) {
+        std::printf("the run was interrupted: nothing was added to the history %s\n", options.historyFile.c_str());
+        return {};
+    }
     const HistoryRun run = rcBenchHistoryRun(w->record, rcBenchHistoryMachine(&options, w->record));
     switch (rcBenchAddToHistory(options.historyFile, &run, !options.reportDir.empty(), &w->history)) {
         case RC_BENCH_HISTORY_REFUSED: return {RC_BENCH_EXIT_USAGE, true};
@@ -116,7 +122,8 @@ std::string missingPicture(const BenchPlan* plan, const BenchRecord* record) {
     std::error_code ignored;
     for (const BenchDriverRun& driver : record->drivers)
         for (const BenchResult& result : driver.results) {
-            if (driver.renderer.empty() || !result.lost.empty() || !rcBenchTimed(&result)) continue;
+            if (driver.renderer.empty() || !result.lost.empty() || result.interrupted || !rcBenchTimed(&result))
+                continue;
             const std::string picture = rcBenchReportPicture(result.name, result.driver, "");
             if (!std::filesystem::exists(stage + "/" + picture, ignored)) return picture;
         }
@@ -160,7 +167,14 @@ const Output kOutputs[] = {
 int rcBenchPrepareOutputs(const BenchPlan* plan) {
     const BenchOptions& options = plan->options;
     std::string error;
-    if (!options.historyFile.empty()) {
+    std::error_code status;
+    if (!options.historyFile.empty() && !rcBenchHistoryIsServer(options.historyFile) &&
+        !std::filesystem::exists(options.historyFile, status)) {
+        // A history file not there yet is made when the run is added, not
+        // by the check: a run that ends before (an interrupted one among
+        // them) leaves no empty history behind.
+        if (!canWriteFile(options.historyFile, "the history ", &error)) return rcBenchError(RC_BENCH_EXIT_FAILED, error);
+    } else if (!options.historyFile.empty()) {
         HistoryOptions historyOptions;
         const HistoryError checked = rcBenchCheckHistory(options.historyFile, &historyOptions, &error);
         if (checked != RC_HISTORY_OK) return rcBenchError(rcBenchHistoryRefusal(checked), error);
@@ -183,6 +197,10 @@ int rcBenchPrepareOutputs(const BenchPlan* plan) {
 }
 
 int rcBenchWriteOutputs(const BenchPlan* plan, const BenchRecord* record, const BenchReport* report) {
+    // An interrupted run that kept no figure writes nothing.
+    if (record->interrupted != 0 && !rcBenchKeptFigures(record)) {
+        return rcBenchAbandonOutputs(plan, RC_BENCH_EXIT_OK);
+    }
     Writing writing{plan, record, report, false, {}};
     int status = RC_BENCH_EXIT_OK;
     for (const Output& output : kOutputs) {
@@ -195,6 +213,9 @@ int rcBenchWriteOutputs(const BenchPlan* plan, const BenchRecord* record, const 
 }
 
 int rcBenchAbandonOutputs(const BenchPlan* plan, int status) {
-    if (!plan->options.reportDir.empty()) rcBenchDiscardReportStage(plan->options.reportDir);
+    if (plan->options.reportDir.empty()) return status;
+    rcBenchDiscardReportStage(plan->options.reportDir);
+    // The folder itself where the run made it and left nothing in it.
+    rmdir(plan->options.reportDir.c_str());
     return status;
 }

@@ -20,7 +20,9 @@
 // be made. With a
 // history server, also that it answers, takes the login and holds a
 // benchmark history of a schema this program knows (or none yet); with
-// --junit, that the report's file can be written.
+// --junit, that the report's file can be written. A history file not there
+// yet is only probed, like the JSON file: the run's end makes it, so a run
+// that ends early (interrupted, or with no driver) leaves none behind.
 int rcBenchPrepareOutputs(const BenchPlan* plan);
 
 // Writes every output the options ask for, in turn: the note beside the

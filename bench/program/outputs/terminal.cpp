@@ -43,6 +43,9 @@ void showSkipped(void*, const BenchDriverRun* driver) {
 }
 
 // A paired run's progress: the configuration's name, then a mark per pair.
+// The child's progress line, left open, is ended.
+void showChildCut(void*) { std::fputc('\n', stderr); }
+
 void showPairsStart(void*, const BenchConfig* config) { std::fprintf(stderr, "%s ", config->name); }
 
 void showPairEnd(void*, bool kept) { std::fputc(kept ? '.' : 'x', stderr); }
@@ -123,6 +126,7 @@ BenchObserver rcBenchTerminalObserver() {
     BenchObserver observer;
     observer.driverStarted = showDriverHeader;
     observer.driverSkipped = showSkipped;
+    observer.childCut = showChildCut;
     observer.pairsStarted = showPairsStart;
     observer.pairEnded = showPairEnd;
     observer.pairsEnded = showPairsEnd;

@@ -1,7 +1,6 @@
 #include "bench/program/run/pairs.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include "bench/program/figures/result.h"
 #include "bench/program/figures/stats.h"
 #include "bench/program/run/child_picture.h"
+#include "bench/program/run/interruption.h"
 #include "bench/program/run/process.h"
 #include "bench/program/run/protocol.h"
 #include "bench/program/setup/drivers.h"
@@ -117,7 +117,7 @@ Side startSide(const BenchPlan* plan, const std::string& program, const BenchCon
 // Stops the side; the last line of its standard error.
 std::string stopSide(Side* side) {
     if (side->process.pid <= 0) return "";
-    rcBenchWriteMessage(side->commands, RC_CMD_QUIT, -1, 0, nullptr, 0);
+    if (rcBenchInterruption() == 0) rcBenchWriteMessage(side->commands, RC_CMD_QUIT, -1, 0, nullptr, 0);
     close(side->commands);
     close(side->replies);
     // A side that does not go within a few seconds is stopped.
@@ -130,13 +130,10 @@ std::string stopSide(Side* side) {
 
 // The next message of a side within the time limit; false when it ended or
 // overran it.
+// An interrupted run ends the wait at once.
 bool reply(const Side* side, int limitS, BenchMessage* message) {
-    pollfd waiting{side->replies, POLLIN, 0};
-    int ready;
-    do {
-        ready = poll(&waiting, 1, limitS * 1000);
-    } while (ready < 0 && errno == EINTR);
-    return ready > 0 && rcBenchReadMessage(side->replies, message);
+    return rcBenchWaitReadable(side->replies, limitS * 1000) == RC_BENCH_WAIT_READY &&
+           rcBenchReadMessage(side->replies, message);
 }
 
 // What one pair gave: per round, the log-ratio of this program's segment
@@ -298,6 +295,12 @@ int rcBenchRunPairs(const BenchPlan* plan, std::vector<BenchPairedResult>* resul
         result.name = config->name;
         result.driver = plan->sideDriver[0];
         result.baselineDriver = plan->sideDriver[1];
+        // A configuration the interruption did not let begin: no pair, marked.
+        if (rcBenchInterruption() != 0) {
+            result.interrupted = true;
+            results->push_back(result);
+            continue;
+        }
         // How the run's first pair failed, to tell a side that cannot start
         // from one that failed once.
         std::string firstFailure;
@@ -315,6 +318,9 @@ int rcBenchRunPairs(const BenchPlan* plan, std::vector<BenchPairedResult>* resul
             const SteadyClock::time_point pairStart = SteadyClock::now();
             const bool paired = runPair(plan, self, config, width, height, pairIndex, &outcome, &why, &protocol);
             result.measuredMs += std::chrono::duration<double, std::milli>(SteadyClock::now() - pairStart).count();
+            // The pair under way is neither kept nor dropped: the pairs kept
+            // so far are this configuration's figures.
+            if (rcBenchInterruption() != 0) break;
             if (!paired) {
                 if (protocol >= 0)
                     return rcBenchError(2, "the baseline " + plan->baseline +
@@ -366,6 +372,7 @@ int rcBenchRunPairs(const BenchPlan* plan, std::vector<BenchPairedResult>* resul
         }
         if (observer != nullptr && observer->pairsEnded != nullptr) observer->pairsEnded(observer->data, config);
         rcBenchPairedVerdict(&result, level);
+        result.interrupted = rcBenchInterruption() != 0;
         results->push_back(result);
     }
     return RC_BENCH_GO_AHEAD;

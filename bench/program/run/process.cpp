@@ -1,7 +1,9 @@
 #include "bench/program/run/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
+
+#include "bench/program/run/interruption.h"
 
 namespace {
 
@@ -65,7 +68,17 @@ void setEnvironment(const std::vector<std::string>& settings) {
     }
 }
 
-[[noreturn]] void runChild(const BenchProcessStart* start) {
+[[noreturn]] void runChild(const BenchProcessStart* start, pid_t parent) {
+    // A group of its own, which a kill reaches whole and the terminal's
+    // Ctrl-C does not: the benchmark stops its children itself. A forked
+    // copy would otherwise keep the benchmark's handlers.
+    setpgid(0, 0);
+    for (int number : {SIGINT, SIGTERM, SIGHUP}) signal(number, SIG_DFL);
+    // Outside the benchmark's group, a kill of that group (SIGKILL at a CI
+    // job's limit) would miss the child: it goes when the benchmark goes,
+    // whatever ended it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
     setEnvironment(start->environment);
     handOver(start->handOver);
     if (start->run != nullptr) {
@@ -89,10 +102,38 @@ void setEnvironment(const std::vector<std::string>& settings) {
 
 // Reaps the child with the wait status and usage given.
 void noteEnd(BenchProcess* process, int status, const rusage* usage, BenchProcessEnd* end) {
+    rcBenchForgetChildGroup(process->pid);
     process->pid = -1;
     if (WIFEXITED(status)) end->exitStatus = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) end->signal = WTERMSIG(status);
     end->peakRssKib = usage->ru_maxrss;
+}
+
+// Waits for the child, killed or ending, and reaps it.
+void reap(BenchProcess* process, BenchProcessEnd* end) {
+    int status = 0;
+    rusage usage{};
+    pid_t ended;
+    do {
+        ended = wait4(process->pid, &status, 0, &usage);
+    } while (ended < 0 && errno == EINTR);
+    if (ended < 0) {
+        rcBenchForgetChildGroup(process->pid);
+        process->pid = -1;
+        end->lost = true;
+        return;
+    }
+    noteEnd(process, status, &usage, end);
+}
+
+// Kills the child's process group and the child (should it have left the
+// group), then reaps it.
+void killAndReap(BenchProcess* process, BenchProcessEnd* end) {
+    // Never kill(-1, ...): that would reach every process of the user.
+    if (process->pid <= 0) return;
+    kill(-process->pid, SIGKILL);
+    kill(process->pid, SIGKILL);
+    reap(process, end);
 }
 
 }  // namespace
@@ -100,13 +141,18 @@ void noteEnd(BenchProcess* process, int status, const rusage* usage, BenchProces
 bool rcBenchStartProcess(const BenchProcessStart* start, BenchProcess* process, std::string* why) {
     std::fflush(stdout);
     std::fflush(stderr);
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
         *why = std::string("no process: ") + std::strerror(errno);
         process->pid = -1;
         return false;
     }
-    if (pid == 0) runChild(start);
+    if (pid == 0) runChild(start, parent);
+    // Here too, so that the group is there before any kill of it, whichever
+    // of the two runs first.
+    setpgid(pid, pid);
+    rcBenchNoteChildGroup(pid);
     process->pid = pid;
     return true;
 }
@@ -121,6 +167,7 @@ bool rcBenchProcessEnded(BenchProcess* process, BenchProcessEnd* end) {
     } while (ended < 0 && errno == EINTR);
     if (ended == 0) return false;
     if (ended < 0) {
+        rcBenchForgetChildGroup(process->pid);
         process->pid = -1;
         end->lost = true;
         return true;
@@ -131,35 +178,49 @@ bool rcBenchProcessEnded(BenchProcess* process, BenchProcessEnd* end) {
 
 void rcBenchWaitProcess(BenchProcess* process, int timeoutMs, BenchProcessEnd* end) {
     if (process->pid <= 0) return;
-    if (timeoutMs < 0) {
-        int status = 0;
-        rusage usage{};
-        pid_t ended;
-        do {
-            ended = wait4(process->pid, &status, 0, &usage);
-        } while (ended < 0 && errno == EINTR);
-        if (ended < 0) {
-            process->pid = -1;
-            end->lost = true;
-            return;
-        }
-        noteEnd(process, status, &usage, end);
-        return;
-    }
     const SteadyClock::time_point deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
     while (!rcBenchProcessEnded(process, end)) {
-        if (SteadyClock::now() >= deadline) {
+        if (rcBenchInterruption() != 0) {
+            killAndReap(process, end);
+            end->interrupted = true;
+            return;
+        }
+        if (timeoutMs >= 0 && SteadyClock::now() >= deadline) {
             rcBenchKillProcess(process, end);
             return;
         }
-        std::this_thread::sleep_for(kWaitStep);
+        rcBenchWaitReadable(-1, static_cast<int>(kWaitStep.count()));
     }
 }
 
 void rcBenchKillProcess(BenchProcess* process, BenchProcessEnd* end) {
-    // Never kill(-1, ...): that would reach every process of the user.
     if (process->pid <= 0) return;
-    kill(process->pid, SIGKILL);
     end->timedOut = true;
-    rcBenchWaitProcess(process, -1, end);
+    killAndReap(process, end);
+}
+
+BenchWaitResult rcBenchWaitReadable(int fd, int timeoutMs) {
+    const SteadyClock::time_point deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (rcBenchInterruption() != 0) return RC_BENCH_WAIT_INTERRUPTED;
+        int left = -1;
+        if (timeoutMs >= 0) {
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
+            left = static_cast<int>(std::max<long long>(0, ms.count()));
+        }
+        pollfd waiting[2] = {{fd, POLLIN, 0}, {rcBenchInterruptionFd(), POLLIN, 0}};
+        const int ready = poll(waiting, 2, left);
+        if (ready < 0 && errno == EINTR) continue;
+        if (rcBenchInterruption() != 0) return RC_BENCH_WAIT_INTERRUPTED;
+        if (ready == 0) return RC_BENCH_WAIT_TIMED_OUT;
+        // A wake-up with no interruption here (a forked child's copy of the
+        // handler wrote it before it left this process's group) is drained.
+        if (waiting[1].revents != 0) {
+            char drained[16];
+            while (read(waiting[1].fd, drained, sizeof drained) > 0) {
+            }
+        }
+        // A poll that fails reads as ready: the read that follows says why.
+        if (ready < 0 || waiting[0].revents != 0) return RC_BENCH_WAIT_READY;
+    }
 }

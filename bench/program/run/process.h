@@ -1,6 +1,12 @@
 // The benchmark's child processes: a program (or a function of this one, in
 // a forked copy) started with the arguments, environment and descriptors
 // given, waited for within a deadline, killed and reaped, and how it ended.
+// Each child leads a process group of its own, so that a kill reaches
+// whatever it started too (valgrind's counted process, a baseline's
+// wrapper), and so that the terminal's Ctrl-C reaches only this process,
+// which then stops the children itself (run/interruption.h): every wait here
+// ends early once the run is interrupted, the child killed and reaped. A
+// child also dies (SIGKILL) when this process ends without stopping it.
 #pragma once
 
 #include <sys/types.h>
@@ -44,6 +50,7 @@ struct BenchProcess {
 struct BenchProcessEnd {
     bool timedOut = false;  // it outlived its deadline and was killed
     bool lost = false;      // it could not be waited for
+    bool interrupted = false;  // the run was interrupted: it was killed (timedOut is not set then)
     int exitStatus = -1;    // when it exited
     int signal = 0;         // when a signal ended it
     long peakRssKib = 0;    // its largest resident set
@@ -60,8 +67,22 @@ bool rcBenchProcessEnded(BenchProcess* process, BenchProcessEnd* end);
 
 // Waits for the child to end, for timeoutMs at most (negative: as long as it
 // takes); one still running then is killed and reaped, end->timedOut set.
+// Once the run is interrupted, the child is killed and reaped at once,
+// end->interrupted set.
 void rcBenchWaitProcess(BenchProcess* process, int timeoutMs, BenchProcessEnd* end);
 
-// Kills the child (SIGKILL) and reaps it; end->timedOut set. Nothing
-// happens when there is no child.
+// Kills the child and its process group (SIGKILL) and reaps it;
+// end->timedOut set. Nothing happens when there is no child.
 void rcBenchKillProcess(BenchProcess* process, BenchProcessEnd* end);
+
+// What a wait for a descriptor gave.
+enum BenchWaitResult {
+    RC_BENCH_WAIT_READY = 0,    // fd is readable, or at its end, or in error: a read will not block
+    RC_BENCH_WAIT_TIMED_OUT,    // timeoutMs went by
+    RC_BENCH_WAIT_INTERRUPTED,  // the run was interrupted (before or during the wait)
+};
+
+// Waits until fd is readable, for timeoutMs at most (negative: as long as
+// it takes), or until the run is interrupted. fd -1 waits for the time or
+// the interruption alone.
+BenchWaitResult rcBenchWaitReadable(int fd, int timeoutMs);

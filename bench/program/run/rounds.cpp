@@ -1,6 +1,5 @@
 #include "bench/program/run/rounds.h"
 
-#include <poll.h>
 #include <signal.h>
 #include <string.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include "base/data_directory.h"
 #include "bench/program/figures/stats.h"
 #include "bench/program/run/child.h"
+#include "bench/program/run/interruption.h"
 #include "bench/program/run/process.h"
 #include "bench/program/run/protocol.h"
 #include "bench/program/run/recovery.h"
@@ -226,15 +226,18 @@ bool followChild(const Taking* taking, BenchProcess* child, int fd, BenchChildEn
     *limitS = taking->plan->timeLimitS;
     for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
-        pollfd waiting{fd, POLLIN, 0};
-        int ready = left.count() > 0 ? poll(&waiting, 1, static_cast<int>(left.count())) : 0;
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready == 0) {
+        const BenchWaitResult waited =
+            rcBenchWaitReadable(fd, static_cast<int>(std::max<long long>(0, left.count())));
+        if (waited == RC_BENCH_WAIT_INTERRUPTED) {
+            // Killed and reaped by the wait that follows.
+            return false;
+        }
+        if (waited == RC_BENCH_WAIT_TIMED_OUT) {
             rcBenchKillProcess(child, ended);
             return true;
         }
         BenchMessage message;
-        if (ready < 0 || !rcBenchReadMessage(fd, &message)) return false;
+        if (!rcBenchReadMessage(fd, &message)) return false;
         const BenchMessageHeader& h = message.header;
         if (h.kind == RC_MSG_PHASE) {
             if (h.config != end->task) {
@@ -276,6 +279,12 @@ BenchChildEnd runChild(const Taking* taking, bool* displayLost) {
     rcBenchWaitProcess(&child, -1, &ended);
     BenchSizeFigures* size = &taking->driver->sizes[taking->group];
     size->peakRssKib = std::max(size->peakRssKib, ended.peakRssKib);
+    // An interrupted child's end says nothing of the driver.
+    if (ended.interrupted || rcBenchInterruption() != 0) {
+        const BenchObserver* observer = taking->observer;
+        if (ended.interrupted && observer != nullptr && observer->childCut != nullptr) observer->childCut(observer->data);
+        return end;
+    }
     end.clean = !timedOut && ended.exitStatus == 0;
     if (!end.clean) {
         end.why = endReason(&ended, timedOut, limitS);
@@ -312,6 +321,7 @@ void runGroup(const BenchPlan* plan, const BenchObserver* observer, BenchDriverR
     while (!pending.empty() && !driver->skipped && !*displayLost) {
         Taking taking{plan, observer, driver, group, round, &pending};
         BenchChildEnd end = runChild(&taking, displayLost);
+        if (rcBenchInterruption() != 0) return;
         if (end.clean && end.doneTasks == static_cast<int>(pending.size())) return;
         if (driver->skipped) return;
         if (!end.windowOpen) {
@@ -363,10 +373,12 @@ BenchRecord rcBenchRunRounds(const BenchPlan* plan, const BenchObserver* observe
     // Without it, each child's end would be the last client's, and a server
     // that resets then would refuse the next child's window.
     tkHoldDisplay();
-    for (int round = 1; round <= plan->rounds && !record.displayLost; ++round)
+    auto goOn = [&record]() { return !record.displayLost && rcBenchInterruption() == 0; };
+    for (int round = 1; round <= plan->rounds && goOn(); ++round)
         for (BenchDriverRun& driver : record.drivers)
-            for (size_t g = 0; g < plan->groups.size() && !driver.skipped && !record.displayLost; ++g)
+            for (size_t g = 0; g < plan->groups.size() && !driver.skipped && goOn(); ++g)
                 runGroup(plan, observer, &driver, g, round, &record.displayLost);
+    record.interrupted = rcBenchInterruption();
     for (BenchDriverRun& driver : record.drivers) rcBenchFinishResults(plan, record.displayLost, &driver);
     return record;
 }

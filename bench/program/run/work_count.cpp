@@ -10,14 +10,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <thread>
 
 #include "base/data_directory.h"
 #include "bench/program/figures/work.h"
 #include "bench/program/run/child.h"
+#include "bench/program/run/interruption.h"
 #include "bench/program/run/pairs.h"
 #include "bench/program/run/process.h"
 #include "bench/program/run/protocol.h"
@@ -73,10 +74,12 @@ struct CountFiles {
         counted = out + ".2";
         log = folder + "/log";
     }
+    // With whatever else valgrind left in it (it is the counted process's
+    // TMPDIR too).
     ~CountFiles() {
         if (folder.empty()) return;
-        for (const std::string& file : {out, out + ".1", counted, log}) unlink(file.c_str());
-        rmdir(folder.c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
     }
 };
 
@@ -109,7 +112,8 @@ bool startCount(const BenchPlan* plan, Counting* counting) {
     const std::string size = std::to_string(count->width) + "x" + std::to_string(count->height);
     const std::string device = std::to_string(plan->options.device);
     BenchProcessStart start;
-    start.argv = {"valgrind", "--tool=callgrind", "--dump-before=rcBenchCountMark", outOption, count->program,
+    // No gdb server: it would leave its pipes in TMPDIR should the count be killed.
+    start.argv = {"valgrind", "--tool=callgrind", "--vgdb=no", "--dump-before=rcBenchCountMark", outOption, count->program,
                   "--count-side", count->config->name, "--size", size, "--platform", rcBenchPlatformName(plan->platform)};
     if (plan->options.device >= 0) {
         start.argv.push_back("--device");
@@ -118,7 +122,10 @@ bool startCount(const BenchPlan* plan, Counting* counting) {
     start.searchPath = true;
     // Mesa's on-disk shader cache would make the count depend on what
     // earlier runs left in it: off, under its present and older name.
-    start.environment = {"MESA_SHADER_CACHE_DISABLE=true", "MESA_GLSL_CACHE_DISABLE=true"};
+    // Whatever valgrind or the counted process keep in TMPDIR goes into
+    // the count's folder, removed with it.
+    start.environment = {"MESA_SHADER_CACHE_DISABLE=true", "MESA_GLSL_CACHE_DISABLE=true",
+                         "TMPDIR=" + counting->files.folder};
     start.environment.insert(start.environment.end(), count->environment.begin(), count->environment.end());
     // Nothing to read, nothing on the terminal: valgrind's and the counted
     // process's messages go to the log.
@@ -257,6 +264,16 @@ void rcBenchRunCounts(const BenchPlan* plan, std::vector<BenchCount>* counts, co
     std::vector<std::unique_ptr<Counting>> running;
     size_t next = 0;
     while (next < counts->size() || !running.empty()) {
+        if (rcBenchInterruption() != 0) {
+            for (std::unique_ptr<Counting>& counting : running) {
+                BenchProcessEnd end;
+                rcBenchWaitProcess(&counting->process, 0, &end);
+                counting->count->interrupted = true;
+            }
+            running.clear();
+            for (; next < counts->size(); ++next) (*counts)[next].interrupted = true;
+            break;
+        }
         while (running.size() < atOnce && next < counts->size()) {
             std::unique_ptr<Counting> counting(new Counting);
             counting->count = &(*counts)[next++];
@@ -271,7 +288,7 @@ void rcBenchRunCounts(const BenchPlan* plan, std::vector<BenchCount>* counts, co
             ended = true;
             break;
         }
-        if (!ended && !running.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!ended && !running.empty()) rcBenchWaitReadable(-1, 50);
     }
 }
 
@@ -291,16 +308,19 @@ void rcBenchCountWork(const BenchPlan* plan, BenchRecord* record, const BenchObs
                 makeCount(self, plan->configs[i], driver.results[i].width, driver.results[i].height, environment));
     }
     if (counts.empty()) return;
-    if (observer != nullptr && observer->countsStarted != nullptr)
-        observer->countsStarted(observer->data, counts.size(), false);
+    // A run interrupted before its counts marks them all, with no word of counting.
+    const bool shown = rcBenchInterruption() == 0 && observer != nullptr;
+    if (shown && observer->countsStarted != nullptr) observer->countsStarted(observer->data, counts.size(), false);
     rcBenchRunCounts(plan, &counts, observer);
-    if (observer != nullptr && observer->countsEnded != nullptr) observer->countsEnded(observer->data);
+    if (shown && observer->countsEnded != nullptr) observer->countsEnded(observer->data);
     size_t next = 0;
     for (BenchDriverRun& driver : record->drivers) {
         if (driver.skipped || !driver.started) continue;
         for (BenchResult& result : driver.results) {
             std::string why;
-            if (perFrame(&counts[next], &result.instructionsPerFrame, &why))
+            if (counts[next].interrupted)
+                result.interrupted = true;
+            else if (perFrame(&counts[next], &result.instructionsPerFrame, &why))
                 result.workCounted = true;
             else
                 rcBenchNoteLost(&result, "instruction count", why);
@@ -325,15 +345,17 @@ void rcBenchCountPairedWork(const BenchPlan* plan, std::vector<BenchPairedResult
         counted.push_back(&result);
     }
     if (counts.empty()) return;
-    if (observer != nullptr && observer->countsStarted != nullptr)
-        observer->countsStarted(observer->data, counts.size(), true);
+    const bool shown = rcBenchInterruption() == 0 && observer != nullptr;
+    if (shown && observer->countsStarted != nullptr) observer->countsStarted(observer->data, counts.size(), true);
     rcBenchRunCounts(plan, &counts, observer);
-    if (observer != nullptr && observer->countsEnded != nullptr) observer->countsEnded(observer->data);
+    if (shown && observer->countsEnded != nullptr) observer->countsEnded(observer->data);
     for (size_t i = 0; i < counted.size(); ++i) {
         BenchPairedResult* result = counted[i];
         const BenchCount* mine = &counts[2 * i];
         std::string why;
-        if (!perFrame(mine, &result->instructionsPerFrame, &why))
+        if (mine[0].interrupted || mine[1].interrupted)
+            result->interrupted = true;
+        else if (!perFrame(mine, &result->instructionsPerFrame, &why))
             result->workLost = "this program: " + why;
         else if (!perFrame(mine + 1, &result->baselineInstructionsPerFrame, &why))
             result->workLost = "the baseline: " + why;

@@ -49,6 +49,7 @@ struct BenchCount {
     bool counted = false;
     uint64_t instructions = 0;
     std::string why;  // why it was not counted: valgrind or the counted process failed, was killed or hung
+    bool interrupted = false;  // the run was interrupted before the count was made
 };
 
 // The frames a configuration draws before its counted ones, and in all
@@ -59,7 +60,9 @@ void rcBenchCountFrames(const BenchConfig* config, int frames[2]);
 // Makes the counts, as many at once as the machine has processors (a count
 // does not depend on the machine's load, and valgrind's start-up is most of
 // each), each within the plan's time limit, on the plan's platform and
-// device; the observer (may be null) is told of each one as it ends.
+// device; the observer (may be null) is told of each one as it ends. Once
+// the run is interrupted, the counts under way are killed with their
+// folders, and they and the counts not begun are marked interrupted.
 void rcBenchRunCounts(const BenchPlan* plan, std::vector<BenchCount>* counts, const BenchObserver* observer);
 
 // Counts every configuration of every driver that ran into the record; a

@@ -16,7 +16,11 @@ enum BenchExitStatus {
     RC_BENCH_EXIT_SLOWER = 4,        // slower than --fail-on-slower allows
     RC_BENCH_EXIT_HISTORY_LOST = 5,  // the history server was lost after measuring
     RC_BENCH_EXIT_NO_DRIVER = 6,     // no driver could start: nothing was measured
-    RC_BENCH_EXIT_STATUS_COUNT = 7
+    // Interrupted by a signal (run/interruption.h): 128 and its number, as
+    // a shell gives a program the signal ended.
+    RC_BENCH_EXIT_HANGUP = 129,     // SIGHUP
+    RC_BENCH_EXIT_INTERRUPT = 130,  // SIGINT
+    RC_BENCH_EXIT_TERMINATE = 143,  // SIGTERM
 };
 
 struct BenchExitMeaning {
@@ -24,5 +28,7 @@ struct BenchExitMeaning {
     const char* meaning;  // one line, without its end
 };
 
+enum { RC_BENCH_EXIT_MEANING_COUNT = 10 };
+
 // Every status in order, 0 first.
-extern const BenchExitMeaning rcBenchExitMeanings[RC_BENCH_EXIT_STATUS_COUNT];
+extern const BenchExitMeaning rcBenchExitMeanings[RC_BENCH_EXIT_MEANING_COUNT];

@@ -28,6 +28,15 @@ std::string readAll(int fd) {
     return text;
 }
 
+// A file's text; empty when it cannot be read.
+std::string readFileText(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) return "";
+    const std::string text = readAll(fd);
+    close(fd);
+    return text;
+}
+
 BenchProcessStart shell(const std::string& script) {
     BenchProcessStart start;
     start.argv = {"/bin/sh", "-c", script};
@@ -122,6 +131,40 @@ TEST(BenchProcess, AChildPastItsDeadlineIsKilledAndReaped) {
     BenchProcessEnd again;
     rcBenchKillProcess(&process, &again);
     EXPECT_FALSE(again.timedOut);
+}
+
+// A child leads a process group of its own, and killing it kills what it
+// started too: a grandchild that would outlive it (as a baseline's wrapper
+// script would leave the baseline running) goes with it.
+TEST(BenchProcess, AKillReachesTheGrandchildren) {
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    BenchProcessStart start = shell("sleep 30 & echo $!; exec sleep 30");
+    start.handOver = {{out[1], STDOUT_FILENO}};
+    BenchProcess process;
+    std::string why;
+    ASSERT_TRUE(rcBenchStartProcess(&start, &process, &why)) << why;
+    close(out[1]);
+    char line[32] = {};
+    ASSERT_GT(read(out[0], line, sizeof line - 1), 0);
+    close(out[0]);
+    const pid_t grandchild = static_cast<pid_t>(std::atoi(line));
+    ASSERT_GT(grandchild, 0);
+    EXPECT_EQ(getpgid(process.pid), process.pid);
+    EXPECT_EQ(getpgid(grandchild), process.pid);
+    BenchProcessEnd end;
+    rcBenchKillProcess(&process, &end);
+    EXPECT_EQ(end.signal, SIGKILL);
+    // Dead within a few seconds: gone, or a zombie whoever adopted it has
+    // yet to reap.
+    bool gone = false;
+    for (int i = 0; i < 500 && !gone; ++i) {
+        const std::string stat = readFileText("/proc/" + std::to_string(grandchild) + "/stat");
+        const size_t close = stat.rfind(')');
+        gone = close == std::string::npos || stat.compare(close, 4, ") Z ") == 0;
+        if (!gone) usleep(10000);
+    }
+    EXPECT_TRUE(gone) << "the grandchild " << grandchild << " outlived the kill";
 }
 
 // A child polled without waiting: running, then ended with its status.
