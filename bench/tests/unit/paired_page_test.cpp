@@ -122,8 +122,9 @@ TEST(BenchPairedPage, AChangeNearTheLargestNumberSitsAtTheEdge) {
             EXPECT_GT(x, 0.0) << change;
             EXPECT_LT(x, width) << change;
         }
-        EXPECT_EQ(svg.find("nan"), std::string::npos) << change;
-        EXPECT_EQ(svg.find("inf"), std::string::npos) << change;
+        // Every position a number (a title may say +inf%).
+        for (const char* bad : {"=\"inf", "=\"-inf", "=\"nan", "=\"-nan", ",inf", ",nan", ",-nan", " inf,", " nan,"})
+            EXPECT_EQ(svg.find(bad), std::string::npos) << change << " " << bad;
     }
 }
 
