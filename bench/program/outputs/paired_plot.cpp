@@ -17,6 +17,11 @@ constexpr double kRight = 725.0;  // and end, leaving room for the last tick's l
 constexpr double kTop = 12.0;
 constexpr double kRowHeight = 38.0;
 constexpr double kAxisHeight = 36.0;
+// The widest half-axis, as a share (a change of a million per cent): a
+// change beyond it sits at the edge. Without a bound, a change near the
+// largest double (a side that reports a segment of 1e300 ms against one of
+// a millisecond) made the axis infinite and the search for its step endless.
+constexpr double kWidestShare = 1e4;
 
 std::string number(double value) {
     char text[32];
@@ -51,7 +56,7 @@ void axisExtent(const std::vector<PairedPlotRow>* rows, double threshold, double
         if (row.interval && std::isfinite(row.low) && std::isfinite(row.high))
             intervals = std::max(intervals, std::max(std::fabs(row.low), std::fabs(row.high)));
     }
-    const double widest = 1.05 * std::max(dots, std::min(intervals, 3.0 * dots));
+    const double widest = std::min(1.05 * std::max(dots, std::min(intervals, 3.0 * dots)), kWidestShare);
     *step = 0.01;
     for (double decade = 0.01;; decade *= 10.0) {
         for (double factor : {1.0, 2.0, 5.0}) {

@@ -83,12 +83,23 @@ std::string padded(const std::string& text, const BenchColumn& column) {
 int terminalWidth() {
     winsize size{};
     if (isatty(STDOUT_FILENO) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col >= 20) return size.ws_col;
-    const char* columns = std::getenv("COLUMNS");
-    const int given = columns != nullptr ? std::atoi(columns) : 0;
-    return given >= 20 ? given : RC_BENCH_LOG_WIDTH;
+    return rcBenchColumnsWidth(std::getenv("COLUMNS"));
 }
 
 }  // namespace
+
+int rcBenchColumnsWidth(const char* columns) {
+    // Read digit by digit: atoi on a number past an int's range is
+    // undefined, and glibc's wraps 4294967316 to 20.
+    if (columns == nullptr || *columns == '\0') return RC_BENCH_LOG_WIDTH;
+    int width = 0;
+    for (const char* p = columns; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') return RC_BENCH_LOG_WIDTH;
+        width = width * 10 + (*p - '0');
+        if (width > RC_BENCH_MAX_COLUMNS) return RC_BENCH_LOG_WIDTH;
+    }
+    return width >= 20 ? width : RC_BENCH_LOG_WIDTH;
+}
 
 std::string rcBenchWrapParagraph(const std::string& paragraph, int width) {
     const size_t indent = paragraph.find_first_not_of(' ');

@@ -32,6 +32,11 @@ std::string rcBenchTableText(const BenchTable* table);
 // are wrapped to this width.
 enum { RC_BENCH_LOG_WIDTH = 110 };
 
+// The width COLUMNS gives (its value, or null where it is not set): a
+// whole number from 20 to RC_BENCH_MAX_COLUMNS, else RC_BENCH_LOG_WIDTH.
+enum { RC_BENCH_MAX_COLUMNS = 10000 };
+int rcBenchColumnsWidth(const char* columns);
+
 // A paragraph as lines of at most width characters (a word longer than
 // that on a line of its own), each ending in a line break; the
 // paragraph's leading spaces indent every line.

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -42,6 +44,10 @@ bool decodeFixed(const BenchMessage* message, int32_t kind, Record* record) {
     std::memcpy(record, message->payload.data(), sizeof(Record));
     return true;
 }
+
+// A time a clock could have given: the frame and segment times drive
+// deadlines, loops and casts, so one that is not is refused whole.
+bool clockTime(double ms) { return ms >= 0.0 && ms <= RC_BENCH_MAX_MESSAGE_MS; }
 
 template <size_t N>
 void terminate(char (&field)[N]) {
@@ -85,10 +91,17 @@ bool rcBenchDecodeFrames(const BenchMessage* message, FramesMessage* head, std::
     if (count > (maxPayload - sizeof(FramesMessage)) / sizeof(FrameSample) ||
         message->payload.size() != sizeof(FramesMessage) + count * sizeof(FrameSample))
         return false;
-    std::memcpy(head, message->payload.data(), sizeof *head);
-    samples->resize(count);
-    if (count > 0)
-        std::memcpy(samples->data(), message->payload.data() + sizeof *head, count * sizeof(FrameSample));
+    FramesMessage readHead;
+    std::vector<FrameSample> read(count);
+    std::memcpy(&readHead, message->payload.data(), sizeof readHead);
+    if (count > 0) std::memcpy(read.data(), message->payload.data() + sizeof readHead, count * sizeof(FrameSample));
+    if (!clockTime(readHead.startupMs)) return false;
+    for (const FrameSample& sample : read)
+        if (!clockTime(sample.wallMs) || !clockTime(sample.cpuMs) ||
+            !(std::isnan(sample.gpuMs) || clockTime(sample.gpuMs)))
+            return false;
+    *head = readHead;
+    *samples = std::move(read);
     return true;
 }
 
@@ -112,7 +125,11 @@ bool rcBenchDecodeLost(const BenchMessage* message, std::string* why) {
 }
 
 bool rcBenchDecodeSegment(const BenchMessage* message, SegmentMessage* segment) {
-    return decodeFixed(message, RC_MSG_SEGMENT_DONE, segment);
+    SegmentMessage read;
+    if (!decodeFixed(message, RC_MSG_SEGMENT_DONE, &read) || !clockTime(read.wallMs) || !clockTime(read.cpuMs))
+        return false;
+    *segment = read;
+    return true;
 }
 
 bool rcBenchDecodePixels(const BenchMessage* message, RgbImage* picture) {

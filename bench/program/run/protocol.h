@@ -100,6 +100,13 @@ struct LoadMessage {
     float area;
 };
 
+// The longest time in ms a frame or segment message may carry: far beyond
+// any time limit, even as CPU time summed over many threads, and short
+// enough that a deadline reckoned from twenty such frames stays within the
+// clock's range. A time that is negative, not a number or longer than this
+// is no clock's reading: the message is refused.
+constexpr double RC_BENCH_MAX_MESSAGE_MS = 1e10;
+
 // Copies text into a fixed field, cut to fit and always terminated.
 void rcBenchCopyText(char* field, size_t size, const char* text);
 
@@ -116,7 +123,9 @@ bool rcBenchReadMessage(int fd, BenchMessage* message);
 
 // The payloads of a message read, each false unless the message is of its
 // kind and its payload has exactly the size the kind gives it. Text fields
-// come out terminated whatever the sender wrote.
+// come out terminated whatever the sender wrote. The frames and a segment
+// are refused unless every time is from 0 to RC_BENCH_MAX_MESSAGE_MS (a
+// frame's GPU time may also be NaN, unknown).
 bool rcBenchDecodeWindow(const BenchMessage* message, WindowMessage* window);
 bool rcBenchDecodeFrames(const BenchMessage* message, FramesMessage* head, std::vector<FrameSample>* samples);
 bool rcBenchDecodePicture(const BenchMessage* message, PictureMessage* picture);

@@ -24,6 +24,7 @@
 #include "bench/program/run/protocol.h"
 #include "bench/program/setup/drivers.h"
 #include "bench/program/setup/errors.h"
+#include "bench/program/setup/options.h"
 #include "bench/program/setup/platforms.h"
 
 namespace {
@@ -248,11 +249,15 @@ void rcBenchCountFrames(const BenchConfig* config, int frames[2]) {
     frames[1] = antialias ? RC_BENCH_COUNT_SECOND_FRAMES_ANTIALIAS : RC_BENCH_COUNT_SECOND_FRAMES;
     // The end-to-end test's own frame counts, to keep it short:
     // ZARELLOOP_BENCH_COUNT_FRAMES=N1,N2.
+    // Each number is read whole and within range: %d on a number past an
+    // int's range is undefined.
     const char* chosen = std::getenv("ZARELLOOP_BENCH_COUNT_FRAMES");
+    const char* comma = chosen != nullptr ? std::strchr(chosen, ',') : nullptr;
+    if (comma == nullptr) return;
+    const std::string firstText(chosen, static_cast<size_t>(comma - chosen));
     int first = 0, second = 0;
-    char end = 0;
-    if (chosen != nullptr && std::sscanf(chosen, "%d,%d%c", &first, &second, &end) == 2 && first >= 1 &&
-        second > first && second <= RC_BENCH_MAX_FRAMES) {
+    if (rcBenchParseCount(firstText.c_str(), RC_BENCH_MAX_FRAMES, &first) &&
+        rcBenchParseCount(comma + 1, RC_BENCH_MAX_FRAMES, &second) && second > first) {
         frames[0] = first;
         frames[1] = second;
     }

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -23,6 +24,9 @@ template <size_t N>
 bool terminated(const char (&field)[N]) {
     return std::memchr(field, '\0', N) != nullptr;
 }
+
+// A time the runner may take into its deadlines and figures.
+bool clockTime(double ms) { return ms >= 0.0 && ms <= RC_BENCH_MAX_MESSAGE_MS; }
 
 }  // namespace
 
@@ -51,11 +55,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                           "window text not terminated");
         FramesMessage head;
         std::vector<FrameSample> samples;
-        if (rcBenchDecodeFrames(&message, &head, &samples))
+        if (rcBenchDecodeFrames(&message, &head, &samples)) {
             fuzz::require(samples.size() == static_cast<size_t>(message.header.value), "frames of another count");
-        PictureMessage picture;
-        if (rcBenchDecodePicture(&message, &picture))
-            fuzz::require(terminated(picture.note), "picture note not terminated");
+            fuzz::require(clockTime(head.startupMs), "a start-up time no clock gives");
+            for (const FrameSample& sample : samples)
+                fuzz::require(clockTime(sample.wallMs) && clockTime(sample.cpuMs) &&
+                                  (std::isnan(sample.gpuMs) || clockTime(sample.gpuMs)),
+                              "a frame time no clock gives");
+        }
+        SegmentMessage segment;
+        if (rcBenchDecodeSegment(&message, &segment))
+            fuzz::require(clockTime(segment.wallMs) && clockTime(segment.cpuMs), "a segment time no clock gives");
+        RgbImage picture;
+        if (rcBenchDecodePixels(&message, &picture))
+            fuzz::require(picture.width > 0 && picture.height > 0 &&
+                              picture.pixels.size() == static_cast<size_t>(picture.width) * picture.height * 3,
+                          "a picture whose pixels do not match its size");
+        PictureMessage said;
+        if (rcBenchDecodePicture(&message, &said))
+            fuzz::require(terminated(said.note), "picture note not terminated");
         LoadMessage load;
         rcBenchDecodeLoad(&message, &load);
         double ownMs = 0.0;

@@ -325,6 +325,31 @@ TEST(BenchTerminal, AParagraphIsWrappedAtSpacesWithinTheWidth) {
     for (const auto& c : cases) EXPECT_EQ(rcBenchWrapParagraph(c.paragraph, c.width), c.text) << c.paragraph;
 }
 
+// COLUMNS is the user's text: a number past an int's range once went
+// through atoi, which glibc wraps (4294967316 to 20).
+TEST(BenchTerminal, TheWidthIsColumnsWhenItIsASensibleWholeNumber) {
+    const struct {
+        const char* columns;
+        int width;
+    } cases[] = {
+        {"80", 80},
+        {"20", 20},
+        {"10000", 10000},
+        {nullptr, RC_BENCH_LOG_WIDTH},
+        {"", RC_BENCH_LOG_WIDTH},
+        {"19", RC_BENCH_LOG_WIDTH},
+        {"0", RC_BENCH_LOG_WIDTH},
+        {"-80", RC_BENCH_LOG_WIDTH},
+        {"80x", RC_BENCH_LOG_WIDTH},
+        {" 80", RC_BENCH_LOG_WIDTH},
+        {"10001", RC_BENCH_LOG_WIDTH},
+        {"4294967316", RC_BENCH_LOG_WIDTH},
+        {"99999999999999999999999", RC_BENCH_LOG_WIDTH},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rcBenchColumnsWidth(c.columns), c.width) << (c.columns != nullptr ? c.columns : "(unset)");
+}
+
 // A paragraph is one string, laid out by whoever shows it: a line break in
 // one would survive the terminal's wrapping as a line of the wrong width.
 TEST(BenchReport, NoParagraphHoldsALineBreak) {

@@ -102,6 +102,32 @@ TEST(BenchPairedPage, AVeryWideIntervalRunsOffTheAxis) {
     EXPECT_NE(svg.find("-10%</text>"), std::string::npos) << svg;
 }
 
+// A side may report any time it likes: changes near the largest double
+// once made the axis infinite and the search for its step endless. The plot
+// is made, every dot and the median at the axis's edge.
+TEST(BenchPairedPage, AChangeNearTheLargestNumberSitsAtTheEdge) {
+    for (double change : {1.75e308, 1e300, 1e6}) {
+        PairedPlotRow row;
+        row.name = "default";
+        row.changes = {0.01, change};
+        row.median = change;
+        row.interval = true;
+        row.low = 0.01;
+        row.high = change;
+        std::vector<PairedPlotRow> rows = {row};
+        const std::string svg = rcBenchPairedPlotSvg(&rows, RC_BENCH_THRESHOLD);
+        const double width = attribute(svg, "<svg", "width");
+        for (size_t at = svg.find("<circle"); at != std::string::npos; at = svg.find("<circle", at + 1)) {
+            const double x = attribute(svg, "<circle", "cx", at);
+            EXPECT_GT(x, 0.0) << change;
+            EXPECT_LT(x, width) << change;
+        }
+        // Every position a number (a title may say +inf%).
+        for (const char* bad : {"=\"inf", "=\"-inf", "=\"nan", "=\"-nan", ",inf", ",nan", ",-nan", " inf,", " nan,"})
+            EXPECT_EQ(svg.find(bad), std::string::npos) << change << " " << bad;
+    }
+}
+
 TEST(BenchPairedPage, APairedPageLeadsWithItsVerdictsAndShowsThePairs) {
     const std::vector<BenchPairedResult> paired = results();
     ResultsPage page;

@@ -162,3 +162,61 @@ TEST(BenchProtocol, APayloadThatDoesNotFitItsKindIsRefused) {
     ASSERT_TRUE(rcBenchDecodeLost(message(RC_MSG_LOST, RC_PHASE_LOAD, "no end"), &why));
     EXPECT_EQ(why, "no end");
 }
+
+// The times of the frames and of a segment drive the runner's deadlines, the
+// casts that make them and the paired plot's axis: one that no clock gives
+// (below zero, not a number, infinite, or beyond any run's length) refuses
+// the whole message, where it once reached a double-to-integer cast with
+// infinity. A frame's GPU time may be NaN: unknown.
+TEST(BenchProtocol, ATimeNoClockGivesRefusesItsMessage) {
+    const double inf = INFINITY, nan = NAN, huge = 1e300;
+    const struct {
+        double startup, wall, cpu, gpu;
+        bool decoded;
+    } frames[] = {
+        {40.0, 2.0, 1.5, nan, true},
+        {0.0, 0.0, 0.0, 0.0, true},
+        {40.0, 2.0, 1.5, RC_BENCH_MAX_MESSAGE_MS, true},
+        {40.0, inf, 1.5, nan, false},
+        {40.0, huge, 1.5, nan, false},
+        {40.0, -2.0, 1.5, nan, false},
+        {40.0, nan, 1.5, nan, false},
+        {40.0, 2.0, inf, nan, false},
+        {40.0, 2.0, -1.5, nan, false},
+        {40.0, 2.0, 1.5, inf, false},
+        {40.0, 2.0, 1.5, -1.0, false},
+        {inf, 2.0, 1.5, nan, false},
+        {nan, 2.0, 1.5, nan, false},
+    };
+    for (const auto& c : frames) {
+        FramesMessage head{c.startup};
+        const FrameSample samples[2] = {{1.0, 1.0, 1.0}, {c.wall, c.cpu, c.gpu}};
+        BenchMessage m;
+        m.header = BenchMessageHeader{RC_MSG_FRAMES, 0, 2, sizeof head + sizeof samples};
+        m.payload.assign(reinterpret_cast<const char*>(&head), reinterpret_cast<const char*>(&head + 1));
+        m.payload.insert(m.payload.end(), reinterpret_cast<const char*>(samples),
+                         reinterpret_cast<const char*>(samples + 2));
+        FramesMessage gotHead{-1.0};
+        std::vector<FrameSample> got;
+        EXPECT_EQ(rcBenchDecodeFrames(&m, &gotHead, &got), c.decoded)
+            << c.startup << " " << c.wall << " " << c.cpu << " " << c.gpu;
+        if (!c.decoded) {
+            EXPECT_TRUE(got.empty() && gotHead.startupMs == -1.0) << "a refused message was taken in part";
+        }
+    }
+    const struct {
+        double wall, cpu;
+        bool decoded;
+    } segments[] = {
+        {20.0, 18.0, true}, {0.0, 0.0, true}, {inf, 18.0, false}, {1e308, 18.0, false},
+        {-20.0, 18.0, false}, {20.0, nan, false}, {20.0, -inf, false},
+    };
+    for (const auto& c : segments) {
+        SegmentMessage segment{c.wall, c.cpu};
+        BenchMessage m;
+        m.header = BenchMessageHeader{RC_MSG_SEGMENT_DONE, -1, 0, sizeof segment};
+        m.payload.assign(reinterpret_cast<const char*>(&segment), reinterpret_cast<const char*>(&segment + 1));
+        SegmentMessage got{};
+        EXPECT_EQ(rcBenchDecodeSegment(&m, &got), c.decoded) << c.wall << " " << c.cpu;
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "bench/program/outputs/report.h"
 #include "bench/program/outputs/work_report.h"
 #include "bench/program/run/pairs.h"
+#include "bench/program/run/work_count.h"
+#include "bench/program/setup/configs.h"
 #include "bench/tests/support/records.h"
 
 namespace {
@@ -249,4 +252,44 @@ TEST(BenchWorkCount, APairedRunShowsBothSidesWork) {
     EXPECT_EQ(section->table.rows[2][5], lostWhy);
     EXPECT_EQ(record.tally.slower, 1);
     EXPECT_TRUE(record.tally.lost);
+}
+
+// The test's own frame counts come from the environment, as two whole
+// numbers; anything else (a number past an int's range once went through
+// sscanf's %d, whose overflow is undefined) leaves the usual counts.
+TEST(BenchWorkCount, TheFramesChosenInTheEnvironmentAreTwoCountsInOrder) {
+    const BenchConfig* config = rcBenchFindConfig("default");
+    ASSERT_NE(config, nullptr);
+    const struct {
+        const char* chosen;
+        int first, second;
+    } cases[] = {
+        {"2,6", 2, 6},
+        {"1,1000000", 1, 1000000},
+        {nullptr, RC_BENCH_COUNT_FIRST_FRAMES, RC_BENCH_COUNT_SECOND_FRAMES},
+        {"6,2", RC_BENCH_COUNT_FIRST_FRAMES, RC_BENCH_COUNT_SECOND_FRAMES},
+        {"2,2", RC_BENCH_COUNT_FIRST_FRAMES, RC_BENCH_COUNT_SECOND_FRAMES},
+        {"0,6", RC_BENCH_COUNT_FIRST_FRAMES, RC_BENCH_COUNT_SECOND_FRAMES},
+        {"2,6x", RC_BENCH_COUNT_FIRST_FRAMES, RC_BENCH_COUNT_SECOND_FRAMES},
+        {"2", RC_BENCH_COUNT_FIRST_FRAMES, RC_BENCH_COUNT_SECOND_FRAMES},
+        {"2,1000001", RC_BENCH_COUNT_FIRST_FRAMES, RC_BENCH_COUNT_SECOND_FRAMES},
+        {"4294967297,4294967300", RC_BENCH_COUNT_FIRST_FRAMES, RC_BENCH_COUNT_SECOND_FRAMES},
+        {"-2,6", RC_BENCH_COUNT_FIRST_FRAMES, RC_BENCH_COUNT_SECOND_FRAMES},
+    };
+    const char* saved = std::getenv("ZARELLOOP_BENCH_COUNT_FRAMES");
+    const std::string kept = saved != nullptr ? saved : "";
+    for (const auto& c : cases) {
+        if (c.chosen != nullptr)
+            setenv("ZARELLOOP_BENCH_COUNT_FRAMES", c.chosen, 1);
+        else
+            unsetenv("ZARELLOOP_BENCH_COUNT_FRAMES");
+        int frames[2] = {0, 0};
+        rcBenchCountFrames(config, frames);
+        EXPECT_EQ(frames[0], c.first) << (c.chosen != nullptr ? c.chosen : "(unset)");
+        EXPECT_EQ(frames[1], c.second) << (c.chosen != nullptr ? c.chosen : "(unset)");
+    }
+    if (saved != nullptr)
+        setenv("ZARELLOOP_BENCH_COUNT_FRAMES", kept.c_str(), 1);
+    else
+        unsetenv("ZARELLOOP_BENCH_COUNT_FRAMES");
 }
