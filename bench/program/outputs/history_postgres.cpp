@@ -1,14 +1,14 @@
 #include "bench/program/outputs/history_postgres.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
-#include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <set>
-#include <thread>
 
 #include "bench/program/outputs/history_schema.h"
 
@@ -281,10 +281,14 @@ HistoryError withRetries(const HistoryOptions* options, Call call, std::string* 
             std::snprintf(seconds, sizeof seconds, "%.1f", wait / 1000.0);
             options->tell(*message + "; trying again in " + seconds + " s");
         }
-        if (options->sleep)
+        if (options->sleep) {
             options->sleep(wait);
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+        } else if (poll(nullptr, 0, wait) < 0 && errno == EINTR) {
+            // A signal (the user's Ctrl-C) ends the waiting: the program is
+            // stopping, and the run is not tried again.
+            *message += " (tried " + std::to_string(attempt + 1) + " times; interrupted)";
+            return error;
+        }
     }
 }
 
