@@ -48,6 +48,11 @@ ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES lintian"
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES openbox"
 # The Windows build and its tests: the cross-compiler and Wine to run it.
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES g++-mingw-w64-x86-64 wine64"
+# The Wayland platform layer: the client, EGL-window and xkbcommon libraries, and the
+# protocol descriptions and scanner its build generates the xdg-shell code with.
+ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev"
+# The tests on Wayland: the headless compositors (sway, weston), keys (wtype) and screenshots (grim).
+ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES sway weston wtype grim"
 # The JUnit report's test: an XML parser to read the report back.
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES libexpat1-dev"
 # The leak check (scripts/leakcheck).
