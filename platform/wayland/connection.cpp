@@ -114,11 +114,11 @@ void pointerMotion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y
     c->pointerY = wl_fixed_to_int(y);
 }
 
-void pointerButton(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t state) {
+void pointerButton(void* data, wl_pointer*, uint32_t serial, uint32_t, uint32_t button, uint32_t state) {
     auto* c = static_cast<WaylandConnection*>(data);
     if (button != kLeftButton || c->pointerFocus == nullptr) return;
     c->clicks.push_back(
-        WaylandClick{c->pointerFocus, c->pointerX, c->pointerY, state == WL_POINTER_BUTTON_STATE_PRESSED});
+        WaylandClick{c->pointerFocus, c->pointerX, c->pointerY, state == WL_POINTER_BUTTON_STATE_PRESSED, serial});
 }
 
 // The wheel and the grouping of pointer events mean nothing to the program.
@@ -174,6 +174,10 @@ void global(void* data, wl_registry* registry, uint32_t name, const char* interf
     } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0) {
         c->shell = static_cast<xdg_wm_base*>(bind(&xdg_wm_base_interface, kShellVersion));
         xdg_wm_base_add_listener(c->shell, &kShellListener, c);
+    } else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0) {
+        c->subcompositor = static_cast<wl_subcompositor*>(bind(&wl_subcompositor_interface, 1));
+    } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
+        c->shm = static_cast<wl_shm*>(bind(&wl_shm_interface, 1));
     } else if (std::strcmp(interface, zxdg_decoration_manager_v1_interface.name) == 0) {
         c->decorations = static_cast<zxdg_decoration_manager_v1*>(bind(&zxdg_decoration_manager_v1_interface, 1));
     } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && c->seat == nullptr) {

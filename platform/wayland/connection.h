@@ -31,6 +31,7 @@ struct WaylandClick {
     wl_surface* surface;
     int x, y;
     bool pressed;  // false: released
+    uint32_t serial;  // the button event's, for a move the click starts
 };
 
 struct WaylandConnection {
@@ -39,6 +40,9 @@ struct WaylandConnection {
     wl_compositor* compositor = nullptr;
     xdg_wm_base* shell = nullptr;
     zxdg_decoration_manager_v1* decorations = nullptr;  // absent where the compositor draws no frames
+    // For the frame the program draws itself where the compositor draws none.
+    wl_subcompositor* subcompositor = nullptr;
+    wl_shm* shm = nullptr;
     wl_seat* seat = nullptr;
     wl_keyboard* keyboard = nullptr;
     wl_pointer* pointer = nullptr;

@@ -162,7 +162,7 @@ int tkWaylandMessageBox(unsigned long, const char* title, const char* text) {
         while (!c->clicks.empty()) {
             const WaylandClick click = c->clicks.front();
             c->clicks.pop_front();
-            if (click.surface != box.surface) continue;
+            if (tkWaylandFrameClick(&box, click) || click.surface != box.surface) continue;
             const bool inside = insideButton(layout, click.x, click.y);
             if (click.pressed && inside) {
                 pressed = true;

@@ -59,7 +59,10 @@ void deliverEvents() {
         const int code = codeFor(press);
         if (code >= 0 && tkDispatchKey(code) > 0) toolkit.redisplay = true;
     }
-    c->clicks.clear();
+    while (!c->clicks.empty()) {
+        tkWaylandFrameClick(&toolkit.window, c->clicks.front());
+        c->clicks.pop_front();
+    }
     if (toolkit.window.resized) {
         toolkit.window.resized = false;
         if (toolkit.reshape != nullptr) toolkit.reshape(toolkit.reshapeData, toolkit.window.width, toolkit.window.height);

@@ -46,6 +46,7 @@ void surfaceConfigure(void* data, xdg_surface* surface, uint32_t serial) {
         applySize(w, w->pendingWidth, w->pendingHeight);
     else
         applySize(w, w->wantedWidth, w->wantedHeight);
+    tkWaylandUpdateFrame(w);
     ++w->configures;
 }
 
@@ -112,6 +113,7 @@ void tkWaylandCloseToplevel(WaylandToplevel* w) {
         eglDestroySurface(c->egl, w->eglSurface);
     }
     if (w->eglWindow != nullptr) wl_egl_window_destroy(w->eglWindow);
+    tkWaylandDestroyFrame(w);
     if (w->decoration != nullptr) zxdg_toplevel_decoration_v1_destroy(w->decoration);
     if (w->toplevel != nullptr) xdg_toplevel_destroy(w->toplevel);
     if (w->shellSurface != nullptr) xdg_surface_destroy(w->shellSurface);

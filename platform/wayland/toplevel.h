@@ -32,6 +32,14 @@ struct WaylandToplevel {
     bool closeRequested = false;
     uint32_t configures = 0;  // configure events acknowledged
 
+    // The frame the program draws where the compositor draws none
+    // (platform/wayland/client_frame.cpp): a bar above the drawing area that
+    // moves the window, with a close box at its right end.
+    wl_surface* frameSurface = nullptr;
+    wl_subsurface* frameSubsurface = nullptr;
+    wl_buffer* frameBuffer = nullptr;
+    int32_t frameWidth = 0;  // the bar drawn; 0: none shown
+
     // The last toplevel configure, applied when its surface configure comes.
     int32_t pendingWidth = 0, pendingHeight = 0;
     bool pendingFullScreen = false, pendingMaximised = false;
@@ -48,6 +56,16 @@ void tkWaylandCloseToplevel(WaylandToplevel* window);
 // Pumps the connection until the window has acknowledged a configure after
 // the first `after` ones, or the time-out passes; true when it came.
 bool tkWaylandAwaitConfigure(WaylandToplevel* window, uint32_t after, double timeoutSeconds);
+
+// The frame the program draws itself where the compositor draws none:
+// shown, at the window's width, while the window is not full screen, and
+// hidden in full screen; nothing where the compositor frames the window.
+void tkWaylandUpdateFrame(WaylandToplevel* window);
+// A click on the window's own frame: a press on the bar starts a move, a
+// release in the close box asks for the window to close. False when the
+// click was not on the frame.
+bool tkWaylandFrameClick(WaylandToplevel* window, const WaylandClick& click);
+void tkWaylandDestroyFrame(WaylandToplevel* window);
 
 // Makes the window's surface current with the connection's context.
 bool tkWaylandMakeCurrent(const WaylandToplevel* window);

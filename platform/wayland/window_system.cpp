@@ -81,6 +81,7 @@ void tkWaylandSetWindowRect(const NativeWindow* native, const WindowRect* rect) 
         w->height = height;
         wl_egl_window_resize(w->eglWindow, width, height, 0, 0);
         w->resized = true;
+        tkWaylandUpdateFrame(w);
     }
 }
 

@@ -150,3 +150,42 @@ TEST_F(WaylandBox, EnterEscAndTheCompositorsCloseEachDismissItAndTheRideGoesOn) 
 }
 
 }  // namespace
+
+namespace {
+
+// How many times the text occurs in the trace.
+int count(const std::string& trace, const std::string& text) {
+    int found = 0;
+    for (size_t at = trace.find(text); at != std::string::npos; at = trace.find(text, at + 1)) ++found;
+    return found;
+}
+
+}  // namespace
+
+// Both windows get a frame a person can move and close them by, on any
+// compositor: where it offers xdg-decoration (sway, KDE) the program asks
+// it to draw them; where it does not (weston, GNOME) the program draws its
+// own bar above each window and counts it in the window's geometry. Read
+// from the protocol trace (WAYLAND_DEBUG) of a program that shows its box.
+TEST(WaylandFrames, TheWindowAndItsBoxAreFramedByTheCompositorOrByTheProgram) {
+    if (!e2eOnWayland()) GTEST_SKIP() << "the program draws on X11 here";
+    E2EProgram program = e2eStart(e2eRunDirectory(), {{"WAYLAND_DEBUG", "1"}});
+    const bool boxShown = e2eWaitForError(program, "set_title(\"Resource Error\")");
+    e2eSleep(1.0);
+    const std::string trace = e2eStandardError(program);
+    EXPECT_FALSE(e2eWaitForExit(&program, 0.5)) << "the program ended with status " << program.exitStatus;
+    e2eStop(&program);
+    ASSERT_TRUE(boxShown) << "no box";
+    EXPECT_EQ(count(trace, "set_title(\"Kelvards' Zarelloop\")"), 1);
+    EXPECT_EQ(count(trace, ".set_parent(xdg_toplevel@"), 1) << "the box is a dialog of the window";
+    EXPECT_EQ(count(trace, ".error("), 0) << "the compositor found a protocol error";
+    if (trace.find("\"zxdg_decoration_manager_v1\"") != std::string::npos) {
+        EXPECT_GE(count(trace, "zxdg_toplevel_decoration_v1@"), 4);
+        EXPECT_EQ(count(trace, ".set_mode(2)"), 2) << "both windows ask for the compositor's frame";
+        EXPECT_EQ(count(trace, "get_subsurface("), 0) << "and draw none themselves";
+    } else {
+        EXPECT_EQ(count(trace, "get_subsurface("), 2) << "each window draws its own bar";
+        EXPECT_EQ(count(trace, "set_window_geometry(0, -24, 320, 224)"), 1) << "the window's geometry holds its bar";
+        EXPECT_EQ(count(trace, "set_window_geometry(0, -24, "), 2) << "so does the box's";
+    }
+}
