@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/accum_target.h"
 #include "app/antialias.h"
 #include "app/app_context.h"
 #include "app/full_screen.h"
 #include "app/image_capture.h"
 #include "app/keys.h"
+#include "app/message_text.h"
 #include "app/scene_target.h"
 #include "base/diagnostics.h"
 #include "geometry/carriage_model.h"
@@ -67,6 +69,10 @@ int rcMain(AppContext* app) {
     rcRegisterKeys(app);
     if (!tkInitWindow(kWindowTitle)) return 1;
     rcClearWindow();
+    // A window system without an accumulation buffer (EGL's) gets the
+    // antialiasing passes summed in its stand-in.
+    if (!rcSurfaceHasAccumBuffer()) app->accum.emulated = 1;
+    rcPaintMessageBoxText(app);
     unsigned long window = tkGetNativeWindow();
 
     if (!vendorAccepted(reinterpret_cast<const char*>(glGetString(GL_VENDOR))))
@@ -84,7 +90,8 @@ void rcInit(AppContext* app) {
     rcQueryRenderState(&app->cache);
     rcSetShadowStipple();
     rcSetTextureFilters();
-    app->fontListBase = rcMakeCharacterFont();
+    // The message box may have made the font already.
+    if (app->fontListBase == 0) app->fontListBase = rcMakeCharacterFont();
     rcInitCamera(state);
     if (!rcBuildTrackLists(state, &app->trackLists)) {
         // Nothing can be drawn without the track records.

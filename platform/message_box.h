@@ -5,3 +5,22 @@
 // the window manager's close). The text's '\n' are line breaks. Returns 0
 // when no box could be shown.
 int tkMessageBox(unsigned long ownerWindow, const char* title, const char* text);
+
+// The program's own text drawing, for a window system that offers the box
+// no font (Wayland, where the program draws the box itself with GL). One
+// unit is one pixel; a line's cell stands on the origin and is cellHeight
+// high.
+struct TkTextPainter {
+    float (*width)(void* data, const char* line);  // the line's advance
+    // Draws the line in the current colour with its cell's lower left corner
+    // at the model-view matrix's origin, in the current GL context.
+    void (*draw)(void* data, const char* line);
+    float cellHeight;
+    void* data;
+};
+
+// The painter the box draws its text with from now on (copied); nullptr
+// takes it away.
+void tkSetTextPainter(const TkTextPainter* painter);
+// The painter set, or nullptr.
+const TkTextPainter* tkTextPainter();

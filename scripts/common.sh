@@ -48,6 +48,12 @@ ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES lintian"
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES openbox"
 # The Windows build and its tests: the cross-compiler and Wine to run it.
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES g++-mingw-w64-x86-64 wine64"
+# The Wayland platform layer: the client, EGL-window and xkbcommon libraries, and the
+# protocol descriptions and scanner its build generates the xdg-shell code with.
+ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev"
+# The tests on Wayland: the headless compositors (sway, weston), keys (wtype), screenshots (grim)
+# and the reading of sway's window tree (jq).
+ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES sway weston wtype grim jq"
 # The JUnit report's test: an XML parser to read the report back.
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES libexpat1-dev"
 # The leak check (scripts/leakcheck).
@@ -179,4 +185,90 @@ zarelloop_start_managed_display() {
         return 1
     fi
     echo "Started Xvfb with openbox on display ${ZARELLOOP_MANAGED_DISPLAY}"
+}
+
+# The unprivileged user a private compositor runs as when the script runs as
+# root (sway refuses to run as root); made when missing. Prints the command
+# prefix that runs a command as that user (nothing when not root).
+zarelloop_compositor_user() {
+    [ "$(id -u)" -ne 0 ] && return 0
+    local user=zarelloop-wayland
+    id "$user" >/dev/null 2>&1 ||
+        useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user" || return 1
+    echo "runuser -u $user --"
+}
+
+# A runtime folder for a private compositor, owned by the user it runs as
+# and removed when the calling script exits; sets ZARELLOOP_RUNTIME_DIR.
+zarelloop_compositor_runtime() {
+    ZARELLOOP_RUNTIME_DIR=$(mktemp -d /tmp/zarelloop-wayland.XXXXXX) || return 1
+    chmod 700 "$ZARELLOOP_RUNTIME_DIR"
+    zarelloop_on_exit rm -rf "$ZARELLOOP_RUNTIME_DIR"
+    [ "$(id -u)" -eq 0 ] && chown zarelloop-wayland: "$ZARELLOOP_RUNTIME_DIR"
+    return 0
+}
+
+# Starts a private headless sway (software rendering, no input devices) with
+# a 1280x1024 output as the compositor user, with its own runtime folder; it
+# floats the program's windows at their own size, as a desktop compositor
+# would, and holds one virtual keyboard (wtype) so that the seat keeps a
+# keyboard between the tests' key presses. Sets ZARELLOOP_SWAY_ENV to the
+# environment a client (root too) connects with: XDG_RUNTIME_DIR,
+# WAYLAND_DISPLAY and SWAYSOCK. Everything ends when the calling script exits.
+zarelloop_start_sway() {
+    local as_user
+    as_user=$(zarelloop_compositor_user) || return 1
+    zarelloop_compositor_runtime || return 1
+    local runtime=$ZARELLOOP_RUNTIME_DIR
+    cat >"$runtime/config" <<'CONFIG'
+output HEADLESS-1 resolution 1280x1024
+for_window [app_id="zarelloop"] floating enable
+xwayland disable
+CONFIG
+    chmod 644 "$runtime/config"
+    $as_user env -i PATH=/usr/bin:/bin HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
+        WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+        sway -c "$runtime/config" >"$runtime/sway.log" 2>&1 &
+    local sway=$!
+    zarelloop_on_exit zarelloop_stop "$sway"
+    # sway names its socket itself (wayland-0, wayland-1 ...) in its folder.
+    if ! zarelloop_wait_for "$sway" sh -c "ls '$runtime'/wayland-? '$runtime'/sway-ipc.*.sock"; then
+        echo "Could not start sway:" >&2
+        cat "$runtime/sway.log" >&2
+        return 1
+    fi
+    local env=(XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$(basename "$(ls "$runtime"/wayland-? | head -n 1)")"
+        SWAYSOCK="$(ls "$runtime"/sway-ipc.*.sock | head -n 1)")
+    env "${env[@]}" wtype -s 100000000 >/dev/null 2>&1 &
+    local keyboard=$!
+    zarelloop_on_exit zarelloop_stop "$keyboard"
+    if ! zarelloop_wait_for "$sway" sh -c "env ${env[*]} swaymsg -t get_inputs | grep -q virtual_keyboard"; then
+        echo "sway took no virtual keyboard" >&2
+        return 1
+    fi
+    ZARELLOOP_SWAY_ENV=("${env[@]}")
+    echo "Started headless sway in $runtime"
+}
+
+# Starts a private headless weston (software rendering; it draws no frames
+# for its clients, so they draw their own) as the compositor user, with its
+# own runtime folder; sets ZARELLOOP_WESTON_ENV as zarelloop_start_sway sets
+# ZARELLOOP_SWAY_ENV. It ends when the calling script exits.
+zarelloop_start_weston() {
+    local as_user
+    as_user=$(zarelloop_compositor_user) || return 1
+    zarelloop_compositor_runtime || return 1
+    local runtime=$ZARELLOOP_RUNTIME_DIR
+    $as_user env -i PATH=/usr/bin:/bin HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
+        weston --backend=headless-backend.so --use-pixman --width=1280 --height=1024 --socket=wayland-zarelloop \
+        --idle-time=0 --no-config >"$runtime/weston.log" 2>&1 &
+    local weston=$!
+    zarelloop_on_exit zarelloop_stop "$weston"
+    if ! zarelloop_wait_for "$weston" test -S "$runtime/wayland-zarelloop"; then
+        echo "Could not start weston:" >&2
+        cat "$runtime/weston.log" >&2
+        return 1
+    fi
+    ZARELLOOP_WESTON_ENV=(XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-zarelloop)
+    echo "Started headless weston in $runtime"
 }

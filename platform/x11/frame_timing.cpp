@@ -1,4 +1,5 @@
 #include "platform/frame_timing.h"
+#include "platform/x11/x11_calls.h"
 
 #include <GL/gl.h>
 #include <GL/glx.h>
@@ -77,7 +78,7 @@ const QueryCalls& queryCalls() {
 
 }  // namespace
 
-SwapInterval tkSetSwapInterval(int interval) {
+SwapInterval tkX11SetSwapInterval(int interval) {
     SwapInterval result{-1, nullptr};
     Display* display = glXGetCurrentDisplay();
     GLXDrawable drawable = glXGetCurrentDrawable();
@@ -145,14 +146,14 @@ void tkGpuTimerDelete(GpuTimer* timer) {
     timer->query = 0;
 }
 
-bool tkDisplayReachable() {
+bool tkX11DisplayReachable() {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return false;
     XCloseDisplay(display);
     return true;
 }
 
-bool tkHoldDisplay() {
+bool tkX11HoldDisplay() {
     // Never used and never closed: the process's end closes it. Processes
     // forked afterwards share it and leave it alone.
     static Display* held = nullptr;

@@ -2,6 +2,7 @@
 // centred over it, marked modal for window managers that honour it, the text drawn with the
 // server's default font, and one OK button.
 #include "platform/message_box.h"
+#include "platform/x11/x11_calls.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -179,7 +180,7 @@ void placeOverOwner(Display* display, Window owner, int frameWidth, int frameHei
 
 }  // namespace
 
-int tkMessageBox(unsigned long ownerWindow, const char* title, const char* text) {
+int tkX11MessageBox(unsigned long ownerWindow, const char* title, const char* text) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return 0;
     int screen = DefaultScreen(display);

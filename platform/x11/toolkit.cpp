@@ -4,6 +4,7 @@
 // platform/toolkit_keys.cpp) and adds a main loop that returns when the
 // window is closed instead of ending the process.
 #include "platform/toolkit.h"
+#include "platform/x11/x11_calls.h"
 
 #include <GL/freeglut.h>
 #include <GL/glx.h>
@@ -100,16 +101,16 @@ void startGlut() {
 
 }  // namespace
 
-void tkInitDisplayMode(unsigned mode) { toolkit.displayMode = mode; }
+void tkX11InitDisplayMode(unsigned mode) { toolkit.displayMode = mode; }
 
-void tkInitPosition(int x, int y, int width, int height) {
+void tkX11InitPosition(int x, int y, int width, int height) {
     toolkit.x = x;
     toolkit.y = y;
     toolkit.width = width;
     toolkit.height = height;
 }
 
-int tkInitWindow(const char* title) {
+int tkX11InitWindow(const char* title) {
     if (toolkit.window != 0) return 1;
     XSetIOErrorHandler(onDisplayLost);
     // A write to a server that has gone would end the process with SIGPIPE
@@ -157,18 +158,18 @@ int tkInitWindow(const char* title) {
     return 1;
 }
 
-void tkReshapeFunc(TkReshapeCallback callback, void* data) {
+void tkX11ReshapeFunc(TkReshapeCallback callback, void* data) {
     toolkit.reshape = callback;
     toolkit.reshapeData = data;
 }
 
-void tkIdleFunc(TkCallback callback, void* data) {
+void tkX11IdleFunc(TkCallback callback, void* data) {
     toolkit.idle = callback;
     toolkit.idleData = data;
     if (toolkit.window != 0) glutIdleFunc(callback != nullptr ? onIdle : nullptr);
 }
 
-int tkExec(TkCallback display, void* data) {
+int tkX11Exec(TkCallback display, void* data) {
     toolkit.display = display;
     toolkit.displayData = data;
     if (toolkit.window == 0) return 1;
@@ -178,14 +179,14 @@ int tkExec(TkCallback display, void* data) {
     return 0;
 }
 
-void tkSwapBuffers() {
+void tkX11SwapBuffers() {
     if (toolkit.window != 0) glutSwapBuffers();
 }
 
-void tkProcessEvents() {
+void tkX11ProcessEvents() {
     if (toolkit.window != 0) glutMainLoopEvent();
 }
 
-unsigned long tkGetNativeWindow() { return static_cast<unsigned long>(glXGetCurrentDrawable()); }
+unsigned long tkX11GetNativeWindow() { return static_cast<unsigned long>(glXGetCurrentDrawable()); }
 
-void* tkGetNativeDisplay() { return glXGetCurrentDisplay(); }
+void* tkX11GetNativeDisplay() { return glXGetCurrentDisplay(); }

@@ -4,6 +4,7 @@
 // program moves and sizes the window itself and records the maximised state
 // in _NET_WM_STATE, where a later reader finds it.
 #include "platform/window_system.h"
+#include "platform/x11/x11_calls.h"
 
 #include <GL/glx.h>
 #include <X11/Xatom.h>
@@ -130,7 +131,7 @@ void waitForWindowManager(const NativeWindow* native, const WindowRect& before, 
     while (Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         WindowRect now{};
-        if (!tkGetWindowRect(native, &now)) return;
+        if (!tkX11GetWindowRect(native, &now)) return;
         bool arrived = target != nullptr ? sameRect(now, *target) : !sameRect(now, before);
         if (arrived && sameRect(now, previous)) return;
         previous = now;
@@ -139,9 +140,9 @@ void waitForWindowManager(const NativeWindow* native, const WindowRect& before, 
 
 }  // namespace
 
-NativeWindow tkMainWindow() { return NativeWindow{tkGetNativeDisplay(), tkGetNativeWindow()}; }
+NativeWindow tkX11MainWindow() { return NativeWindow{tkX11GetNativeDisplay(), tkX11GetNativeWindow()}; }
 
-bool tkWindowManagerRunning(const NativeWindow* native) {
+bool tkX11WindowManagerRunning(const NativeWindow* native) {
     Display* display = displayOf(native);
     if (display == nullptr) return false;
     Atom check = atom(display, "_NET_SUPPORTING_WM_CHECK");
@@ -154,7 +155,7 @@ bool tkWindowManagerRunning(const NativeWindow* native) {
     return alive && !self.empty() && self[0] == named[0];
 }
 
-int tkGetWindowStyle(const NativeWindow* native, WindowStyle* style) {
+int tkX11GetWindowStyle(const NativeWindow* native, WindowStyle* style) {
     style->framed = 1;
     style->maximised = 0;
     Display* display = displayOf(native);
@@ -168,18 +169,18 @@ int tkGetWindowStyle(const NativeWindow* native, WindowStyle* style) {
     return 1;
 }
 
-void tkSetWindowStyle(const NativeWindow* native, const WindowStyle* style) {
+void tkX11SetWindowStyle(const NativeWindow* native, const WindowStyle* style) {
     Display* display = displayOf(native);
     if (display == nullptr || native->window == 0) return;
     writeMotifDecorations(display, native->window, style->framed != 0);
-    if (tkWindowManagerRunning(native))
+    if (tkX11WindowManagerRunning(native))
         requestMaximisedState(display, native->window, style->maximised != 0);
     else
         writeMaximisedState(display, native->window, style->maximised != 0);
     XSync(display, False);
 }
 
-int tkGetWindowRect(const NativeWindow* native, WindowRect* rect) {
+int tkX11GetWindowRect(const NativeWindow* native, WindowRect* rect) {
     Display* display = displayOf(native);
     if (display == nullptr || native->window == 0) return 0;
     Window root = None, child = None;
@@ -194,12 +195,12 @@ int tkGetWindowRect(const NativeWindow* native, WindowRect* rect) {
     return 1;
 }
 
-void tkShowMaximised(const NativeWindow* native) {
+void tkX11ShowMaximised(const NativeWindow* native) {
     Display* display = displayOf(native);
     if (display == nullptr || native->window == 0) return;
     WindowRect before{};
-    tkGetWindowRect(native, &before);
-    if (tkWindowManagerRunning(native)) {
+    tkX11GetWindowRect(native, &before);
+    if (tkX11WindowManagerRunning(native)) {
         requestMaximisedState(display, native->window, true);
         XMapRaised(display, native->window);
         XSync(display, False);
@@ -217,13 +218,13 @@ void tkShowMaximised(const NativeWindow* native) {
     XSync(display, False);
 }
 
-void tkSetWindowRect(const NativeWindow* native, const WindowRect* rect) {
+void tkX11SetWindowRect(const NativeWindow* native, const WindowRect* rect) {
     Display* display = displayOf(native);
     if (display == nullptr || native->window == 0) return;
     int width = rect->right - rect->left;
     int height = rect->bottom - rect->top;
     if (width <= 0 || height <= 0) return;
-    bool managed = tkWindowManagerRunning(native);
+    bool managed = tkX11WindowManagerRunning(native);
     if (managed) {
         // Static gravity: the position is the drawing area's, not the frame's.
         XSizeHints* hints = XAllocSizeHints();
@@ -237,7 +238,7 @@ void tkSetWindowRect(const NativeWindow* native, const WindowRect* rect) {
         }
     }
     WindowRect before{};
-    tkGetWindowRect(native, &before);
+    tkX11GetWindowRect(native, &before);
     XMoveResizeWindow(display, native->window, rect->left, rect->top, static_cast<unsigned>(width),
                       static_cast<unsigned>(height));
     XMapRaised(display, native->window);
@@ -245,7 +246,7 @@ void tkSetWindowRect(const NativeWindow* native, const WindowRect* rect) {
     if (managed) waitForWindowManager(native, before, rect);
 }
 
-void tkPresentBuffers(const NativeWindow* native) {
+void tkX11PresentBuffers(const NativeWindow* native) {
     Display* display = displayOf(native);
     if (display == nullptr || native->window == 0) return;
     glXSwapBuffers(display, native->window);

@@ -71,11 +71,7 @@ class FullScreenRun : public ::testing::Test {
 protected:
     void TearDown() override { e2eStop(&program); }
 
-    std::string geometry() {
-        std::string text = e2eShell(std::string(X_TOOL) + " geometry " + program.windowId, 5.0);
-        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-        return text;
-    }
+    std::string geometry() { return e2eXTool("geometry " + program.windowId); }
 
     // The window manager's frame round the window: "left right top bottom".
     std::string frame() { return e2eXTool("frame " + program.windowId); }

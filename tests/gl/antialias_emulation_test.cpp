@@ -3,6 +3,9 @@
 // scene drawn both ways in the tests' window (which has the buffer) must
 // agree within the picture tolerance, and the stand-in must leave the GL
 // and the render-state cache as it found them.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -67,6 +70,22 @@ protected:
         return picture;
     }
 
+    // The time of one antialiased picture, drawn and finished, in
+    // milliseconds.
+    double timeAntialiased(int emulated) {
+        app->state = start;
+        app->cache.nearHalf = startHalf;
+        app->options.antialias = 1;
+        app->accum.emulated = emulated;
+        glFinish();
+        const auto begin = std::chrono::steady_clock::now();
+        rcSwapDepthHalf(&app->cache);
+        const SceneRect scene = rcSceneRect(app.get());
+        rcDisplay(app.get(), &scene);
+        glFinish();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    }
+
     std::unique_ptr<AppContext> app;
     SteppingClock rideClock{0, 40};
     CoasterState start{};
@@ -92,6 +111,24 @@ TEST_F(AccumEmulation, AgreesWithTheAccumulationBuffer) {
     // would see a stand-in that kept only one of the passes.
     const ImageComparison antialiased = rcCompareImages(&buffer, &single, 0, 1.0);
     EXPECT_GT(antialiased.differingPixels, 500);
+
+    // What the stand-in costs beside the buffer, in this one process: the
+    // two timed in turns, the order swapped every pair, and the medians
+    // printed (a figure to read, not a limit: the machine's speed drifts).
+    std::vector<double> bufferMs, emulatedMs;
+    for (int pair = 0; pair < 12; ++pair) {
+        for (int side = 0; side < 2; ++side) {
+            const int emulated = (pair + side) % 2;
+            (emulated ? emulatedMs : bufferMs).push_back(timeAntialiased(emulated));
+        }
+    }
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    std::printf("antialiased frame %dx%d, median of %zu: accumulation buffer %.2f ms, stand-in %.2f ms (%.2fx)\n",
+                GL_TEST_WIDTH, GL_TEST_HEIGHT, bufferMs.size(), median(bufferMs), median(emulatedMs),
+                median(emulatedMs) / median(bufferMs));
 }
 
 TEST_F(AccumEmulation, LeavesTheGLAsTheAccumulationBufferDoes) {

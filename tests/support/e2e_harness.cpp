@@ -47,8 +47,15 @@ bool reap(E2EProgram* program, bool block) {
     return true;
 }
 
+// The window helper of the display the tests run on: rc-test-xtool on X11,
+// tests/support/sway_tool (the same commands) on sway.
+std::string windowTool() { return e2eOnWayland() ? SWAY_TOOL : X_TOOL; }
+
 std::string findWindow(const std::string& namePattern) {
-    std::string found = e2eShell("xdotool search --onlyvisible --name " + quote(namePattern) + " 2>/dev/null", 5.0);
+    std::string found = e2eOnWayland() ? e2eShell(windowTool() + " find " + quote(namePattern) + " 2>/dev/null", 5.0)
+                                       : e2eShell("xdotool search --onlyvisible --name " + quote(namePattern) +
+                                                      " 2>/dev/null",
+                                                  5.0);
     std::istringstream lines(found);
     std::string first;
     std::getline(lines, first);
@@ -56,6 +63,14 @@ std::string findWindow(const std::string& namePattern) {
 }
 
 }  // namespace
+
+bool e2eOnWayland() {
+    const char* named = std::getenv("ZARELLOOP_PLATFORM");
+    if (named != nullptr && named[0] != '\0') return std::string(named) == "wayland";
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* x = std::getenv("DISPLAY");
+    return wayland != nullptr && wayland[0] != '\0' && (x == nullptr || x[0] == '\0');
+}
 
 void e2eSleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
@@ -144,9 +159,7 @@ std::string e2eWaitForNamedWindow(const std::string& namePattern, double timeout
     return "";
 }
 
-std::string e2eXTool(const std::string& arguments) {
-    return trim(e2eShell(std::string(X_TOOL) + " " + arguments, 5.0));
-}
+std::string e2eXTool(const std::string& arguments) { return trim(e2eShell(windowTool() + " " + arguments, 5.0)); }
 
 bool e2eDismissVendorBox(double timeoutSeconds) {
     double deadline = now() + timeoutSeconds;
@@ -154,7 +167,11 @@ bool e2eDismissVendorBox(double timeoutSeconds) {
         std::string box = findWindow("^Resource Error$");
         if (!box.empty()) {
             // Give the box the focus and press Enter, as a person would.
-            e2eShell("xdotool windowfocus " + box + " 2>/dev/null; sleep 0.1; xdotool key --clearmodifiers Return", 5.0);
+            if (e2eOnWayland())
+                e2eXTool("key " + box + " Return");
+            else
+                e2eShell("xdotool windowfocus " + box + " 2>/dev/null; sleep 0.1; xdotool key --clearmodifiers Return",
+                         5.0);
             double gone = now() + 5.0;
             while (now() < gone) {
                 if (findWindow("^Resource Error$").empty()) return true;
@@ -182,13 +199,19 @@ E2EProgram e2eLaunch(const std::string& directory, const std::map<std::string, s
 
 void e2ePressKeys(E2EProgram* program, const std::vector<std::string>& keys) {
     if (program->windowId.empty()) return;
+    if (e2eOnWayland()) {
+        std::string command = windowTool() + " key " + program->windowId;
+        for (const std::string& key : keys) command += " " + quote(key);
+        e2eShell(command, 10.0 + keys.size() * 0.5);
+        return;
+    }
     std::string command = "xdotool windowfocus " + program->windowId + " 2>/dev/null; sleep 0.05;";
     for (const std::string& key : keys) command += " xdotool key --clearmodifiers " + quote(key) + "; sleep 0.05;";
     e2eShell(command, 10.0 + keys.size() * 0.5);
 }
 
 void e2eCloseWindow(E2EProgram* program) {
-    if (!program->windowId.empty()) e2eShell(std::string(X_TOOL) + " close " + program->windowId, 5.0);
+    if (!program->windowId.empty()) e2eShell(windowTool() + " close " + program->windowId, 5.0);
 }
 
 bool e2eWaitForExit(E2EProgram* program, double timeoutSeconds) {
@@ -246,7 +269,7 @@ E2EPicture e2eSnap(const E2EProgram& program) { return e2eSnapWindow(program.win
 E2EPicture e2eSnapWindow(const std::string& window) {
     if (window.empty()) return E2EPicture{};
     std::string path = e2eTemporaryDirectory() + "/snap.ppm";
-    e2eShell(std::string(X_TOOL) + " snap " + window + " " + path, 10.0);
+    e2eShell(windowTool() + " snap " + window + " " + path, 10.0);
     return readPpm(path);
 }
 

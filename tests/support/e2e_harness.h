@@ -1,6 +1,10 @@
 // Drives the real program under X: starts it from a run directory, finds its
 // window, dismisses the vendor warning box, presses keys with xdotool, reads
-// its standard error and exit status. Every wait has a hard time-out.
+// its standard error and exit status. Every wait has a hard time-out. Where
+// the program draws on Wayland (ZARELLOOP_PLATFORM=wayland, or
+// WAYLAND_DISPLAY without DISPLAY) the same calls act on sway: windows
+// through its tree, keys through wtype, pictures through grim
+// (tests/support/sway_tool).
 #pragma once
 
 #include <sys/types.h>
@@ -34,8 +38,9 @@ bool e2eWaitForWindow(E2EProgram* program, double timeoutSeconds = 30.0);
 // Waits for a shown window whose name matches the pattern (xdotool's
 // regular expression); its decimal id, or empty after the time-out.
 std::string e2eWaitForNamedWindow(const std::string& namePattern, double timeoutSeconds = 30.0);
-// Runs the test's X helper (rc-test-xtool) with the arguments; its output
-// without the line end.
+// Runs the test's window helper (rc-test-xtool, or on sway its counterpart
+// tests/support/sway_tool) with the arguments; its output without the line
+// end.
 std::string e2eXTool(const std::string& arguments);
 // Waits for the "Resource Error" box and presses Enter on it.
 bool e2eDismissVendorBox(double timeoutSeconds = 30.0);
@@ -72,6 +77,9 @@ E2EPicture e2eSnapWindow(const std::string& window);
 // font of the program's message box: as wide as the text, as high as the
 // font's ascent and descent.
 E2EPicture e2eDrawText(const std::string& text);
+
+// Whether the tests drive the program on Wayland (sway) rather than X11.
+bool e2eOnWayland();
 
 // Sleeps for the given seconds.
 void e2eSleep(double seconds);

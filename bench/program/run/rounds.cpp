@@ -289,8 +289,8 @@ BenchChildEnd runChild(const Taking* taking, bool* displayLost) {
     if (!end.clean) {
         end.why = endReason(&ended, timedOut, limitS);
         // An offscreen surface has no display to lose.
-        if (taking->plan->platform != RC_BENCH_PLATFORM_EGL && !rcBenchDisplayComesBack()) {
-            end.why = "X display lost";
+        if (rcBenchWindowed(taking->plan->platform) && !rcBenchDisplayComesBack()) {
+            end.why = std::string(rcBenchDisplayName(taking->plan->platform)) + " lost";
             *displayLost = true;
         }
     }
@@ -339,13 +339,22 @@ void runGroup(const BenchPlan* plan, const BenchObserver* observer, BenchDriverR
     if (*displayLost) {
         for (const BenchTask& task : pending)
             rcBenchNoteLost(&driver->results[plannedIndex(plan, task.config)],
-                            rcBenchLostWhat(plan, RC_PHASE_TIMING, round), "X display lost");
+                            rcBenchLostWhat(plan, RC_PHASE_TIMING, round),
+                            std::string(rcBenchDisplayName(plan->platform)) + " lost");
     }
 }
 
 }  // namespace
 
 int rcBenchCheckRunnable(const BenchPlan* plan) {
+    if (rcBenchWindowed(plan->platform)) rcBenchUseWindowSystem(plan->platform);
+    if (plan->platform == RC_BENCH_PLATFORM_WAYLAND && !tkDisplayReachable()) {
+        const char* named = std::getenv("WAYLAND_DISPLAY");
+        return rcBenchError(1, std::string("there is no Wayland display (the compositor \"") +
+                                   (named != nullptr && named[0] != '\0' ? named : "wayland-0") +
+                                   "\" takes no connection); start the benchmark inside a Wayland session, or "
+                                   "with WAYLAND_DISPLAY naming a compositor's socket");
+    }
     const char* display = std::getenv("DISPLAY");
     if (plan->platform == RC_BENCH_PLATFORM_GLX && (display == nullptr || display[0] == '\0'))
         return rcBenchError(1, std::string("there is no X display (DISPLAY is not set). Run scripts/bench, which "

@@ -6,6 +6,7 @@
 
 #include "base/diagnostics.h"
 #include "bench/program/setup/errors.h"
+#include "platform/platform_choice.h"
 #include "platform/toolkit.h"
 
 namespace {
@@ -16,6 +17,10 @@ std::string glString(GLenum name) {
 }
 
 }  // namespace
+
+void rcBenchUseWindowSystem(BenchPlatform platform) {
+    tkUsePlatform(platform == RC_BENCH_PLATFORM_WAYLAND ? TK_PLATFORM_WAYLAND : TK_PLATFORM_X11);
+}
 
 bool rcBenchDisplayComesBack() {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(RC_BENCH_DISPLAY_GRACE_MS);
@@ -46,11 +51,14 @@ bool rcBenchOpenSurface(const BenchPlan* plan, const BenchWork* work, OffscreenS
         *device = offscreen->device;
         return true;
     }
+    rcBenchUseWindowSystem(plan->platform);
     tkInitDisplayMode(TK_RGB | TK_DOUBLE | TK_ACCUM | TK_DEPTH16);
     tkInitPosition(0, 0, work->width, work->height);
     if (!rcBenchOpenWindow()) return false;
-    const char* display = std::getenv("DISPLAY");
-    *device = std::string("X display ") + (display != nullptr ? display : "");
+    const bool wayland = plan->platform == RC_BENCH_PLATFORM_WAYLAND;
+    const char* display = std::getenv(wayland ? "WAYLAND_DISPLAY" : "DISPLAY");
+    *device = std::string(rcBenchDisplayName(plan->platform)) + " " +
+              (display != nullptr ? display : wayland ? "wayland-0" : "");
     return true;
 }
 

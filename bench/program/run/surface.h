@@ -1,5 +1,5 @@
-// Where a child draws: a window on the X display (GLX) or an offscreen
-// surface (EGL), opened and made current; what it tells of the GL; and the
+// Where a child draws: a window on the X display (GLX) or on the Wayland
+// compositor, or an offscreen surface (EGL), opened and made current; what it tells of the GL; and the
 // GL's error flags after a phase drawn on it.
 #pragma once
 
@@ -17,8 +17,13 @@
 // out of reach this long.
 enum { RC_BENCH_DISPLAY_GRACE_MS = 5000 };
 
-// Whether the X display named by DISPLAY accepts connections within the
-// grace period, looking every tenth of a second.
+// Points the window toolkit at the platform's window system (X11 for glx,
+// Wayland for wayland), whatever the environment would choose.
+void rcBenchUseWindowSystem(BenchPlatform platform);
+
+// Whether the display the toolkit draws on (DISPLAY's X display, or
+// WAYLAND_DISPLAY's compositor) accepts connections within the grace
+// period, looking every tenth of a second.
 bool rcBenchDisplayComesBack();
 
 // Opens the one window of this process (its size and mode set before),
@@ -27,7 +32,7 @@ bool rcBenchDisplayComesBack();
 bool rcBenchOpenWindow();
 
 // Where the frames are drawn, made current, at the work's size: a window on
-// the X display, or on the plan's EGL platform an offscreen surface (held in
+// the X display or the Wayland compositor, or on the plan's EGL platform an offscreen surface (held in
 // *offscreen). *device names it. False when it cannot be made (a reason on
 // standard error for an offscreen one).
 bool rcBenchOpenSurface(const BenchPlan* plan, const BenchWork* work, OffscreenSurface* offscreen, std::string* device);

@@ -212,8 +212,8 @@ bool readPictures(const char* name, const Values& values, BenchOptions* options,
 bool readPlatform(const char* name, const Values& values, BenchOptions* options, std::string* error) {
     BenchPlatform platform = RC_BENCH_PLATFORM_GLX;
     if (!rcBenchReadPlatform(values.back(), &platform)) {
-        *error = std::string(name) + " needs " + rcBenchPlatformName(RC_BENCH_PLATFORM_GLX) + " or " +
-                 rcBenchPlatformName(RC_BENCH_PLATFORM_EGL);
+        *error = std::string(name) + " needs " + rcBenchPlatformName(RC_BENCH_PLATFORM_GLX) + ", " +
+                 rcBenchPlatformName(RC_BENCH_PLATFORM_EGL) + " or " + rcBenchPlatformName(RC_BENCH_PLATFORM_WAYLAND);
         return false;
     }
     options->platform = platform;
@@ -355,9 +355,11 @@ std::vector<BenchOptionEntry> makeTable() {
          nullptr, ""},
         // The benchmark gives the processes it starts the platform and the
         // device it draws on itself.
-        {"--platform", nullptr, last, "glx|egl", nullptr, measured | sides, readPlatform, "",
-         "draw in a window on the X display (glx) or on an offscreen EGL surface with no X server (egl), each "
-         "frame ending in glFinish; default glx when DISPLAY is set, else egl",
+        {"--platform", nullptr, last, "glx|egl|wayland", nullptr, measured | sides, readPlatform, "",
+         "draw in a window on the X display (glx), on an offscreen EGL surface with no display server (egl), "
+         "each frame ending in glFinish, or in a window on the Wayland compositor (wayland), each frame ending "
+         "in eglSwapBuffers at swap interval 0; default wayland when WAYLAND_DISPLAY is set and DISPLAY is not "
+         "(or ZARELLOOP_PLATFORM=wayland), else glx when DISPLAY is set, else egl",
          nullptr, ""},
         {"--device", nullptr, last, "N", nullptr, measured | sides, readDevice, "",
          "draw on EGL device N (--list-devices) instead of the surfaceless platform; implies --platform egl",

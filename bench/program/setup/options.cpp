@@ -154,7 +154,7 @@ bool checkTogether(const BenchOptions* options, std::string* error) {
         *error = "a paired run takes one --driver, this program's (--against-driver gives the baseline's)";
         return false;
     }
-    if (options->device >= 0 && options->platform == RC_BENCH_PLATFORM_GLX) {
+    if (options->device >= 0 && options->platform && *options->platform != RC_BENCH_PLATFORM_EGL) {
         *error = "--device chooses an EGL device: it needs --platform egl";
         return false;
     }

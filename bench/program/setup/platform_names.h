@@ -6,8 +6,9 @@
 #include <string>
 
 enum BenchPlatform {
-    RC_BENCH_PLATFORM_GLX,  // a window on the X display
-    RC_BENCH_PLATFORM_EGL,  // an offscreen surface, no X server needed
+    RC_BENCH_PLATFORM_GLX,      // a window on the X display
+    RC_BENCH_PLATFORM_EGL,      // an offscreen surface, no X server needed
+    RC_BENCH_PLATFORM_WAYLAND,  // a window on the Wayland compositor, through EGL
 };
 
 enum BenchFrameEnd {
@@ -15,7 +16,7 @@ enum BenchFrameEnd {
     RC_BENCH_FRAME_END_GLFINISH,  // glFinish: an offscreen surface has nothing to swap
 };
 
-// "glx" or "egl".
+// "glx", "egl" or "wayland".
 const char* rcBenchPlatformName(BenchPlatform platform);
 // The platform named so; false for any other name.
 bool rcBenchReadPlatform(const std::string& name, BenchPlatform* platform);
@@ -25,3 +26,11 @@ const char* rcBenchFrameEndName(BenchFrameEnd frameEnd);
 
 // How a frame on the platform ends.
 BenchFrameEnd rcBenchFrameEnd(BenchPlatform platform);
+
+// Whether the platform draws in a window (glx, wayland), which a display
+// server shows, rather than on an offscreen surface.
+bool rcBenchWindowed(BenchPlatform platform);
+
+// The display server a windowed platform draws on, for messages: "X
+// display", "Wayland display".
+const char* rcBenchDisplayName(BenchPlatform platform);

@@ -8,11 +8,23 @@
 #include "bench/program/setup/exit_status.h"
 #include "bench/program/setup/plan.h"
 #include "platform/offscreen.h"
+#include "platform/platform_choice.h"
 
 BenchPlatform rcBenchChoosePlatform(const BenchOptions* options) {
     if (options->platform) return *options->platform;
     if (options->device >= 0) return RC_BENCH_PLATFORM_EGL;
+    // The demo's own choice of window system, then no window at all where
+    // there is no display.
+    const char* named = std::getenv("ZARELLOOP_PLATFORM");
     const char* display = std::getenv("DISPLAY");
+    switch (tkChoosePlatform(named, std::getenv("WAYLAND_DISPLAY"), display)) {
+        case TK_PLATFORM_WAYLAND: return RC_BENCH_PLATFORM_WAYLAND;
+        case TK_PLATFORM_X11:
+            if ((named != nullptr && named[0] != '\0') || (display != nullptr && display[0] != '\0'))
+                return RC_BENCH_PLATFORM_GLX;
+            break;
+        case TK_PLATFORM_UNKNOWN: break;
+    }
     return display != nullptr && display[0] != '\0' ? RC_BENCH_PLATFORM_GLX : RC_BENCH_PLATFORM_EGL;
 }
 

@@ -122,11 +122,12 @@ TEST(BenchOptions, RefusesBadArgumentsInItsOwnWords) {
         {{"--report"}, "--report needs a value (--report DIR)"},
         {{"--report="}, "--report needs a value (--report DIR)"},
         {{"--report", ""}, "--report needs a folder"},
-        {{"--platform", "wayland"}, "--platform needs glx or egl"},
-        {{"--platform"}, "--platform needs a value (--platform glx|egl)"},
+        {{"--platform", "drm"}, "--platform needs glx, egl or wayland"},
+        {{"--platform"}, "--platform needs a value (--platform glx|egl|wayland)"},
         {{"--device", "-1"}, "--device needs a device number from 0"},
         {{"--device", "one"}, "--device needs a device number from 0"},
         {{"--device", "0", "--platform", "glx"}, "--device chooses an EGL device"},
+        {{"--platform", "wayland", "--device", "0"}, "--device chooses an EGL device"},
         {{"--list-devices=yes"}, "--list-devices takes no value"},
         {{"--against-env", "NOEQUALS"}, "--against-env needs NAME=VALUE"},
         {{"--against-env", "A=1", "--pairs", "1"}, "--pairs needs 2 or more"},
@@ -246,56 +247,86 @@ TEST(BenchOptions, EveryOptionOfTheTableIsReadSomewhere) {
     }
 }
 
-// The platform: as given, else EGL for a device, else GLX exactly when
-// there is a display to draw on.
+// The platform: as given, else EGL for a device, else the demo's choice of
+// window system (Wayland where only WAYLAND_DISPLAY is set, or by
+// ZARELLOOP_PLATFORM), else GLX exactly when there is an X display.
 TEST(BenchOptions, ThePlatformFollowsTheOptionsAndTheDisplay) {
     const struct {
         std::vector<const char*> words;
         const char* display;  // nullptr: DISPLAY unset
+        const char* wayland;  // WAYLAND_DISPLAY; nullptr: unset
+        const char* named;    // ZARELLOOP_PLATFORM; nullptr: unset
         BenchPlatform platform;
         int device;
     } cases[] = {
-        {{}, ":0", RC_BENCH_PLATFORM_GLX, -1},
-        {{}, nullptr, RC_BENCH_PLATFORM_EGL, -1},
-        {{}, "", RC_BENCH_PLATFORM_EGL, -1},
-        {{"--platform", "egl"}, ":0", RC_BENCH_PLATFORM_EGL, -1},
-        {{"--platform=glx"}, nullptr, RC_BENCH_PLATFORM_GLX, -1},
-        {{"--device", "0"}, ":0", RC_BENCH_PLATFORM_EGL, 0},
-        {{"--device=2", "--platform", "egl"}, nullptr, RC_BENCH_PLATFORM_EGL, 2},
+        {{}, ":0", nullptr, nullptr, RC_BENCH_PLATFORM_GLX, -1},
+        {{}, nullptr, nullptr, nullptr, RC_BENCH_PLATFORM_EGL, -1},
+        {{}, "", nullptr, nullptr, RC_BENCH_PLATFORM_EGL, -1},
+        {{}, nullptr, "wayland-0", nullptr, RC_BENCH_PLATFORM_WAYLAND, -1},
+        {{}, ":0", "wayland-0", nullptr, RC_BENCH_PLATFORM_GLX, -1},
+        {{}, ":0", "wayland-0", "wayland", RC_BENCH_PLATFORM_WAYLAND, -1},
+        {{}, nullptr, "wayland-0", "x11", RC_BENCH_PLATFORM_GLX, -1},
+        {{}, nullptr, nullptr, "beos", RC_BENCH_PLATFORM_EGL, -1},
+        {{"--platform", "egl"}, ":0", nullptr, nullptr, RC_BENCH_PLATFORM_EGL, -1},
+        {{"--platform=glx"}, nullptr, "wayland-0", nullptr, RC_BENCH_PLATFORM_GLX, -1},
+        {{"--platform", "wayland"}, ":0", nullptr, nullptr, RC_BENCH_PLATFORM_WAYLAND, -1},
+        {{"--device", "0"}, nullptr, "wayland-0", nullptr, RC_BENCH_PLATFORM_EGL, 0},
+        {{"--device=2", "--platform", "egl"}, nullptr, nullptr, nullptr, RC_BENCH_PLATFORM_EGL, 2},
     };
-    const char* saved = std::getenv("DISPLAY");
-    const std::string savedDisplay = saved != nullptr ? saved : "";
+    const char* const variables[] = {"DISPLAY", "WAYLAND_DISPLAY", "ZARELLOOP_PLATFORM"};
+    std::vector<std::pair<bool, std::string>> saved;
+    for (const char* name : variables) {
+        const char* value = std::getenv(name);
+        saved.emplace_back(value != nullptr, value != nullptr ? value : "");
+    }
     for (const auto& c : cases) {
         BenchOptions options;
         std::string error;
         ASSERT_TRUE(parse(c.words, &options, &error)) << error;
-        if (c.display != nullptr)
-            setenv("DISPLAY", c.display, 1);
-        else
-            unsetenv("DISPLAY");
-        EXPECT_EQ(rcBenchChoosePlatform(&options), c.platform) << (c.display != nullptr ? c.display : "unset");
+        const char* values[] = {c.display, c.wayland, c.named};
+        for (int i = 0; i < 3; ++i) {
+            if (values[i] != nullptr)
+                setenv(variables[i], values[i], 1);
+            else
+                unsetenv(variables[i]);
+        }
+        EXPECT_EQ(rcBenchChoosePlatform(&options), c.platform)
+            << "DISPLAY " << (c.display != nullptr ? c.display : "unset") << ", WAYLAND_DISPLAY "
+            << (c.wayland != nullptr ? c.wayland : "unset") << ", ZARELLOOP_PLATFORM "
+            << (c.named != nullptr ? c.named : "unset");
         EXPECT_EQ(options.device, c.device);
-        EXPECT_EQ(rcBenchFrameEnd(c.platform),
-                  c.platform == RC_BENCH_PLATFORM_EGL ? RC_BENCH_FRAME_END_GLFINISH : RC_BENCH_FRAME_END_SWAP);
     }
-    if (saved != nullptr)
-        setenv("DISPLAY", savedDisplay.c_str(), 1);
-    else
-        unsetenv("DISPLAY");
+    for (int i = 0; i < 3; ++i) {
+        if (saved[i].first)
+            setenv(variables[i], saved[i].second.c_str(), 1);
+        else
+            unsetenv(variables[i]);
+    }
 }
 
 // The names the terminal, the JSON lines and the history print, and the
 // ones --platform reads back.
 TEST(BenchOptions, PlatformsAndFrameEndsHaveTheirRecordedNames) {
-    EXPECT_STREQ(rcBenchPlatformName(RC_BENCH_PLATFORM_GLX), "glx");
-    EXPECT_STREQ(rcBenchPlatformName(RC_BENCH_PLATFORM_EGL), "egl");
+    struct Case {
+        BenchPlatform platform;
+        const char* name;
+        BenchFrameEnd frameEnd;
+    };
+    const Case cases[] = {
+        {RC_BENCH_PLATFORM_GLX, "glx", RC_BENCH_FRAME_END_SWAP},
+        {RC_BENCH_PLATFORM_EGL, "egl", RC_BENCH_FRAME_END_GLFINISH},
+        {RC_BENCH_PLATFORM_WAYLAND, "wayland", RC_BENCH_FRAME_END_SWAP},
+    };
     EXPECT_STREQ(rcBenchFrameEndName(RC_BENCH_FRAME_END_SWAP), "swap");
     EXPECT_STREQ(rcBenchFrameEndName(RC_BENCH_FRAME_END_GLFINISH), "glFinish");
-    for (BenchPlatform platform : {RC_BENCH_PLATFORM_GLX, RC_BENCH_PLATFORM_EGL}) {
-        BenchPlatform read = platform == RC_BENCH_PLATFORM_GLX ? RC_BENCH_PLATFORM_EGL : RC_BENCH_PLATFORM_GLX;
-        EXPECT_TRUE(rcBenchReadPlatform(rcBenchPlatformName(platform), &read));
-        EXPECT_EQ(read, platform);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_STREQ(rcBenchPlatformName(c.platform), c.name);
+        EXPECT_EQ(rcBenchFrameEnd(c.platform), c.frameEnd);
+        BenchPlatform read = c.platform == RC_BENCH_PLATFORM_GLX ? RC_BENCH_PLATFORM_EGL : RC_BENCH_PLATFORM_GLX;
+        EXPECT_TRUE(rcBenchReadPlatform(c.name, &read));
+        EXPECT_EQ(read, c.platform);
     }
     BenchPlatform read = RC_BENCH_PLATFORM_GLX;
-    for (const char* name : {"", "GLX", "wayland", "egl "}) EXPECT_FALSE(rcBenchReadPlatform(name, &read)) << name;
+    for (const char* name : {"", "GLX", "Wayland", "x11", "egl "}) EXPECT_FALSE(rcBenchReadPlatform(name, &read)) << name;
 }

@@ -1,0 +1,191 @@
+// The vendor warning box on Wayland as a person meets it under sway: a
+// dialog of one size that the compositor floats above the main window, both
+// framed by the compositor, showing the five lines of the warning one under
+// the other and an OK button, drawn by the program in its own font; Enter,
+// Esc and the compositor's close each dismiss it, and the ride goes on.
+// Runs where the end-to-end tests drive the program on Wayland.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/e2e_harness.h"
+
+namespace {
+
+const char* const kBoxName = "^Resource Error$";
+const char* const kMainName = "^Kelvards' Zarelloop$";
+
+std::vector<int> numbers(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<int> values;
+    int v;
+    while (in >> v) values.push_back(v);
+    return values;
+}
+
+bool ink(const unsigned char* p) { return p[0] + p[1] + p[2] < 3 * 128; }
+
+// Runs of rows holding ink, top to bottom: the lines of text and the button.
+struct Band {
+    int top, bottom;  // rows [top, bottom)
+    int left, right;  // the ink's first and last column
+};
+
+std::vector<Band> inkBands(const E2EPicture& picture) {
+    std::vector<Band> bands;
+    bool open = false;
+    for (int y = 0; y < picture.height; ++y) {
+        int left = -1, right = -1;
+        for (int x = 0; x < picture.width; ++x) {
+            if (!ink(picture.at(x, y))) continue;
+            if (left < 0) left = x;
+            right = x;
+        }
+        if (left < 0) {
+            open = false;
+            continue;
+        }
+        if (!open) bands.push_back(Band{y, y, left, right});
+        open = true;
+        Band& band = bands.back();
+        band.bottom = y + 1;
+        band.left = std::min(band.left, left);
+        band.right = std::max(band.right, right);
+    }
+    return bands;
+}
+
+class WaylandBox : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!e2eOnWayland()) GTEST_SKIP() << "the program draws on X11 here";
+    }
+    void TearDown() override { e2eStop(&program); }
+
+    void start() {
+        program = e2eStart(e2eRunDirectory());
+        box = e2eWaitForNamedWindow(kBoxName);
+        ASSERT_FALSE(box.empty()) << "no box; " << e2eStandardError(program);
+        main = e2eWaitForNamedWindow(kMainName);
+        ASSERT_FALSE(main.empty()) << "no main window";
+        program.windowId = main;
+        e2eSleep(0.5);
+    }
+
+    bool boxGone(double timeoutSeconds = 5.0) {
+        for (double waited = 0.0; waited < timeoutSeconds; waited += 0.1) {
+            if (e2eXTool("find '" + std::string(kBoxName) + "'").empty()) return true;
+            e2eSleep(0.1);
+        }
+        return false;
+    }
+
+    E2EProgram program;
+    std::string box, main;
+};
+
+TEST_F(WaylandBox, IsAFramedFloatingDialogShowingEveryLineAndAnOkButton) {
+    start();
+    EXPECT_EQ(e2eXTool("floating " + box), "1") << "sway floats a dialog of its parent";
+    for (const std::string& window : {box, main}) {
+        const std::vector<int> frame = numbers(e2eXTool("frame " + window));
+        ASSERT_EQ(frame.size(), 4u);
+        EXPECT_GT(frame[2], frame[3]) << "a title bar above the window " << window;
+    }
+
+    const E2EPicture picture = e2eSnapWindow(box);
+    ASSERT_GT(picture.width, 0) << "the box could not be read";
+    const std::vector<Band> bands = inkBands(picture);
+    // Five lines of text, then the button with OK inside its frame.
+    ASSERT_EQ(bands.size(), 6u) << "ink bands in the " << picture.width << "x" << picture.height << " box";
+    // The lines' tops step by about one line height (capitals and
+    // lowercase letters start a few rows apart).
+    const int lineHeight = (bands[4].top - bands[0].top) / 4;
+    EXPECT_GT(lineHeight, 10);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE("line " + std::to_string(i + 1));
+        EXPECT_NEAR(bands[i].top - bands[0].top, i * lineHeight, 4) << "the lines are evenly spaced";
+        EXPECT_NEAR(bands[i].left, bands[0].left, 3) << "the lines start in one column";
+    }
+    // The longest line, the last, sets the box's width: the margin after it
+    // is the one before it, and at most its last character's spacing more.
+    const int rightMargin = picture.width - 1 - bands[4].right;
+    EXPECT_GE(rightMargin, bands[4].left - 1);
+    EXPECT_LE(rightMargin, bands[4].left + 12);
+    const Band& button = bands[5];
+    EXPECT_NEAR((button.left + button.right) / 2, picture.width / 2, 2) << "the button is centred";
+    EXPECT_GT(button.bottom - button.top, lineHeight) << "the button's frame holds a line";
+
+    e2eXTool("key " + box + " Return");
+    EXPECT_TRUE(boxGone());
+}
+
+TEST_F(WaylandBox, EnterEscAndTheCompositorsCloseEachDismissItAndTheRideGoesOn) {
+    const char* const cases[][2] = {
+        {"Enter", "key %s Return"},
+        {"Esc", "key %s Escape"},
+        {"the compositor's close", "close %s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0]);
+        start();
+        if (HasFatalFailure()) return;
+        std::string command = c[1];
+        command.replace(command.find("%s"), 2, box);
+        e2eXTool(command);
+        EXPECT_TRUE(boxGone());
+        // The ride starts, and the key that closed the box did not reach it.
+        e2eSleep(1.0);
+        const E2EPicture picture = e2eSnap(program);
+        EXPECT_EQ(picture.width, 320);
+        long lit = 0;
+        for (size_t i = 0; i < picture.rgb.size(); ++i) lit += picture.rgb[i] > 8;
+        EXPECT_GT(lit, static_cast<long>(picture.rgb.size() / 2)) << "the scene is drawn";
+        EXPECT_FALSE(e2eWaitForExit(&program, 0.5)) << "the program ended with status " << program.exitStatus;
+        e2eStop(&program);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// How many times the text occurs in the trace.
+int count(const std::string& trace, const std::string& text) {
+    int found = 0;
+    for (size_t at = trace.find(text); at != std::string::npos; at = trace.find(text, at + 1)) ++found;
+    return found;
+}
+
+}  // namespace
+
+// Both windows get a frame a person can move and close them by, on any
+// compositor: where it offers xdg-decoration (sway, KDE) the program asks
+// it to draw them; where it does not (weston, GNOME) the program draws its
+// own bar above each window and counts it in the window's geometry. Read
+// from the protocol trace (WAYLAND_DEBUG) of a program that shows its box.
+TEST(WaylandFrames, TheWindowAndItsBoxAreFramedByTheCompositorOrByTheProgram) {
+    if (!e2eOnWayland()) GTEST_SKIP() << "the program draws on X11 here";
+    E2EProgram program = e2eStart(e2eRunDirectory(), {{"WAYLAND_DEBUG", "1"}});
+    const bool boxShown = e2eWaitForError(program, "set_title(\"Resource Error\")");
+    e2eSleep(1.0);
+    const std::string trace = e2eStandardError(program);
+    EXPECT_FALSE(e2eWaitForExit(&program, 0.5)) << "the program ended with status " << program.exitStatus;
+    e2eStop(&program);
+    ASSERT_TRUE(boxShown) << "no box";
+    EXPECT_EQ(count(trace, "set_title(\"Kelvards' Zarelloop\")"), 1);
+    EXPECT_EQ(count(trace, ".set_parent(xdg_toplevel@"), 1) << "the box is a dialog of the window";
+    EXPECT_EQ(count(trace, ".error("), 0) << "the compositor found a protocol error";
+    if (trace.find("\"zxdg_decoration_manager_v1\"") != std::string::npos) {
+        EXPECT_GE(count(trace, "zxdg_toplevel_decoration_v1@"), 4);
+        EXPECT_EQ(count(trace, ".set_mode(2)"), 2) << "both windows ask for the compositor's frame";
+        EXPECT_EQ(count(trace, "get_subsurface("), 0) << "and draw none themselves";
+    } else {
+        EXPECT_EQ(count(trace, "get_subsurface("), 2) << "each window draws its own bar";
+        EXPECT_EQ(count(trace, "set_window_geometry(0, -24, 320, 224)"), 1) << "the window's geometry holds its bar";
+        EXPECT_EQ(count(trace, "set_window_geometry(0, -24, "), 2) << "so does the box's";
+    }
+}
