@@ -16,6 +16,7 @@
 #include "bench/program/figures/compare.h"
 #include "bench/program/figures/paired.h"
 #include "bench/program/figures/result.h"
+#include "bench/program/figures/setting.h"
 #include "bench/program/setup/invocation.h"
 #include "bench/program/setup/option_table.h"
 #include "bench/program/setup/plan.h"
@@ -88,6 +89,8 @@ struct BenchRecord {
     bool compared = false;
     int comparedConfigs = 0;
     std::vector<BenchConfigComparison> comparisons;
+    // The parts of the setting in which the saved run differs from this one.
+    std::vector<BenchSettingDifference> settingDifferences;
     BenchTally tally;
     // "no driver could start: iris did not start: ..."; empty when one did.
     std::string noDriver;
