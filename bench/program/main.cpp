@@ -67,7 +67,8 @@ int exitStatus(const BenchTally* tally, int written) {
     if (tally->noDriver) return RC_BENCH_EXIT_NO_DRIVER;
     if (written != RC_BENCH_EXIT_OK || tally->failed > 0) return RC_BENCH_EXIT_FAILED;
     if (tally->lost) return RC_BENCH_EXIT_LOST;
-    return tally->slower > 0 ? RC_BENCH_EXIT_SLOWER : RC_BENCH_EXIT_OK;
+    if (tally->slower > 0) return RC_BENCH_EXIT_SLOWER;
+    return tally->inconclusive > 0 ? RC_BENCH_EXIT_INCONCLUSIVE : RC_BENCH_EXIT_OK;
 }
 
 // Measures what the plan asks for into one record: the rounds, or the pairs

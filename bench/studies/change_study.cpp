@@ -4,6 +4,7 @@
 // one-run spikes are ever reported. Prints figures; asserts nothing.
 //
 // bench-change-study --medians FILE [--work-spread SHARE] [--series N] [--runs N]
+// bench-change-study --spread SHARE ...   (normal noise of that spread instead)
 //   FILE holds one median frame time per line, each from a run of its own
 //   on this machine: their ratios to their median are the noise, drawn with
 //   replacement for every run of every made-up series. The work's noise is
@@ -58,18 +59,25 @@ std::vector<double> series(int runs, const std::vector<double>& residuals, doubl
 
 int main(int argc, char** argv) {
     std::string mediansFile;
-    double workSpread = 0.0002;
+    double workSpread = 0.0002, spread = 0.0;
     int count = 100, runs = 60;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--medians") == 0) mediansFile = argv[i + 1];
         else if (std::strcmp(argv[i], "--work-spread") == 0) workSpread = std::atof(argv[i + 1]);
         else if (std::strcmp(argv[i], "--series") == 0) count = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--runs") == 0) runs = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--spread") == 0) spread = std::atof(argv[i + 1]);
     }
     std::vector<double> medians;
     std::ifstream in(mediansFile);
     for (double v; in >> v;)
         if (v > 0) medians.push_back(v);
+    // A normal spread in place of real medians: made-up ones of that spread.
+    if (spread > 0.0) {
+        Draw made;
+        medians.clear();
+        for (int i = 0; i < 2000; ++i) medians.push_back(1.0 + spread * made.normal());
+    }
     if (medians.size() < 5) {
         std::fprintf(stderr, "usage: bench-change-study --medians FILE (five or more medians) [--work-spread SHARE]"
                              " [--series N] [--runs N]\n");

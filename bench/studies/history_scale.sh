@@ -14,11 +14,16 @@ bench=$build/zarelloop-bench writer=$build/bench/bench-history-writer check=$bui
 machines=${MACHINES:-50} configs=${CONFIGS:-10} days=${DAYS:-365}
 runs_each=$((days * 2))
 cd "$build"
-seconds() { local start end; start=$(date +%s.%N); "$@" >/dev/null 2>&1 || true; end=$(date +%s.%N); echo "$end - $start" | bc; }
+# "real 2.1 s, CPU 1.9 s": the wall time and the process's own CPU time (on
+# a machine shared with other work, the second says more).
+seconds() {
+    local TIMEFORMAT='real %R s, CPU %U s user + %S s system'
+    { time "$@" >/dev/null 2>&1; } 2>&1 || true
+}
 
 # Machine m's run r; configuration c's median is a level of its own times
 # noise of +-2 %, five machines' first configuration 10 % slower from their
-# 600th run on.
+# 50th newest run on (within the newest runs the finder looks at).
 echo "== SQLite: $machines machines x $configs configurations x $runs_each runs"
 db=$work/fleet.db
 rm -f "$db"
@@ -39,21 +44,21 @@ INSERT INTO results (run_id, time, renderer, gl_version, driver, configuration, 
                      worst_ms, fps, score, platform)
   SELECT runs.id, runs.time, 'llvmpipe (LLVM 15.0.6, 256 bits)', '4.5 Mesa 22.3.6', 'llvmpipe', 'c' || c, 320, 200,
          1200, (2.0 + c) * (1.0 + (abs(random()) % 4001 - 2000) / 100000.0) *
-                 (CASE WHEN c = 0 AND m < 5 AND r >= 600 THEN 1.1 ELSE 1.0 END),
+                 (CASE WHEN c = 0 AND m < 5 AND r >= $runs_each - 50 THEN 1.1 ELSE 1.0 END),
          10.0, 300.0, 3000, 'glx'
   FROM runs JOIN ms ON runs.machine = 'rig-' || m JOIN rs ON runs.label = 'build-' || r, cs;
 COMMIT;
 SQL
 echo "rows: $(sqlite3 "$db" 'SELECT count(*) FROM results'), file $(du -h "$db" | cut -f1)"
 measure() {  # $1: the history's location, $2: a name
-    echo "--changes over every series: $(seconds "$bench" --changes --history "$1") s"
+    echo "--changes over every series: $(seconds "$bench" --changes --history "$1")"
     "$bench" --changes --history "$1" | head -n 4
     echo "a short run with its page from the history: $(seconds "$bench" --only default --frames 5 --repeat 1 \
-        --report "$work/page-$2" --history "$1") s (the same run without history or page: $(seconds "$bench" \
-        --only default --frames 5 --repeat 1) s)"
+        --report "$work/page-$2" --history "$1") (the same run without history or page: $(seconds "$bench" \
+        --only default --frames 5 --repeat 1))"
     echo "the page: $(du -k "$work/page-$2/index.html" | cut -f1) KiB; opened and drawn in headless Chromium" \
         "(the browser's start included): $(seconds "$check" --browser "$(command -v chromium)" \
-        --page "$work/page-$2/index.html" --profile "$work/browser" --screenshot "$work/page-$2.png") s"
+        --page "$work/page-$2/index.html" --profile "$work/browser" --screenshot "$work/page-$2.png")"
 }
 measure "$db" sqlite
 
@@ -83,7 +88,7 @@ INSERT INTO results (run_id, time, renderer, gl_version, driver, configuration, 
                      worst_ms, fps, score, platform)
   SELECT runs.id, runs.time, 'llvmpipe (LLVM 15.0.6, 256 bits)', '4.5 Mesa 22.3.6', 'llvmpipe', 'c' || c, 320, 200,
          1200, (2.0 + c) * (1.0 + (random() * 0.04 - 0.02)) *
-                 (CASE WHEN c = 0 AND substr(machine, 5)::int < 5 AND substr(label, 7)::int >= 600 THEN 1.1 ELSE 1.0 END),
+                 (CASE WHEN c = 0 AND substr(machine, 5)::int < 5 AND substr(label, 7)::int >= $runs_each - 50 THEN 1.1 ELSE 1.0 END),
          10.0, 300.0, 3000, 'glx'
   FROM runs, generate_series(0, $configs - 1) AS c;
 ANALYZE;

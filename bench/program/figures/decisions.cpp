@@ -116,6 +116,8 @@ void decidePaired(const BenchPlan* plan, BenchRecord* record) {
             ++tally.failed;
         if (rcBenchFailed(&result.failures, RC_BENCH_FAILED_SLOWER)) ++tally.slower;
         if (rcBenchFailed(&result.failures, RC_BENCH_FAILED_LOST)) tally.lost = true;
+        if (plan->options.failOnSlower >= 0.0 && !result.pictureDiffers && result.verdict == RC_BENCH_INCONCLUSIVE)
+            ++tally.inconclusive;
     }
 }
 

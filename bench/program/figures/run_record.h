@@ -61,6 +61,9 @@ struct BenchTally {
     bool lost = false;  // some figure is missing
     bool noDriver = false;  // no driver asked for could start: nothing was measured
     int expected = 0;  // configurations with a failure --expect foresaw (counted in none of the above)
+    // Under --fail-on-slower, a paired run's configurations whose verdict
+    // was inconclusive (pictures that differ are counted as failed instead).
+    int inconclusive = 0;
 };
 
 struct BenchRecord {

@@ -16,7 +16,11 @@ enum BenchExitStatus {
     RC_BENCH_EXIT_SLOWER = 4,        // slower than --fail-on-slower allows
     RC_BENCH_EXIT_HISTORY_LOST = 5,  // the history server was lost after measuring
     RC_BENCH_EXIT_NO_DRIVER = 6,     // no driver could start: nothing was measured
-    RC_BENCH_EXIT_STATUS_COUNT = 7
+    // A paired run under --fail-on-slower whose verdicts, none slower past
+    // it, include an inconclusive one: the status git bisect run reads as
+    // "skip this commit", since the pairs could not tell.
+    RC_BENCH_EXIT_INCONCLUSIVE = 125,
+    RC_BENCH_EXIT_STATUS_COUNT = 8
 };
 
 struct BenchExitMeaning {
