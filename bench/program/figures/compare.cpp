@@ -104,7 +104,8 @@ bool rcBenchParseSavedRun(const std::string& text, const std::string& source, Sa
                 return false;
             }
         }
-        SavedConfig saved{{name, width, height}, {}, {}};
+        SavedConfig saved;
+        saved.config = {name, width, height};
         int frames = 0;
         if (intField(row, "frames", 1, INT_MAX, &frames)) saved.frames = frames;
         if (row.contains("platform") && row["platform"].is_string()) saved.platform = row["platform"].get<std::string>();
