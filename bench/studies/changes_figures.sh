@@ -13,6 +13,10 @@ set -eu
 build=$(cd "$1" && pwd) slow=${2:-} work=${3:-$(mktemp -d)}
 bench=$build/zarelloop-bench study=$build/bench/bench-change-study
 runs=${RUNS:-20} frames=${FRAMES:-60} rounds=${ROUNDS:-2}
+# COUNT_WORK=1: the real history's runs count their work too (valgrind), so
+# the finder leads with the instructions per frame, which a loaded machine
+# does not move; SIZE sets their window.
+extra=(${COUNT_WORK:+--count-work} ${SIZE:+--size "$SIZE"})
 cd "$build"
 
 # The noise: the median frame time of separate runs of one configuration.
@@ -28,10 +32,12 @@ echo "== the finder on made-up series with the noise of $runs real runs ($frames
 echo "== a real history: 15 runs of this build, then 15 of the slower one"
 rm -f "$work/real.db"
 for i in $(seq 15); do
-    "$bench" --only default --frames "$frames" --repeat "$rounds" --history "$work/real.db" --label "this-$i" >/dev/null
+    "$bench" --only default --frames "$frames" --repeat "$rounds" "${extra[@]}" --history "$work/real.db" \
+        --label "this-$i" >/dev/null
 done
 for i in $(seq 15); do
-    "$slow" --only default --frames "$frames" --repeat "$rounds" --history "$work/real.db" --label "slow-$i" >/dev/null
+    "$slow" --only default --frames "$frames" --repeat "$rounds" "${extra[@]}" --history "$work/real.db" \
+        --label "slow-$i" >/dev/null
 done
 "$bench" --changes --history "$work/real.db" --fail-on-slower 3 && status=0 || status=$?
 echo "exit status $status"
