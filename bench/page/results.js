@@ -108,6 +108,9 @@
         var columns = [x], list = [], figures = [], machines = [];
         var dashes = [undefined, [6, 3], [2, 3], [10, 3, 2, 3]];
         data.history[which].forEach(function (line) {
+            // The line's runs come as [place, value] pairs.
+            line.values = runs.map(function () { return null; });
+            line.points.forEach(function (p) { line.values[p[0]] = p[1]; });
             if (figures.indexOf(line.figure) < 0) figures.push(line.figure);
             if (machines.indexOf(line.machine) < 0) machines.push(line.machine);
             var colour = colours[figures.indexOf(line.figure) % colours.length];
@@ -128,7 +131,8 @@
             value: function (u, v, s, i) {
                 if (i == null || !runs[i]) return "-";
                 var run = runs[i];
-                return "run " + run.id + ", " + run.time + ", " + run.frames + " frames" +
+                return "run " + run.id + (run.label ? " (" + run.label + ")" : "") + ", " + run.time + ", " +
+                       run.frames + " frames" +
                        (run.frames === usual ? "" : " (not as the latest run)") + ": " + run.command;
             }
         };
@@ -140,7 +144,7 @@
         var y = scores
             ? { range: function (u, min, max) { return [0, max > 0 ? max * 1.05 : 1]; } }
             : { distr: 3, log: 10 };
-        new uPlot({
+        var plot = new uPlot({
             title: scores ? "score over the recorded runs" : "median frame time over the recorded runs (log scale)",
             width: width, height: 260,
             scales: { x: { time: true }, y: y },
@@ -148,6 +152,23 @@
             series: [xSeries].concat(list),
             tzDate: function (ts) { return uPlot.tzDate(new Date(ts * 1000), "Etc/UTC"); }
         }, columns, element);
+        if (!scores) markChanges(plot, x);
+    }
+
+    // Each change found in the history, as a dashed mark at its first run
+    // after, its text beside it and in its hover title.
+    function markChanges(plot, x) {
+        (data.history.changes || []).forEach(function (change, i) {
+            var mark = document.createElement("div");
+            mark.className = "change-mark " + (change.slower ? "slower" : "faster");
+            mark.style.left = plot.valToPos(x[change.run], "x") + "px";
+            mark.title = change.text;
+            var text = document.createElement("span");
+            text.textContent = change.text;
+            text.style.top = (2 + 13 * (i % 6)) + "px";
+            mark.appendChild(text);
+            plot.over.appendChild(mark);
+        });
     }
 
     // The leading number of a cell ("2.809", "32.3%", "320x200"), or NaN

@@ -70,7 +70,8 @@ int exitStatus(const BenchTally* tally, int written) {
     if (tally->noDriver) return RC_BENCH_EXIT_NO_DRIVER;
     if (written != RC_BENCH_EXIT_OK || tally->failed > 0) return RC_BENCH_EXIT_FAILED;
     if (tally->lost) return RC_BENCH_EXIT_LOST;
-    return tally->slower > 0 ? RC_BENCH_EXIT_SLOWER : RC_BENCH_EXIT_OK;
+    if (tally->slower > 0) return RC_BENCH_EXIT_SLOWER;
+    return tally->inconclusive > 0 ? RC_BENCH_EXIT_INCONCLUSIVE : RC_BENCH_EXIT_OK;
 }
 
 // An interrupted run ends with 128 and the signal's number, as a shell

@@ -74,6 +74,27 @@ bool rcBenchParseSavedRun(const std::string& text, const std::string& source, Sa
             driverChosen = true;
         }
         if (driver != run->driver) continue;
+        if (run->configs.empty()) {
+            // The setting, as the first line of the driver records it.
+            auto text = [&row](const char* key) {
+                if (!row.contains(key)) return std::string();
+                const Json& value = row[key];
+                if (value.is_string()) return value.get<std::string>();
+                if (value.is_number_integer()) return std::to_string(value.get<long long>());
+                return std::string();
+            };
+            BenchSetting& s = run->setting;
+            s.machine = text("machine");
+            s.cpuModel = text("cpu_model");
+            s.cpuCores = text("cpu_cores");
+            s.kernel = text("kernel");
+            s.renderer = text("renderer");
+            s.glVersion = text("gl_version");
+            s.driver = driver.empty() ? text("renderer").substr(0, text("renderer").find(' ')) : driver;
+            s.platform = text("platform");
+            s.device = text("device");
+            s.programVersion = text("program_version");
+        }
         // The benchmark writes one row per configuration and driver: a file
         // with two would leave it unclear which to compare with.
         const std::string name = row["name"].get<std::string>();
@@ -83,7 +104,11 @@ bool rcBenchParseSavedRun(const std::string& text, const std::string& source, Sa
                 return false;
             }
         }
-        SavedConfig saved{{name, width, height}, {}, {}};
+        SavedConfig saved;
+        saved.config = {name, width, height};
+        int frames = 0;
+        if (intField(row, "frames", 1, INT_MAX, &frames)) saved.frames = frames;
+        if (row.contains("platform") && row["platform"].is_string()) saved.platform = row["platform"].get<std::string>();
         for (const Json& ms : row["frame_ms"]) {
             if (!ms.is_number() || !std::isfinite(ms.get<double>())) {
                 *error = where + " has a frame time that is not a number";
@@ -149,6 +174,22 @@ bool rcBenchSameConfigSet(const SavedRun* run, const std::vector<PlannedConfig>&
     return true;
 }
 
+bool rcBenchSameWork(const SavedRun* run, int frames, const std::string& platform, std::string* error) {
+    for (const SavedConfig& saved : run->configs) {
+        if (saved.frames > 0 && saved.frames != frames) {
+            *error = "the saved run timed " + std::to_string(saved.frames) + " frames a round, this run " +
+                     std::to_string(frames) + "; compare runs of the same --frames";
+            return false;
+        }
+        if (!saved.platform.empty() && saved.platform != platform) {
+            *error = "the saved run drew through " + saved.platform + ", this run through " + platform +
+                     "; compare runs of the same --platform";
+            return false;
+        }
+    }
+    return true;
+}
+
 BenchComparison rcBenchCompareRuns(const SavedConfig* old, const BenchResult* result, int configurations) {
     BenchComparison c{rcBenchGeometricMean(old->roundMedianMs), rcBenchGeometricMean(result->roundMedianMs),
                       rcBenchUnpairedEstimate(old->roundMedianMs, result->roundMedianMs,
@@ -163,7 +204,8 @@ bool rcBenchLoadSavedRun(const BenchPlan* plan, SavedRun* saved, std::string* er
     std::vector<PlannedConfig> planned;
     for (const BenchGroup& group : plan->groups)
         for (size_t index : group.configs) planned.push_back({plan->configs[index]->name, group.width, group.height});
-    return rcBenchSameConfigSet(saved, planned, error);
+    return rcBenchSameConfigSet(saved, planned, error) &&
+           rcBenchSameWork(saved, plan->frames, rcBenchPlatformName(plan->platform), error);
 }
 
 std::string rcBenchComparisonText(const BenchConfigComparison* comparison) {
@@ -171,6 +213,7 @@ std::string rcBenchComparisonText(const BenchConfigComparison* comparison) {
     const BenchComparison& c = comparison->time;
     const BenchEstimate& e = c.estimate;
     char text[200];
+    const std::string includes = comparison->includes.empty() ? "" : " (" + comparison->includes + ")";
     if (e.interval)
         std::snprintf(text, sizeof text, "%.3f ms, was %.3f ms (the round medians' geometric mean): %+.1f%% (%s CI %+.1f%% to %+.1f%%, %d rounds), %s",
                       c.newMs, c.oldMs, 100.0 * e.change, rcBenchLevelText(e.level).c_str(), 100.0 * e.low,
@@ -178,5 +221,5 @@ std::string rcBenchComparisonText(const BenchConfigComparison* comparison) {
     else
         std::snprintf(text, sizeof text, "%.3f ms, was %.3f ms (the round medians' geometric mean): %+.1f%%, %s (too few rounds for an interval)",
                       c.newMs, c.oldMs, 100.0 * e.change, rcBenchVerdictWord(c.verdict));
-    return text;
+    return text + includes;
 }

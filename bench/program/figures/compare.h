@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/program/figures/result.h"
+#include "bench/program/figures/setting.h"
 #include "bench/program/figures/verdict.h"
 
 // A configuration the way a run is planned or was saved.
@@ -23,6 +24,8 @@ struct SavedConfig {
     PlannedConfig config;
     std::vector<double> frameMs;
     std::vector<double> roundMedianMs;  // each round's median frame time
+    int frames = 0;                     // timed frames per round; 0: not recorded
+    std::string platform;               // empty: not recorded
     // The instructions per frame, where the saved run counted them (--count-work).
     bool workCounted = false;
     double instructionsPerFrame = 0.0;
@@ -32,6 +35,9 @@ struct SavedConfig {
 struct SavedRun {
     std::string driver;  // empty: the system's own choice
     std::vector<SavedConfig> configs;
+    // What its lines record of the setting (its first line of the driver);
+    // a part a file from before the setting was kept lacks is empty.
+    BenchSetting setting;
 };
 
 // Reads a --json file. False with a one-line reason for a file that cannot be
@@ -44,6 +50,10 @@ bool rcBenchParseSavedRun(const std::string& text, const std::string& source, Sa
 // configuration at the same window size; it may hold more, which this run
 // is not compared on.
 bool rcBenchSameConfigSet(const SavedRun* run, const std::vector<PlannedConfig>& planned, std::string* error);
+
+// False with a one-line reason when the saved run did other work: another
+// frame count or another platform, where it records them.
+bool rcBenchSameWork(const SavedRun* run, int frames, const std::string& platform, std::string* error);
 
 // Reads the file of --compare and checks it holds the planned
 // configurations; false with a one-line reason.
@@ -79,8 +89,12 @@ struct BenchConfigComparison {
     bool newWorkCounted = false;
     double oldInstructionsPerFrame = 0.0;
     double newInstructionsPerFrame = 0.0;
+    // "includes the difference of machine and GL version" where the two
+    // runs' settings differ; empty where they do not.
+    std::string includes;
 };
 
 // "median 3.210 ms, was 3.190 ms: +0.6% (95% CI -1.0% to +2.2%, 4 rounds),
-// same": the change as the results page shows it beside a configuration.
+// same": the change as the results page shows it beside a configuration,
+// with what it includes where the settings differ.
 std::string rcBenchComparisonText(const BenchConfigComparison* comparison);

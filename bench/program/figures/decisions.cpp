@@ -63,6 +63,8 @@ BenchConfigComparison compare(const SavedConfig* old, const BenchResult* result,
 void decideRounds(const BenchPlan* plan, const SavedRun* saved, BenchRecord* record) {
     if (saved != nullptr && !record->drivers.empty()) {
         record->compared = true;
+        const BenchSetting now = rcBenchRunSetting(record);
+        record->settingDifferences = rcBenchSettingDifferences(&saved->setting, &now);
         const BenchDriverRun& first = record->drivers.front();
         // The saved run may hold configurations this run leaves out: the
         // level allows for those compared.
@@ -71,8 +73,10 @@ void decideRounds(const BenchPlan* plan, const SavedRun* saved, BenchRecord* rec
                 if (old.config.name == result.name) ++record->comparedConfigs;
         for (size_t i = 0; i < first.results.size(); ++i)
             for (const SavedConfig& old : saved->configs)
-                if (old.config.name == first.results[i].name)
+                if (old.config.name == first.results[i].name) {
                     record->comparisons.push_back(compare(&old, &first.results[i], i, record->comparedConfigs));
+                    record->comparisons.back().includes = rcBenchSettingIncludes(&record->settingDifferences);
+                }
     }
     BenchTally& tally = record->tally;
     for (BenchDriverRun& driver : record->drivers) {
@@ -121,6 +125,8 @@ void decidePaired(const BenchPlan* plan, BenchRecord* record) {
             ++tally.failed;
         if (rcBenchFailed(&result.failures, RC_BENCH_FAILED_SLOWER)) ++tally.slower;
         if (rcBenchFailed(&result.failures, RC_BENCH_FAILED_LOST)) tally.lost = true;
+        if (plan->options.failOnSlower >= 0.0 && !result.pictureDiffers && result.verdict == RC_BENCH_INCONCLUSIVE)
+            ++tally.inconclusive;
     }
 }
 
@@ -198,6 +204,7 @@ void rcBenchDecide(const BenchPlan* plan, const SavedRun* saved, BenchRecord* re
     record->compared = false;
     record->comparedConfigs = 0;
     record->comparisons.clear();
+    record->settingDifferences.clear();
     rcBenchMarkInterrupted(plan, record);
     if (record->kind == RC_BENCH_RUN_PAIRED)
         decidePaired(plan, record);

@@ -16,6 +16,7 @@
 #include "bench/program/figures/compare.h"
 #include "bench/program/figures/paired.h"
 #include "bench/program/figures/result.h"
+#include "bench/program/figures/setting.h"
 #include "bench/program/setup/invocation.h"
 #include "bench/program/setup/option_table.h"
 #include "bench/program/setup/plan.h"
@@ -60,6 +61,9 @@ struct BenchTally {
     bool lost = false;  // some figure is missing
     bool noDriver = false;  // no driver asked for could start: nothing was measured
     int expected = 0;  // configurations with a failure --expect foresaw (counted in none of the above)
+    // Under --fail-on-slower, a paired run's configurations whose verdict
+    // was inconclusive (pictures that differ are counted as failed instead).
+    int inconclusive = 0;
 };
 
 struct BenchRecord {
@@ -91,6 +95,8 @@ struct BenchRecord {
     bool compared = false;
     int comparedConfigs = 0;
     std::vector<BenchConfigComparison> comparisons;
+    // The parts of the setting in which the saved run differs from this one.
+    std::vector<BenchSettingDifference> settingDifferences;
     BenchTally tally;
     // "no driver could start: iris did not start: ..."; empty when one did.
     std::string noDriver;

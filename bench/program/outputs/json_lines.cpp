@@ -42,10 +42,12 @@ void addExpectations(const std::vector<BenchFailure>& failures, const std::vecto
     (*line)["expectations_now_passing"] = nowPasses;
 }
 
-// The run's facts: the same on every line of the run.
-void addFacts(const BenchRunFacts* facts, nlohmann::ordered_json* line) {
-    if (facts == nullptr) return;
+// The run's facts: the same on every line of the run; and the setting's
+// differences from a saved run it was compared with.
+void addFacts(const BenchRecord* record, nlohmann::ordered_json* line) {
+    if (record == nullptr) return;
     using Json = nlohmann::ordered_json;
+    const BenchRunFacts* facts = &record->facts;
     (*line)["run_id"] = facts->runId;
     (*line)["label"] = orNull(facts->label);
     (*line)["machine"] = facts->machine;
@@ -53,12 +55,17 @@ void addFacts(const BenchRunFacts* facts, nlohmann::ordered_json* line) {
     (*line)["cpu_cores"] = facts->cpuCores > 0 ? Json(facts->cpuCores) : Json(nullptr);
     (*line)["kernel"] = orNull(facts->kernel);
     (*line)["program_version"] = facts->programVersion;
+    if (!record->compared) return;
+    Json differences = Json::array();
+    for (const BenchSettingDifference& d : record->settingDifferences)
+        differences.push_back(Json{{"what", d.what}, {"saved", d.saved}, {"now", d.now}});
+    (*line)["compared_setting_differences"] = differences;
 }
 
 }  // namespace
 
 std::string rcBenchPairedJsonLine(const BenchPairedResult* result, const std::string& baseline,
-                                  const BenchRunFacts* facts) {
+                                  const BenchRecord* record) {
     using Json = nlohmann::ordered_json;
     const BenchPairedResult& r = *result;
     Json line;
@@ -87,7 +94,7 @@ std::string rcBenchPairedJsonLine(const BenchPairedResult* result, const std::st
     line["dropped_pairs"] = r.dropped;
     line["interrupted"] = r.interrupted;
     addExpectations(r.failures, r.nowPasses, &line);
-    addFacts(facts, &line);
+    addFacts(record, &line);
     if (r.workCounted || !r.workLost.empty()) {
         const double oldCount = r.baselineInstructionsPerFrame, newCount = r.instructionsPerFrame;
         line["instructions_per_frame"] = r.workCounted ? rounded(newCount, 1) : Json(nullptr);
@@ -100,7 +107,7 @@ std::string rcBenchPairedJsonLine(const BenchPairedResult* result, const std::st
     return line.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::string rcBenchJsonLine(const BenchResult* r, const BenchRunFacts* facts) {
+std::string rcBenchJsonLine(const BenchResult* r, const BenchRecord* record) {
     using Json = nlohmann::ordered_json;
     bool timed = rcBenchTimed(r);
     // A figure that was not measured is null.
@@ -160,7 +167,7 @@ std::string rcBenchJsonLine(const BenchResult* r, const BenchRunFacts* facts) {
     line["lost"] = lost;
     line["interrupted"] = r->interrupted;
     addExpectations(r->failures, r->nowPasses, &line);
-    addFacts(facts, &line);
+    addFacts(record, &line);
     Json frames = Json::array();
     for (double ms : r->frameMs) frames.push_back(rounded(ms, 4));
     line["frame_ms"] = frames;
@@ -172,8 +179,8 @@ bool rcBenchWriteJsonLines(const std::string& path, const BenchRecord* record, s
     std::string json;
     for (const BenchDriverRun& driver : record->drivers)
         for (const BenchResult& result : driver.results)
-            if (!driver.skipped || rcBenchTimed(&result)) json += rcBenchJsonLine(&result, &record->facts) + '\n';
+            if (!driver.skipped || rcBenchTimed(&result)) json += rcBenchJsonLine(&result, record) + '\n';
     for (const BenchPairedResult& result : record->paired)
-        json += rcBenchPairedJsonLine(&result, record->baselineProgram, &record->facts) + '\n';
+        json += rcBenchPairedJsonLine(&result, record->baselineProgram, record) + '\n';
     return rcBenchWriteWholeFile(path, json, path, error);
 }

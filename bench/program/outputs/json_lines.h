@@ -10,15 +10,16 @@
 #include "bench/program/figures/result.h"
 #include "bench/program/figures/run_record.h"
 
-// One JSON object on one line (no line end); with the run's facts, its id,
-// label, machine, CPU, kernel and program version too.
-std::string rcBenchJsonLine(const BenchResult* result, const BenchRunFacts* facts = nullptr);
+// One JSON object on one line (no line end); with the run's record, its id,
+// label, machine, CPU, kernel and program version too, and where the run
+// was compared with a saved one, the parts of the setting that differ.
+std::string rcBenchJsonLine(const BenchResult* result, const BenchRecord* record = nullptr);
 
 // A paired run's line of one configuration: what each side drew with, the
 // verdict, the change and its interval, whether the pictures agreed and
 // passed their validation, and every pair's log-ratios.
 std::string rcBenchPairedJsonLine(const BenchPairedResult* result, const std::string& baseline,
-                                  const BenchRunFacts* facts = nullptr);
+                                  const BenchRecord* record = nullptr);
 
 // Writes the run's lines: for a run of rounds, those of every result whose
 // driver ran (or that has timings); for a paired run, per configuration the

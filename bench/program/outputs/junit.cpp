@@ -93,7 +93,8 @@ Case testCase(const BenchResult* result, const BenchConfigComparison* comparison
                     (e.interval ? " (" + rcBenchLevelText(e.level) + " CI " + format("%+.1f%%", 100.0 * e.low) +
                                       " to " + format("%+.1f%%", 100.0 * e.high) + ")"
                                 : std::string()) +
-                    ": " + rcBenchVerdictWord(comparison->time.verdict) + "\n";
+                    ": " + rcBenchVerdictWord(comparison->time.verdict) +
+                    (comparison->includes.empty() ? "" : " (" + comparison->includes + ")") + "\n";
     }
     if (comparison != nullptr && comparison->oldWorkCounted && comparison->newWorkCounted)
         c.output += workLine(comparison->oldInstructionsPerFrame, comparison->newInstructionsPerFrame, "the saved run");
@@ -224,6 +225,7 @@ std::string rcBenchJunitXml(const BenchRecord* record) {
     }
     for (const BenchDriverRun& driver : record->drivers) {
         std::vector<Case> cases;
+        const bool compared = record->compared && &driver == &record->drivers.front();
         for (size_t i = 0; i < driver.results.size(); ++i) {
             // The comparison, as the report makes it, is of the first driver only.
             const BenchConfigComparison* comparison = nullptr;
@@ -231,6 +233,7 @@ std::string rcBenchJunitXml(const BenchRecord* record) {
                 for (const BenchConfigComparison& c : record->comparisons)
                     if (c.index == i) comparison = &c;
             cases.push_back(testCase(&driver.results[i], comparison));
+            if (compared) cases.back().output += rcBenchSettingLine(&record->settingDifferences) + "\n";
             expect(record, &driver.results[i].failures, &driver.results[i].nowPasses, &cases.back());
             cases.back().ms = framesMs(&driver.results[i]);
             count(cases.back());

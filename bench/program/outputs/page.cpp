@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/program/figures/verdict.h"
+#include "bench/program/outputs/changes_report.h"
 
 namespace {
 
@@ -28,13 +29,39 @@ json numbers(const std::vector<double>& values) {
     return out;
 }
 
+// Each line's measured runs as [run's place, value] pairs: a fleet's lines
+// each cover the runs of one machine, and a full column per line would be
+// mostly gaps.
 json lines(const std::vector<HistoryLine>& list) {
     json out = json::array();
-    for (const HistoryLine& line : list)
-        out.push_back({{"label", line.label},
-                       {"figure", line.figure},
-                       {"machine", line.machine},
-                       {"values", numbers(line.values)}});
+    for (const HistoryLine& line : list) {
+        json points = json::array();
+        for (size_t i = 0; i < line.values.size(); ++i)
+            if (std::isfinite(line.values[i])) points.push_back({i, line.values[i]});
+        out.push_back({{"label", line.label}, {"figure", line.figure}, {"machine", line.machine}, {"points", points}});
+    }
+    return out;
+}
+
+// A change as its mark on the plot names it: "default on rig-a, time +12.1%
+// slower: build-14 to build-15".
+std::string markText(const HistoryChange* change) {
+    char size[32];
+    std::snprintf(size, sizeof size, "%+.1f%%", 100.0 * change->point.size.change);
+    auto name = [](const HistoryChangeRun& run) { return run.label.empty() ? "run " + std::to_string(run.runId) : run.label; };
+    return change->configuration + " on " + rcBenchMachineLabel(change->machine) + ", " +
+           (change->work ? "work " : "time ") + size + " " + rcBenchChangeDirection(change) + ": " +
+           name(change->before) + " to " + name(change->after) +
+           (change->driverVersionChanged ? " (the driver's version changed)" : "");
+}
+
+// The changes whose first run after is among the plotted runs, by its place.
+json changeMarks(const std::vector<HistoryChange>& changes, const HistoryTrends* trends) {
+    json out = json::array();
+    for (const HistoryChange& change : changes)
+        for (size_t i = 0; i < trends->runIds.size(); ++i)
+            if (trends->runIds[i] == change.after.runId)
+                out.push_back({{"run", i}, {"text", markText(&change)}, {"slower", change.point.size.change > 0}});
     return out;
 }
 
@@ -58,8 +85,12 @@ json pageData(const ResultsPage* page, const HistoryTrends* trends) {
             runs.push_back({{"id", trends->runIds[i]},
                             {"time", trends->times[i]},
                             {"frames", trends->frames[i]},
-                            {"command", trends->commandLines[i]}});
-        data["history"] = {{"runs", runs}, {"scores", lines(trends->scores)}, {"medians", lines(trends->medians)}};
+                            {"command", trends->commandLines[i]},
+                            {"label", trends->labels[i]}});
+        data["history"] = {{"runs", runs},
+                           {"scores", lines(trends->scores)},
+                           {"medians", lines(trends->medians)},
+                           {"changes", changeMarks(page->changes, trends)}};
     }
     return data;
 }
@@ -200,6 +231,22 @@ std::string latestHtml(const std::vector<HistoryPoint>& points) {
     return out + "</tbody>\n</table></div>\n";
 }
 
+// The changes found in the history, newest first, at the page's top.
+std::string changesHtml(const std::vector<HistoryChange>& changes) {
+    std::string out = "<section class=\"changes\">\n<h2>Changes in the history</h2>\n";
+    if (changes.empty())
+        return out + "<p>No change found in the history's series (a change needs 6 runs on either side).</p>\n</section>\n";
+    out += "<p>Found by E-Divisive means with a permutation test in each series' newest " +
+           std::to_string(RC_BENCH_CHANGE_WINDOW) + " runs; marked on the plot of the medians below.</p>\n<ol>\n";
+    for (const HistoryChange& change : changes) {
+        std::string text = rcBenchHtmlEscape(rcBenchChangeText(&change));
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) text.replace(at, 1, "<br>");
+        out += std::string("<li class=\"change ") + rcBenchChangeDirection(&change) + "\">" + text + "</li>\n";
+    }
+    return out + "</ol>\n</section>\n";
+}
+
 // The recorded runs, newest first, in a table folded away under the plots:
 // a run that pooled another number of frame times than the latest one is
 // marked, as its hollow points in the plots are.
@@ -299,6 +346,7 @@ HistoryTrends rcBenchHistoryTrends(const std::vector<HistoryPoint>* points) {
             trends.times.push_back(p.time);
             trends.frames.push_back(0);
             trends.commandLines.push_back(p.commandLine);
+            trends.labels.push_back(p.label);
         }
         int& frames = trends.frames[column[p.runId]];
         if (p.frames > frames) frames = p.frames;
@@ -399,6 +447,7 @@ std::string rcBenchResultsPageHtml(const ResultsPage* page) {
     for (const PageField& field : page->header)
         html += "<tr><th>" + rcBenchHtmlEscape(field.label) + "</th><td>" + rcBenchHtmlEscape(field.value) + "</td></tr>\n";
     html += "</table>\n";
+    if (page->withHistory && !page->history.empty()) html += changesHtml(page->changes);
     html += sectionsHtml(page->sections);
     if (!page->pairedPlot.empty()) html += pairedHtml(page->pairedPlot);
     // The plots' lines and the list of runs come from the same trends.

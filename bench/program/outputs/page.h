@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/program/outputs/history.h"
+#include "bench/program/outputs/history_changes.h"
 #include "bench/program/outputs/paired_plot.h"
 #include "bench/program/outputs/report.h"
 
@@ -61,13 +62,21 @@ struct ResultsPage {
     std::vector<BenchSection> sections;
     std::vector<PageConfig> configs;
     bool withHistory = false;
-    std::vector<HistoryPoint> history;  // every recorded row, this run's included
+    // The history's newest rows of each series, this run's included
+    // (RC_BENCH_PAGE_RUNS of each), and the changes found in the whole of it.
+    std::vector<HistoryPoint> history;
+    std::vector<HistoryChange> changes;
     // A paired run (--against) has no configurations of its own: its table
     // leads in verdicts, and the plot of its pairs follows. With the
     // history, the paired verdicts recorded, this run's included.
     std::vector<PairedPlotRow> pairedPlot;
     std::vector<HistoryPairedPoint> pairedHistory;
 };
+
+// The newest runs of each series (machine, configuration, driver) the
+// page's plots show: a year's history of a fleet would otherwise make a page
+// of tens of megabytes that a browser is slow to draw.
+enum { RC_BENCH_PAGE_RUNS = 100 };
 
 // The page's HTML.
 std::string rcBenchResultsPageHtml(const ResultsPage* page);
@@ -90,6 +99,7 @@ struct HistoryTrends {
     std::vector<std::string> times;
     std::vector<int> frames;  // per run: the most frame times a row of it pooled
     std::vector<std::string> commandLines;
+    std::vector<std::string> labels;  // each run's --label; empty: none
     std::vector<HistoryLine> scores;
     std::vector<HistoryLine> medians;
 };

@@ -124,6 +124,15 @@ ResultsPage rcBenchRunPage(const BenchPlan* plan, const BenchRecord* record, con
     const bool paired = record->kind == RC_BENCH_RUN_PAIRED;
     page.header = paired ? pairedHeader(record) : roundsHeader(record);
     if (!historyMachine.empty()) page.header.push_back(PageField{"history machine", historyMachine});
+    // The run's setting beyond the GL the header gives, and what it measured.
+    const BenchRunFacts& facts = record->facts;
+    if (!facts.label.empty()) page.header.push_back(PageField{"label", facts.label});
+    if (!facts.cpuModel.empty())
+        page.header.push_back(PageField{"CPU", facts.cpuModel + (facts.cpuCores > 0 ? ", " + std::to_string(facts.cpuCores) +
+                                                                                        " cores" : "")});
+    if (!facts.kernel.empty()) page.header.push_back(PageField{"kernel", facts.kernel});
+    if (!facts.programVersion.empty()) page.header.push_back(PageField{"program version", facts.programVersion});
+    if (!facts.runId.empty()) page.header.push_back(PageField{"run id", facts.runId});
     page.scores = report->scores;
     page.answer = report->answer;
     for (size_t i = 0; i < report->sections.size(); ++i)

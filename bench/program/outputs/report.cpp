@@ -174,6 +174,7 @@ BenchSection comparisonSection(const BenchRecord* record) {
     BenchSection section;
     const int compared = record->comparedConfigs;
     const std::string level = rcBenchLevelText(rcBenchIntervalLevel(compared));
+    section.before.push_back(rcBenchSettingLine(&record->settingDifferences));
     section.before.push_back(format(
         "compared with the saved run: old and new ms are the geometric means of each run's round medians, the "
         "change their ratio, with its %s "

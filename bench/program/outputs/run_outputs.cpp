@@ -140,7 +140,9 @@ Written writePage(Writing* w) {
     const std::string machine = options.historyFile.empty() ? "" : rcBenchHistoryMachine(&options, w->record);
     ResultsPage page = rcBenchRunPage(w->plan, w->record, w->report, machine);
     page.withHistory = w->historyShown;
-    page.history = w->history.points;
+    const HistoryChangeFilter everything;
+    page.changes = rcBenchHistoryChanges(&w->history.points, &everything);
+    page.history = rcBenchNewestPoints(&w->history.points, RC_BENCH_PAGE_RUNS);
     page.pairedHistory = w->history.paired;
     std::string error;
     if (!rcBenchWriteResultsPage(options.reportDir, &page, &error)) return {rcBenchError(RC_BENCH_EXIT_FAILED, error), true};

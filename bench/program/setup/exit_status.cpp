@@ -8,6 +8,7 @@ const BenchExitMeaning rcBenchExitMeanings[RC_BENCH_EXIT_MEANING_COUNT] = {
     {RC_BENCH_EXIT_SLOWER, "slower than --fail-on-slower allows"},
     {RC_BENCH_EXIT_HISTORY_LOST, "the connection to the history server was lost after measuring"},
     {RC_BENCH_EXIT_NO_DRIVER, "no driver could start (nothing was measured)"},
+    {RC_BENCH_EXIT_INCONCLUSIVE, "an inconclusive paired verdict, none slower than --fail-on-slower allows"},
     {RC_BENCH_EXIT_HANGUP, "interrupted by SIGHUP"},
     {RC_BENCH_EXIT_INTERRUPT, "interrupted by SIGINT (Ctrl-C)"},
     {RC_BENCH_EXIT_TERMINATE, "interrupted by SIGTERM"},

@@ -16,6 +16,10 @@ enum BenchExitStatus {
     RC_BENCH_EXIT_SLOWER = 4,        // slower than --fail-on-slower allows
     RC_BENCH_EXIT_HISTORY_LOST = 5,  // the history server was lost after measuring
     RC_BENCH_EXIT_NO_DRIVER = 6,     // no driver could start: nothing was measured
+    // A paired run under --fail-on-slower whose verdicts, none slower past
+    // it, include an inconclusive one: the status git bisect run reads as
+    // "skip this commit", since the pairs could not tell.
+    RC_BENCH_EXIT_INCONCLUSIVE = 125,
     // Interrupted by a signal (run/interruption.h): 128 and its number, as
     // a shell gives a program the signal ended.
     RC_BENCH_EXIT_HANGUP = 129,     // SIGHUP
@@ -28,7 +32,7 @@ struct BenchExitMeaning {
     const char* meaning;  // one line, without its end
 };
 
-enum { RC_BENCH_EXIT_MEANING_COUNT = 10 };
+enum { RC_BENCH_EXIT_MEANING_COUNT = 11 };
 
 // Every status in order, 0 first.
 extern const BenchExitMeaning rcBenchExitMeanings[RC_BENCH_EXIT_MEANING_COUNT];

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
 
 #include "bench/program/setup/configs.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     std::map<std::string, int> seen;
     int problems = 0;
     int lineNumber = 0;
+    std::string firstRunId;
     std::string line;
     while (std::getline(file, line)) {
         ++lineNumber;
@@ -74,6 +76,19 @@ int main(int argc, char** argv) {
         if (!((platform == "glx" && end == "swap") || (platform == "egl" && end == "glFinish"))) {
             std::fprintf(stderr, "line %d (%s): platform \"%s\" with frame end \"%s\"\n", lineNumber,
                          configName.c_str(), platform.c_str(), end.c_str());
+            ++problems;
+        }
+        // One run id on every line of the run: a UUID of version 4.
+        static const std::regex uuid("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+        const std::string runId = value.value("run_id", std::string());
+        if (!std::regex_match(runId, uuid) || (!firstRunId.empty() && runId != firstRunId)) {
+            std::fprintf(stderr, "line %d (%s): run id \"%s\" is not the run's UUID\n", lineNumber, configName.c_str(),
+                         runId.c_str());
+            ++problems;
+        }
+        if (firstRunId.empty()) firstRunId = runId;
+        if (value.value("machine", std::string()).empty() || value.value("program_version", std::string()).empty()) {
+            std::fprintf(stderr, "line %d (%s): no machine or program version\n", lineNumber, configName.c_str());
             ++problems;
         }
         if (value.value("frames", 0) < 1) {

@@ -10,7 +10,8 @@
 // a zero byte. No port, no network.
 //
 // bench-page-check --browser PATH --page FILE --profile DIR --screenshot FILE.png
-//                  --pictures N --plots N [--pair-dots N] [--width W]
+//                  --pictures N --plots N [--pair-dots N] [--changes N] [--width W]
+// --changes: the changes the page must list at its top and mark on its plot.
 // --pair-dots: the page is a paired run's, whose plot of the pairs (inline
 // SVG) must have that many dots and fit the window.
 #include <fcntl.h>
@@ -103,7 +104,9 @@ new Promise(function (resolve) {
                 return { src: img.getAttribute("src"), width: img.naturalWidth, height: img.naturalHeight,
                          complete: img.complete };
             }),
-            plots: Array.from(document.querySelectorAll("[data-plot]")).map(plotReport)
+            plots: Array.from(document.querySelectorAll("[data-plot]")).map(plotReport),
+            changeMarks: document.querySelectorAll(".change-mark").length,
+            changeItems: document.querySelectorAll("section.changes li.change").length
         });
     }
     (function wait() {
@@ -123,6 +126,7 @@ struct Options {
     int pictures = -1;
     int plots = -1;
     int pairDots = -1;  // a paired run's page: the dots its plot of the pairs must have
+    int changes = -1;   // the changes listed at the page's top and marked on its plot
     int width = 1280;
 };
 
@@ -340,6 +344,11 @@ std::vector<std::string> checkPage(Browser* browser, const Options* options) {
     if (options->pictures >= 0 && pictures != options->pictures)
         problems.push_back("the page shows " + std::to_string(pictures) + " pictures, not " +
                            std::to_string(options->pictures));
+    if (options->changes >= 0 && (found.value("changeMarks", -1) != options->changes ||
+                                  found.value("changeItems", -1) != options->changes))
+        problems.push_back("the page lists " + std::to_string(found.value("changeItems", -1)) + " changes and marks " +
+                           std::to_string(found.value("changeMarks", -1)) + ", not " +
+                           std::to_string(options->changes));
     if (options->plots >= 0 && plots != options->plots)
         problems.push_back("the page has " + std::to_string(plots) + " plots, not " + std::to_string(options->plots));
 
@@ -369,6 +378,7 @@ bool parse(int argc, char** argv, Options* options) {
         else if (name == "--plots") options->plots = std::atoi(value.c_str());
         else if (name == "--width") options->width = std::atoi(value.c_str());
         else if (name == "--pair-dots") options->pairDots = std::atoi(value.c_str());
+        else if (name == "--changes") options->changes = std::atoi(value.c_str());
         else return false;
     }
     return argc % 2 == 1 && !options->page.empty() && !options->profile.empty() && !options->screenshot.empty();
@@ -381,7 +391,7 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, &options)) {
         std::fprintf(stderr,
                      "usage: bench-page-check --page FILE --profile DIR --screenshot FILE.png [--browser PATH]\n"
-                     "                        [--pictures N] [--plots N] [--pair-dots N] [--width W]\n");
+                     "                        [--pictures N] [--plots N] [--pair-dots N] [--changes N] [--width W]\n");
         return 2;
     }
     // A new, empty profile every time: nothing from an earlier run is reused.

@@ -3,7 +3,7 @@
 # page and checks it (bench-page-check); then a paired run's page, from the
 # same history. The pages, their pictures, the history and screenshots stay
 # in OUTPUT for a look.
-# cmake -DBENCH=... -DCHECK=... -DBROWSER=... -DOUTPUT=DIR -P page_test.cmake
+# cmake -DBENCH=... -DCHECK=... -DWRITER=... -DBROWSER=... -DOUTPUT=DIR -P page_test.cmake
 file(REMOVE_RECURSE "${OUTPUT}")
 file(MAKE_DIRECTORY "${OUTPUT}")
 set(history "${OUTPUT}/history.db")
@@ -65,4 +65,24 @@ execute_process(COMMAND "${BENCH}" --only default --repeat 1 --frames 20 --repor
 file(READ "${page}/index.html" html)
 if(NOT result EQUAL 0 OR NOT html MATCHES "The latest paired run of every machine")
   message(FATAL_ERROR "a run of rounds after the paired run: status ${result}, or no paired verdicts on its page\n${out}${err}")
+endif()
+
+# A history with changes: rig-a's two configurations 12 % slower from its
+# 16th run on, then a run of this program: the page lists both changes at
+# its top, newest first, and marks each on the plot of the medians.
+set(planted "${OUTPUT}/planted.db")
+execute_process(COMMAND "${WRITER}" --history "${planted}" --machine rig-a --runs 30 --rows 2 --level 3
+    --step-at 15 --step 0.12 --driver-at 15 RESULT_VARIABLE result OUTPUT_QUIET)
+execute_process(COMMAND "${BENCH}" --only default --repeat 1 --frames 20 --label this-build --report "${OUTPUT}/changes"
+    --history "${planted}" RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+file(READ "${OUTPUT}/changes/index.html" html)
+if(NOT result EQUAL 0 OR NOT html MATCHES "Changes in the history" OR NOT html MATCHES "this-build")
+  message(FATAL_ERROR "the run into a history with changes: status ${result}, or no changes or label on its page\n${out}${err}")
+endif()
+execute_process(COMMAND "${CHECK}" --browser "${BROWSER}" --page "${OUTPUT}/changes/index.html"
+    --profile "${OUTPUT}/browser" --screenshot "${OUTPUT}/changes.png" --plots 4 --changes 2
+  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message("${out}${err}")
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the page of a history with changes failed its check in the browser (status ${result})")
 endif()

@@ -21,6 +21,9 @@ file(READ "${OUTPUT}" json)
 if(NOT json MATCHES "\"pair_cpu_log_ratios\":\\[[-0-9.e]+,[-0-9.e]+\\]")
   message(FATAL_ERROR "the JSON line lacks the two pairs' ratios:\n${json}")
 endif()
+# Under --fail-on-slower, a verdict the pairs could not decide is status
+# 125, which git bisect run reads as "skip this commit".
+paired(125 "inconclusive" --against-env ZARELLOOP_PAIR_TEST=1 --fail-on-slower 50)
 paired(3 "default .*dropped: pair 1: the baseline crashed or hung while drawing; pair 2: "
   --against-env ZARELLOOP_BENCH_FAULT=default:timing:crash --junit "${OUTPUT}.xml")
 file(READ "${OUTPUT}.xml" junit)

@@ -6,6 +6,7 @@
 
 #include "bench/program/figures/compare.h"
 #include "bench/program/figures/result.h"
+#include "bench/program/figures/run_record.h"
 #include "bench/program/outputs/json_lines.h"
 
 namespace {
@@ -158,4 +159,90 @@ TEST(BenchCompare, TheRoundIsTheUnitNotTheFrame) {
         // with it.
         EXPECT_NEAR(comparison.newMs / comparison.oldMs - 1.0, comparison.estimate.change, 1e-9) << c.what;
     }
+}
+
+// A saved run's setting against this run's: the line before the table names
+// every part that differs, with both values, and what a verdict includes; a
+// part the saved run does not record is not compared; the same setting says
+// so. The setting is read back from the JSON lines a run writes.
+TEST(BenchCompare, TheSettingLineNamesWhatDiffers) {
+    BenchRecord saved;
+    saved.facts = BenchRunFacts{"id-1", "mesa-24.0", "rig-a", "CPU A", 2, "Linux 6.1", "1.0"};
+    saved.drivers.resize(1);
+    BenchResult result;
+    result.name = "default";
+    result.width = 320;
+    result.height = 200;
+    result.frames = 301;
+    result.frameMs = {2.0, 2.0};
+    result.roundMedianMs = {2.0};
+    result.renderer = "llvmpipe (LLVM 15.0.6, 256 bits)";
+    result.version = "4.5 (Core Profile) Mesa 24.0.0";
+    result.platform = "glx";
+    result.device = "X display :0";
+    saved.drivers[0].results = {result};
+    SavedRun run;
+    std::string error;
+    ASSERT_TRUE(rcBenchParseSavedRun(rcBenchJsonLine(&saved.drivers[0].results[0], &saved), "old.json", &run, &error))
+        << error;
+    EXPECT_EQ(run.setting.machine, "rig-a");
+    EXPECT_EQ(run.setting.cpuCores, "2");
+    EXPECT_EQ(run.setting.glVersion, "4.5 (Core Profile) Mesa 24.0.0");
+    EXPECT_EQ(run.setting.driver, "llvmpipe");
+
+    struct Case {
+        const char* name;
+        void (*change)(BenchSetting* now);
+        std::vector<std::string> differ;  // what, each
+        std::string includes;
+    };
+    const Case cases[] = {
+        {"the same setting", [](BenchSetting*) {}, {}, ""},
+        {"another driver version", [](BenchSetting* s) { s->glVersion = "4.5 (Core Profile) Mesa 24.1.0"; },
+         {"GL version"}, "includes the difference of GL version"},
+        {"another machine and renderer",
+         [](BenchSetting* s) {
+             s->machine = "rig-b";
+             s->renderer = "softpipe";
+             s->programVersion = "1.1";
+         },
+         {"machine", "renderer", "program version"},
+         "includes the difference of machine, renderer and program version"},
+    };
+    const BenchSetting before = run.setting;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BenchSetting now = before;
+        c.change(&now);
+        const std::vector<BenchSettingDifference> differences = rcBenchSettingDifferences(&before, &now);
+        std::vector<std::string> what;
+        for (const BenchSettingDifference& d : differences) what.push_back(d.what);
+        EXPECT_EQ(what, c.differ);
+        EXPECT_EQ(rcBenchSettingIncludes(&differences), c.includes);
+        const std::string line = rcBenchSettingLine(&differences);
+        if (c.differ.empty()) EXPECT_EQ(line.find("compared on the same setting"), 0u) << line;
+        for (const BenchSettingDifference& d : differences)
+            EXPECT_NE(line.find(d.what + " " + d.now + " (saved run: " + d.saved + ")"), std::string::npos) << line;
+    }
+    // A file from before the setting was kept compares nothing of it.
+    SavedRun old;
+    ASSERT_TRUE(rcBenchParseSavedRun(savedLine("default", 320, {2.0}), "old.json", &old, &error)) << error;
+    BenchSetting now = before;
+    EXPECT_TRUE(rcBenchSettingDifferences(&old.setting, &now).size() <= 3u);  // renderer, GL version, platform at most
+    for (const BenchSettingDifference& d : rcBenchSettingDifferences(&old.setting, &now))
+        EXPECT_TRUE(d.what != "machine" && d.what != "CPU" && d.what != "kernel") << d.what;
+}
+
+// Other work is refused, as another set of configurations is: another
+// frame count or another platform.
+TEST(BenchCompare, RefusesASavedRunOfOtherWork) {
+    SavedRun run;
+    std::string error;
+    ASSERT_TRUE(rcBenchParseSavedRun(savedLine("default", 320, {2.0, 3.0}), "old.json", &run, &error)) << error;
+    EXPECT_TRUE(rcBenchSameWork(&run, 3, "glx", &error)) << error;
+    EXPECT_FALSE(rcBenchSameWork(&run, 300, "glx", &error));
+    EXPECT_NE(error.find("the saved run timed 3 frames a round, this run 300"), std::string::npos) << error;
+    run.configs[0].platform = "egl";
+    EXPECT_FALSE(rcBenchSameWork(&run, 3, "glx", &error));
+    EXPECT_NE(error.find("the saved run drew through egl, this run through glx"), std::string::npos) << error;
 }

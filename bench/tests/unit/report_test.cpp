@@ -134,8 +134,13 @@ TEST(BenchReport, NoDriverStartingIsOneLine) {
 TEST(BenchReport, AComparisonCountsWhatIsSlowerThanAllowed) {
     Fixture fixture;
     SavedRun saved;
-    for (const char* name : {"default", "flat"})
-        saved.configs.push_back(SavedConfig{{name, 320, 200}, std::vector<double>(400, 2.0), {2.0, 2.02, 1.98, 2.0}});
+    for (const char* name : {"default", "flat"}) {
+        SavedConfig config;
+        config.config = {name, 320, 200};
+        config.frameMs = std::vector<double>(400, 2.0);
+        config.roundMedianMs = {2.0, 2.02, 1.98, 2.0};
+        saved.configs.push_back(config);
+    }
     for (BenchResult& r : fixture.record.drivers[0].results) {
         r.frameMs.assign(400, 3.0);
         r.roundMedianMs = {3.0, 3.03, 2.97, 3.0};
