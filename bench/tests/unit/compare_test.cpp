@@ -147,7 +147,10 @@ TEST(BenchCompare, TheRoundIsTheUnitNotTheFrame) {
         {"one round a side", {2.0}, {2.4}, RC_BENCH_INCONCLUSIVE},
     };
     for (const Case& c : cases) {
-        SavedConfig old{{"default", 320, 200}, framesAround(c.oldRounds[0], 1200), c.oldRounds};
+        SavedConfig old;
+        old.config = {"default", 320, 200};
+        old.frameMs = framesAround(c.oldRounds[0], 1200);
+        old.roundMedianMs = c.oldRounds;
         BenchResult result;
         result.frameMs = framesAround(c.newRounds[0], 1200);
         result.roundMedianMs = c.newRounds;
@@ -220,7 +223,9 @@ TEST(BenchCompare, TheSettingLineNamesWhatDiffers) {
         EXPECT_EQ(what, c.differ);
         EXPECT_EQ(rcBenchSettingIncludes(&differences), c.includes);
         const std::string line = rcBenchSettingLine(&differences);
-        if (c.differ.empty()) EXPECT_EQ(line.find("compared on the same setting"), 0u) << line;
+        if (c.differ.empty()) {
+            EXPECT_EQ(line.find("compared on the same setting"), 0u) << line;
+        }
         for (const BenchSettingDifference& d : differences)
             EXPECT_NE(line.find(d.what + " " + d.now + " (saved run: " + d.saved + ")"), std::string::npos) << line;
     }

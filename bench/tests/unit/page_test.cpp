@@ -19,6 +19,22 @@
 
 namespace {
 
+// A recorded row, as the history gives it back.
+HistoryPoint historyPoint(int64_t run, const char* time, const char* driver, const char* configuration,
+                          double medianMs, int score, const char* machine, int frames, const char* commandLine) {
+    HistoryPoint point;
+    point.runId = run;
+    point.time = time;
+    point.driver = driver;
+    point.configuration = configuration;
+    point.medianMs = medianMs;
+    point.score = score;
+    point.machine = machine;
+    point.frames = frames;
+    point.commandLine = commandLine;
+    return point;
+}
+
 PageRun run(const char* driver, std::vector<double> frames) {
     PageRun r;
     r.driver = driver;
@@ -81,7 +97,7 @@ TEST(BenchPage, ThePageNeedsNoNetwork) {
     }
     ResultsPage page = samplePage();
     page.withHistory = true;
-    page.history = {{1, "2026-01-01T10:00:00Z", "llvmpipe", "default", 2.0, 5000, "", 1200, "bench"}};
+    page.history = {historyPoint(1, "2026-01-01T10:00:00Z", "llvmpipe", "default", 2.0, 5000, "", 1200, "bench")};
     std::string html = rcBenchResultsPageHtml(&page);
     for (const char* outside : {"src=\"http", "href=\"http", "src=\"//", "href=\"//", "@import", "@font-face",
                                 "url(http", "url(//"})
@@ -141,9 +157,9 @@ TEST(BenchPage, TheAnswerComesFirst) {
 TEST(BenchPage, TheHistoryMarksRunsOfAnotherFrameCount) {
     ResultsPage page = samplePage();
     page.withHistory = true;
-    page.history = {{3, "2026-01-01T10:00:00Z", "llvmpipe", "default", 2.0, 5000, "", 58, "bench --validate"},
-                    {4, "2026-01-02T10:00:00Z", "llvmpipe", "default", 2.5, 4000, "", 1200, "bench"},
-                    {5, "2026-01-03T10:00:00Z", "llvmpipe", "default", 2.4, 4100, "", 1200, "bench"}};
+    page.history = {historyPoint(3, "2026-01-01T10:00:00Z", "llvmpipe", "default", 2.0, 5000, "", 58, "bench --validate"),
+                    historyPoint(4, "2026-01-02T10:00:00Z", "llvmpipe", "default", 2.5, 4000, "", 1200, "bench"),
+                    historyPoint(5, "2026-01-03T10:00:00Z", "llvmpipe", "default", 2.4, 4100, "", 1200, "bench")};
     const std::string html = rcBenchResultsPageHtml(&page);
     EXPECT_NE(html.find("The recorded runs: 3 (1 with another frame count than the latest, 1200"), std::string::npos);
     EXPECT_EQ(count(html, "<tr class=\"other\">"), 1u);
@@ -160,11 +176,11 @@ TEST(BenchPage, HistoryTrendsFollowTheRunsPerDriver) {
     // Run 3 lacks "wireframe"; run 5 ran softpipe beside llvmpipe.
     // Run 3 pooled 58 frames (one row lost some), run 5 4800.
     const std::vector<HistoryPoint> points = {
-        {3, "t3", "llvmpipe", "default", 2.0, 5000, "", 58, "bench --validate"},
-        {3, "t3", "llvmpipe", "antialias", 20.0, 500, "", 40, "bench --validate"},
-        {5, "t5", "llvmpipe", "default", 2.5, 4000, "", 4800, "bench"},
-        {5, "t5", "llvmpipe", "wireframe", 1.0, 10000, "", 4800, "bench"},
-        {5, "t5", "softpipe", "default", 10.0, 1000, "", 4800, "bench"},
+        historyPoint(3, "t3", "llvmpipe", "default", 2.0, 5000, "", 58, "bench --validate"),
+        historyPoint(3, "t3", "llvmpipe", "antialias", 20.0, 500, "", 40, "bench --validate"),
+        historyPoint(5, "t5", "llvmpipe", "default", 2.5, 4000, "", 4800, "bench"),
+        historyPoint(5, "t5", "llvmpipe", "wireframe", 1.0, 10000, "", 4800, "bench"),
+        historyPoint(5, "t5", "softpipe", "default", 10.0, 1000, "", 4800, "bench"),
     };
     HistoryTrends trends = rcBenchHistoryTrends(&points);
     EXPECT_EQ(trends.runIds, (std::vector<long long>{3, 5}));
@@ -196,9 +212,9 @@ TEST(BenchPage, HistoryTrendsFollowTheRunsPerDriver) {
 TEST(BenchPage, HistoryOfAFleetShowsEachMachineAndItsLatestRun) {
     // rig-a ran twice, rig-b once between; rig-b's run lacks "wireframe".
     const std::vector<HistoryPoint> points = {
-        {1, "t1", "llvmpipe", "default", 2.0, 5000, "rig-a", 1200, "bench"}, {1, "t1", "llvmpipe", "wireframe", 1.0, 10000, "rig-a", 1200, "bench"},
-        {2, "t2", "llvmpipe", "default", 4.0, 2500, "rig-b", 1200, "bench"}, {3, "t3", "llvmpipe", "default", 2.5, 4000, "rig-a", 1200, "bench"},
-        {3, "t3", "llvmpipe", "wireframe", 1.5, 6000, "rig-a", 1200, "bench"},
+        historyPoint(1, "t1", "llvmpipe", "default", 2.0, 5000, "rig-a", 1200, "bench"), historyPoint(1, "t1", "llvmpipe", "wireframe", 1.0, 10000, "rig-a", 1200, "bench"),
+        historyPoint(2, "t2", "llvmpipe", "default", 4.0, 2500, "rig-b", 1200, "bench"), historyPoint(3, "t3", "llvmpipe", "default", 2.5, 4000, "rig-a", 1200, "bench"),
+        historyPoint(3, "t3", "llvmpipe", "wireframe", 1.5, 6000, "rig-a", 1200, "bench"),
     };
     HistoryTrends trends = rcBenchHistoryTrends(&points);
     ASSERT_EQ(trends.medians.size(), 3u);
