@@ -61,6 +61,9 @@ struct ResultsPage {
     std::vector<BenchSection> sections;
     std::vector<PageConfig> configs;
     bool withHistory = false;
+    // Where the history did not take the run: which history, why, and how
+    // to add the run later; empty when it took it or none was given.
+    std::string historyMissed;
     std::vector<HistoryPoint> history;  // every recorded row, this run's included
     // A paired run (--against) has no configurations of its own: its table
     // leads in verdicts, and the plot of its pairs follows. With the
