@@ -38,6 +38,8 @@ libsqlite3-dev nlohmann-json3-dev chromium"
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES libcli11-dev"
 # The shared history on a PostgreSQL server: the client library, and the server the tests run privately.
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES libpq-dev postgresql"
+# The import test reads the rows of two SQLite histories side by side.
+ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES sqlite3"
 # The benchmark without an X server: EGL's headers and Mesa's EGL.
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES libegl-dev libegl-mesa0"
 # Packaging: the Debian package's Depends, the desktop entry and manual page checks.

@@ -25,6 +25,7 @@
 #include "bench/program/figures/decisions.h"
 #include "bench/program/figures/interrupted.h"
 #include "bench/program/outputs/changes_report.h"
+#include "bench/program/outputs/history_import.h"
 #include "bench/program/outputs/report.h"
 #include "bench/program/outputs/run_outputs.h"
 #include "bench/program/outputs/terminal.h"
@@ -139,6 +140,7 @@ int main(int argc, char** argv) {
         case RC_BENCH_RUN_PAIR_SIDE: return runPairSide(&options);
         case RC_BENCH_RUN_COUNT_SIDE: return rcBenchRunCountSide(&options);
         case RC_BENCH_RUN_CHANGES: return rcBenchShowChanges(&options);
+        case RC_BENCH_RUN_IMPORT: return rcBenchImportRun(&options);
         default: break;  // the rounds or the pairs, planned alike
     }
 

@@ -38,6 +38,11 @@ HistoryError rcBenchAppendHistory(const std::string& location, const HistoryOpti
     return backendFor(location)->append(location, options, run, runId, message);
 }
 
+HistoryError rcBenchFindHistoryRun(const std::string& location, const HistoryOptions* options,
+                                   const std::string& runId, int64_t* id, std::string* message) {
+    return backendFor(location)->find(location, options, runId, id, message);
+}
+
 HistoryError rcBenchReadHistory(const std::string& location, const HistoryOptions* options,
                                 std::vector<HistoryPoint>* points, std::string* message) {
     return backendFor(location)->read(location, options, points, message);

@@ -157,6 +157,11 @@ HistoryError rcBenchCheckHistory(const std::string& path, const HistoryOptions* 
 HistoryError rcBenchAppendHistory(const std::string& path, const HistoryOptions* options, const HistoryRun* run,
                              int64_t* runId, std::string* message);
 
+// The number of the run with this run id in the history, or 0 where it has
+// none (an SQLite file not there yet has none, and is not made).
+HistoryError rcBenchFindHistoryRun(const std::string& location, const HistoryOptions* options,
+                                   const std::string& runId, int64_t* id, std::string* message);
+
 // Every recorded row, oldest run first.
 HistoryError rcBenchReadHistory(const std::string& path, const HistoryOptions* options,
                            std::vector<HistoryPoint>* points, std::string* message);

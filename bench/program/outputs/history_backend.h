@@ -16,6 +16,8 @@ struct HistoryBackend {
                            int64_t* runId, std::string* message);
     HistoryError (*read)(const std::string& location, const HistoryOptions* options,
                          std::vector<HistoryPoint>* points, std::string* message);
+    HistoryError (*find)(const std::string& location, const HistoryOptions* options, const std::string& runId,
+                         int64_t* id, std::string* message);
     HistoryError (*readPaired)(const std::string& location, const HistoryOptions* options,
                                std::vector<HistoryPairedPoint>* points, std::string* message);
 };

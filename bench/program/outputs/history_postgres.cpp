@@ -444,6 +444,20 @@ HistoryError postgresRead(const std::string& location, const HistoryOptions* opt
         message);
 }
 
+HistoryError postgresFind(const std::string& location, const HistoryOptions* options, const std::string& runId,
+                          int64_t* id, std::string* message) {
+    return withRetries(
+        options,
+        [&](size_t, std::string* failure) {
+            Connection connection;
+            HistoryError error = begin(location, &connection, failure);
+            if (error == RC_HISTORY_OK) error = findRun(connection.conn, runId, id, location, failure);
+            if (error == RC_HISTORY_OK) error = commit(connection.conn, location, failure);
+            return error;
+        },
+        message);
+}
+
 HistoryError postgresReadPaired(const std::string& location, const HistoryOptions* options,
                                 std::vector<HistoryPairedPoint>* points, std::string* message) {
     const HistoryQuery query = rcBenchHistoryPairedQuery(RC_HISTORY_POSTGRES);
@@ -465,6 +479,6 @@ HistoryError postgresReadPaired(const std::string& location, const HistoryOption
 }  // namespace
 
 const HistoryBackend* rcBenchPostgresHistory() {
-    static const HistoryBackend backend = {postgresCheck, postgresAppend, postgresRead, postgresReadPaired};
+    static const HistoryBackend backend = {postgresCheck, postgresAppend, postgresRead, postgresFind, postgresReadPaired};
     return &backend;
 }

@@ -323,6 +323,30 @@ HistoryError sqliteRead(const std::string& path, const HistoryOptions* options, 
         message);
 }
 
+HistoryError sqliteFind(const std::string& path, const HistoryOptions* options, const std::string& runId,
+                        int64_t* id, std::string* message) {
+    *id = 0;
+    struct stat existing {};
+    if (stat(path.c_str(), &existing) != 0 && errno == ENOENT) return RC_HISTORY_OK;
+    Connection connection;
+    HistoryError error = begin(path, options, &connection, message);
+    if (error != RC_HISTORY_OK) return error;
+    sqlite3* db = connection.db;
+    Statement select;
+    int code = sqlite3_prepare_v2(db, "SELECT id FROM runs WHERE run_id = ?", -1, &select.stmt, nullptr);
+    if (code == SQLITE_OK) code = sqlite3_bind_text(select.stmt, 1, runId.c_str(), -1, SQLITE_TRANSIENT);
+    if (code == SQLITE_OK) code = sqlite3_step(select.stmt);
+    if (code == SQLITE_ROW) *id = sqlite3_column_int64(select.stmt, 0);
+    if (code != SQLITE_ROW && code != SQLITE_DONE) {
+        error = failFrom(db, code, path, message);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return error;
+    }
+    sqlite3_finalize(select.stmt);
+    select.stmt = nullptr;
+    return commit(&connection, path, message);
+}
+
 HistoryError sqliteReadPaired(const std::string& path, const HistoryOptions* options,
                               std::vector<HistoryPairedPoint>* points, std::string* message) {
     points->clear();
@@ -339,6 +363,6 @@ HistoryError sqliteReadPaired(const std::string& path, const HistoryOptions* opt
 }  // namespace
 
 const HistoryBackend* rcBenchSqliteHistory() {
-    static const HistoryBackend backend = {sqliteCheck, sqliteAppend, sqliteRead, sqliteReadPaired};
+    static const HistoryBackend backend = {sqliteCheck, sqliteAppend, sqliteRead, sqliteFind, sqliteReadPaired};
     return &backend;
 }

@@ -175,12 +175,34 @@ std::string rcBenchJsonLine(const BenchResult* r, const BenchRecord* record) {
     return line.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+namespace {
+
+// What the history keeps of the run beside its facts: when and how it was
+// started (and a paired run's baseline as messages name it), so that a run
+// the history did not take can be added from its lines later (--import).
+// A paired line also carries the pairs' verdict where the pictures
+// differed and its "verdict" says "not compared".
+std::string withRun(const std::string& line, const BenchRecord* record, const BenchPairedResult* paired) {
+    using Json = nlohmann::ordered_json;
+    Json object = Json::parse(line);
+    object["started"] = record->time;
+    object["command_line"] = record->commandLine;
+    if (paired != nullptr) {
+        object["baseline"] = record->baseline;
+        object["pairs_verdict"] = rcBenchVerdictWord(paired->verdict);
+    }
+    return object.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace
+
 bool rcBenchWriteJsonLines(const std::string& path, const BenchRecord* record, std::string* error) {
     std::string json;
     for (const BenchDriverRun& driver : record->drivers)
         for (const BenchResult& result : driver.results)
-            if (!driver.skipped || rcBenchTimed(&result)) json += rcBenchJsonLine(&result, record) + '\n';
+            if (!driver.skipped || rcBenchTimed(&result))
+                json += withRun(rcBenchJsonLine(&result, record), record, nullptr) + '\n';
     for (const BenchPairedResult& result : record->paired)
-        json += rcBenchPairedJsonLine(&result, record->baselineProgram, record) + '\n';
+        json += withRun(rcBenchPairedJsonLine(&result, record->baselineProgram, record), record, &result) + '\n';
     return rcBenchWriteWholeFile(path, json, path, error);
 }

@@ -442,6 +442,8 @@ std::string rcBenchResultsPageHtml(const ResultsPage* page) {
     html += "\n";
     html += text(rcBenchPageStyle);
     html += "</style>\n</head>\n<body>\n<h1>Zarelloop benchmark results</h1>\n";
+    if (!page->historyMissed.empty())
+        html += "<p class=\"history-missed\"><strong>" + rcBenchHtmlEscape(page->historyMissed) + "</strong></p>\n";
     html += answerHtml(page);
     html += "<table class=\"header\">\n";
     for (const PageField& field : page->header)

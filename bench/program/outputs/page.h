@@ -62,6 +62,9 @@ struct ResultsPage {
     std::vector<BenchSection> sections;
     std::vector<PageConfig> configs;
     bool withHistory = false;
+    // Where the history did not take the run: which history, why, and how
+    // to add the run later; empty when it took it or none was given.
+    std::string historyMissed;
     // The history's newest rows of each series, this run's included
     // (RC_BENCH_PAGE_RUNS of each), and the changes found in the whole of it.
     std::vector<HistoryPoint> history;

@@ -105,6 +105,7 @@ int rcBenchAddToHistory(const std::string& location, const HistoryRun* run, bool
     int64_t id = 0;
     std::string error;
     HistoryError appended = rcBenchAppendHistory(location, &options, run, &id, &error);
+    if (appended != RC_HISTORY_OK) history->failure = error;
     if (serverGone(location, appended)) {
         rcBenchError(0, error + "; the run was not written to the history");
         return RC_BENCH_HISTORY_GONE;
@@ -131,4 +132,36 @@ int rcBenchAddToHistory(const std::string& location, const HistoryRun* run, bool
 
 int rcBenchHistoryRefusal(HistoryError error) {
     return error == RC_HISTORY_UNWRITABLE ? RC_BENCH_EXIT_FAILED : RC_BENCH_EXIT_USAGE;
+}
+
+int rcBenchAddToHistoryOnce(const std::string& location, const HistoryRun* run) {
+    HistoryOptions options;
+    options.tell = [](const std::string& line) { rcBenchError(0, line); };
+    int64_t existing = 0;
+    std::string error;
+    const HistoryError found = rcBenchFindHistoryRun(location, &options, run->runId, &existing, &error);
+    if (serverGone(location, found)) {
+        rcBenchError(0, error + "; the run was not written to the history");
+        return RC_BENCH_HISTORY_GONE;
+    }
+    if (found != RC_HISTORY_OK) {
+        rcBenchError(0, error);
+        return found == RC_HISTORY_UNWRITABLE ? RC_BENCH_HISTORY_UNWRITTEN : RC_BENCH_HISTORY_REFUSED;
+    }
+    if (existing != 0) {
+        std::printf("the run %s is already in the history %s (run %lld); nothing added\n", run->runId.c_str(),
+                    rcBenchHistoryShownLocation(location).c_str(), static_cast<long long>(existing));
+        return RC_BENCH_HISTORY_PRESENT;
+    }
+    HistoryReadBack unread;
+    return rcBenchAddToHistory(location, run, false, &unread);
+}
+
+int rcBenchHistoryOutcomeStatus(int outcome) {
+    switch (outcome) {
+        case RC_BENCH_HISTORY_REFUSED: return RC_BENCH_EXIT_USAGE;
+        case RC_BENCH_HISTORY_UNWRITTEN: return RC_BENCH_EXIT_FAILED;
+        case RC_BENCH_HISTORY_GONE: return RC_BENCH_EXIT_HISTORY_LOST;
+        default: return RC_BENCH_EXIT_OK;
+    }
 }

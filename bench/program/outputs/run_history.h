@@ -23,6 +23,8 @@ HistoryRun rcBenchHistoryRun(const BenchRecord* record, const std::string& machi
 struct HistoryReadBack {
     std::vector<HistoryPoint> points;
     std::vector<HistoryPairedPoint> paired;
+    // Why the history did not take the run; empty when it did.
+    std::string failure;
 };
 
 // How adding the run went.
@@ -31,7 +33,13 @@ enum HistoryOutcome {
     RC_BENCH_HISTORY_REFUSED,    // the history cannot take the run (message printed)
     RC_BENCH_HISTORY_UNWRITTEN,  // the history's file cannot be written (message printed)
     RC_BENCH_HISTORY_GONE,       // the server was lost on the way (message printed)
+    RC_BENCH_HISTORY_PRESENT,    // the history holds the run already (rcBenchAddToHistoryOnce)
 };
+
+// The exit status of a run whose history write ended so: 0 for a run added
+// (or there already), else as rcBenchHistoryRefusal, and
+// RC_BENCH_EXIT_HISTORY_LOST for a server lost on the way.
+int rcBenchHistoryOutcomeStatus(int outcome);
 
 // The exit status of a history that cannot take the run: like any output,
 // one that cannot be written is RC_BENCH_EXIT_FAILED; one the run cannot use
@@ -43,3 +51,7 @@ int rcBenchHistoryRefusal(HistoryError error);
 // and with readBack reads the whole history back into *history.
 int rcBenchAddToHistory(const std::string& location, const HistoryRun* run, bool readBack,
                         HistoryReadBack* history);
+
+// Adds the run unless the history holds its run id already, which is said
+// on the terminal (RC_BENCH_HISTORY_PRESENT): a run is added once.
+int rcBenchAddToHistoryOnce(const std::string& location, const HistoryRun* run);

@@ -59,6 +59,8 @@ struct Writing {
     const BenchReport* report;
     bool historyShown = false;
     HistoryReadBack history;
+    // Why the history did not take the run; empty when it did.
+    std::string historyFailure;
 };
 
 // What writing an output gave: 0, or the exit status it costs; and whether
@@ -96,8 +98,9 @@ Written writeJunit(Writing* w) {
     return {};
 }
 
-// A history that cannot take the run leaves the page unwritten; when the
-// server goes away, the page still shows the run, without the history.
+// A history that does not take the run (it refuses it, its file cannot be
+// written, its server went away) leaves the page showing the run without
+// the history, and saying how to add the run later.
 Written writeHistory(Writing* w) {
     const BenchOptions& options = w->plan->options;
     // A partial run would bend the history's trends.
@@ -106,9 +109,11 @@ Written writeHistory(Writing* w) {
         return {};
     }
     const HistoryRun run = rcBenchHistoryRun(w->record, rcBenchHistoryMachine(&options, w->record));
-    switch (rcBenchAddToHistory(options.historyFile, &run, !options.reportDir.empty(), &w->history)) {
-        case RC_BENCH_HISTORY_REFUSED: return {RC_BENCH_EXIT_USAGE, true};
-        case RC_BENCH_HISTORY_UNWRITTEN: return {RC_BENCH_EXIT_FAILED, true};
+    const int outcome = rcBenchAddToHistory(options.historyFile, &run, !options.reportDir.empty(), &w->history);
+    w->historyFailure = w->history.failure;
+    switch (outcome) {
+        case RC_BENCH_HISTORY_REFUSED: return {RC_BENCH_EXIT_USAGE, false};
+        case RC_BENCH_HISTORY_UNWRITTEN: return {RC_BENCH_EXIT_FAILED, false};
         case RC_BENCH_HISTORY_GONE: return {RC_BENCH_EXIT_HISTORY_LOST, false};
         default: w->historyShown = true; return {};
     }
@@ -130,6 +135,17 @@ std::string missingPicture(const BenchPlan* plan, const BenchRecord* record) {
     return "";
 }
 
+// What the page says of a history that did not take the run, and how to add
+// the run to it later.
+std::string historyMissed(const BenchOptions* options, const std::string& failure) {
+    const std::string history = rcBenchHistoryShownLocation(options->historyFile);
+    std::string text = "the history " + history + " did not take this run (" + failure + "); ";
+    if (options->jsonFile.empty())
+        return text + "run with --json FILE next time to be able to add such a run later with: zarelloop-bench --history " +
+               history + " --import FILE";
+    return text + "add it later with: zarelloop-bench --history " + history + " --import " + options->jsonFile;
+}
+
 Written writePage(Writing* w) {
     const BenchOptions& options = w->plan->options;
     const std::string missing = missingPicture(w->plan, w->record);
@@ -140,6 +156,7 @@ Written writePage(Writing* w) {
     const std::string machine = options.historyFile.empty() ? "" : rcBenchHistoryMachine(&options, w->record);
     ResultsPage page = rcBenchRunPage(w->plan, w->record, w->report, machine);
     page.withHistory = w->historyShown;
+    if (!w->historyFailure.empty()) page.historyMissed = historyMissed(&options, w->historyFailure);
     const HistoryChangeFilter everything;
     page.changes = rcBenchHistoryChanges(&w->history.points, &everything);
     page.history = rcBenchNewestPoints(&w->history.points, RC_BENCH_PAGE_RUNS);
@@ -203,7 +220,7 @@ int rcBenchWriteOutputs(const BenchPlan* plan, const BenchRecord* record, const 
     if (record->interrupted != 0 && !rcBenchKeptFigures(record)) {
         return rcBenchAbandonOutputs(plan, RC_BENCH_EXIT_OK);
     }
-    Writing writing{plan, record, report, false, {}};
+    Writing writing{plan, record, report, false, {}, {}};
     int status = RC_BENCH_EXIT_OK;
     for (const Output& output : kOutputs) {
         if ((plan->options.*output.file).empty()) continue;

@@ -28,10 +28,10 @@ int rcBenchPrepareOutputs(const BenchPlan* plan);
 // Writes every output the options ask for, in turn: the note beside the
 // saved pictures, the JSON lines, the JUnit report, the run in the history
 // and the results page. Returns rcBenchHistoryRefusal's status when the
-// history cannot take the run (the page is not written then), RC_BENCH_EXIT_HISTORY_LOST
-// when the connection to the history server was lost (the page is written
-// without the history), RC_BENCH_EXIT_FAILED when a file could not be
-// written, else RC_BENCH_EXIT_OK (setup/exit_status.h).
+// history cannot take the run, RC_BENCH_EXIT_HISTORY_LOST when the
+// connection to the history server was lost (either way the page is written
+// without the history, saying so), RC_BENCH_EXIT_FAILED when a file could
+// not be written, else RC_BENCH_EXIT_OK (setup/exit_status.h).
 int rcBenchWriteOutputs(const BenchPlan* plan, const BenchRecord* record, const BenchReport* report);
 
 // Removes what rcBenchPrepareOutputs made for a run that ends without

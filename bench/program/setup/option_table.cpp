@@ -194,6 +194,11 @@ bool readSince(const char* name, const Values& values, BenchOptions* options, st
 
 bool readChanges(const char*, const Values&, BenchOptions* options, std::string*) { return options->changes = true; }
 
+bool readImport(const char* name, const Values& values, BenchOptions* options, std::string* error) {
+    options->importFile = values.back();
+    return notEmpty(name, options->importFile, "a file name", error);
+}
+
 bool readJunit(const char* name, const Values& values, BenchOptions* options, std::string* error) {
     options->junitFile = values.back();
     return notEmpty(name, options->junitFile, "a file name", error);
@@ -258,6 +263,7 @@ std::vector<BenchOptionEntry> makeTable() {
     // they draw at and where they draw.
     const unsigned sides = RC_BENCH_RUN_PAIR_SIDE | RC_BENCH_RUN_COUNT_SIDE;
     const unsigned changes = RC_BENCH_RUN_CHANGES;
+    const unsigned importing = RC_BENCH_RUN_IMPORT;
     return {
         {"--list", nullptr, flag, nullptr, nullptr, RC_BENCH_RUN_LIST, readList, "",
          "list the configurations and exit", nullptr, ""},
@@ -322,11 +328,12 @@ std::vector<BenchOptionEntry> makeTable() {
          "write the results page DIR/index.html: the tables, every configuration's picture, frame-time and "
          "distribution plots, and with --history the trends over the recorded runs",
          nullptr, ""},
-        {"--history", nullptr, last, "FILE", nullptr, measured | changes, readHistory, "",
-         "add the run to an SQLite history (made when missing); with --changes, the history to read",
+        {"--history", nullptr, last, "FILE", nullptr, measured | changes | importing, readHistory, "",
+         "add the run to an SQLite history (made when missing); with --changes, the history to read; with "
+         "--import, the history to add the saved run to",
          "postgresql://...",
          "add the run to a history on a PostgreSQL server that many machines share (a libpq connection URI)"},
-        {"--machine", nullptr, last, "NAME", nullptr, measured | changes, readMachine, "",
+        {"--machine", nullptr, last, "NAME", nullptr, measured | changes | importing, readMachine, "",
          "the machine the history and the JSON lines record the run for (default: the host name); with --changes, "
          "only that machine's series",
          nullptr, ""},
@@ -341,6 +348,11 @@ std::vector<BenchOptionEntry> makeTable() {
          nullptr, ""},
         {"--since", nullptr, last, "DATE", nullptr, changes, readSince, "",
          "with --changes, only the runs from this date (YYYY-MM-DD) on", nullptr, ""},
+        {"--import", nullptr, last, "FILE", "RUN.json", importing, readImport, "",
+         "measure nothing: add the run that --json wrote to RUN.json to the history of --history, with the rows "
+         "the run would have written (for a run the history did not take, its server being down); a run already "
+         "there is not added again, an interrupted one not at all",
+         nullptr, ""},
         {"--junit", nullptr, last, "FILE", nullptr, measured, readJunit, "",
          "write a JUnit XML report: one test case per configuration and driver, failed for a failed validation, "
          "a lost figure or slower than --fail-on-slower allows, skipped for a failure --expect foresaw",
@@ -397,6 +409,7 @@ BenchRunKind rcBenchRunKind(const BenchOptions* options) {
     if (!options->pairSide.empty()) return RC_BENCH_RUN_PAIR_SIDE;
     if (!options->countSide.empty()) return RC_BENCH_RUN_COUNT_SIDE;
     if (options->changes) return RC_BENCH_RUN_CHANGES;
+    if (!options->importFile.empty()) return RC_BENCH_RUN_IMPORT;
     if (!options->against.empty() || !options->againstEnv.empty() || !options->againstDriver.empty())
         return RC_BENCH_RUN_PAIRED;
     return RC_BENCH_RUN_ROUNDS;
@@ -412,6 +425,7 @@ const char* rcBenchRunKindName(BenchRunKind kind) {
         case RC_BENCH_RUN_HELP: return "--help";
         case RC_BENCH_RUN_VERSION: return "--version";
         case RC_BENCH_RUN_CHANGES: return "--changes";
+        case RC_BENCH_RUN_IMPORT: return "--import";
         default: return "a run without --against";
     }
 }

@@ -22,8 +22,9 @@ enum BenchRunKind : unsigned {
     RC_BENCH_RUN_HELP = 1u << 6,
     RC_BENCH_RUN_VERSION = 1u << 7,
     RC_BENCH_RUN_CHANGES = 1u << 8,  // --changes: reads the history, measures nothing
+    RC_BENCH_RUN_IMPORT = 1u << 9,   // --import: adds a saved run to the history, measures nothing
     RC_BENCH_RUN_MEASURED = RC_BENCH_RUN_ROUNDS | RC_BENCH_RUN_PAIRED,
-    RC_BENCH_RUN_ANY = 0x1ffu,
+    RC_BENCH_RUN_ANY = 0x3ffu,
 };
 
 // How an option takes its value.

@@ -146,6 +146,10 @@ bool checkTogether(const BenchOptions* options, std::string* error) {
         *error = "--changes needs --history FILE or --history postgresql://...";
         return false;
     }
+    if (kind == RC_BENCH_RUN_IMPORT && options->historyFile.empty()) {
+        *error = "--import needs --history FILE or --history postgresql://...";
+        return false;
+    }
     if (options->failOnSlower >= 0.0 && options->compareFile.empty() && !paired && kind != RC_BENCH_RUN_CHANGES) {
         *error = "--fail-on-slower needs --compare OLD.json, --against or --changes";
         return false;

@@ -68,6 +68,7 @@ struct BenchOptions {
     // nothing; only the runs since this date (a prefix of ISO 8601, compared
     // as text: "2026-11", "2026-11-20"); empty: every run.
     bool changes = false;
+    std::string importFile;  // --import: the JSON lines of a run to add to the history; empty: none
     std::string since;
     std::string junitFile;    // empty: no JUnit report
     std::string expectFile;   // empty: no failures expected (setup/expectations.h)

@@ -184,6 +184,23 @@ after=$(psql -d page -tA -c "SELECT count(*) FROM runs")
 [ "$after" = $((before + 1)) ] || fail "an ended connection: $before runs, then $after"
 grep "history" "$output/lost.txt"
 
+# --import: the run above is on the server already, so its JSON adds
+# nothing; into another history it lands once.
+"$bench" --history "$page" --import "$output/lost.json" >"$output/import.txt" 2>&1 ||
+    fail "importing a run there already: status $?: $(cat "$output/import.txt")"
+grep -q "is already in the history .*; nothing added$" "$output/import.txt" ||
+    fail "importing a run there already: $(cat "$output/import.txt")"
+[ "$(psql -d page -tA -c "SELECT count(*) FROM runs")" = "$after" ] || fail "importing a run there already added it"
+psql -d postgres -c "CREATE DATABASE imported" >/dev/null || exit 1
+for try in first second; do
+    "$bench" --history "$(uri imported)" --import "$output/lost.json" >"$output/import_$try.txt" 2>&1 ||
+        fail "the $try import: status $?: $(cat "$output/import_$try.txt")"
+done
+grep -q "^run 1 added to the history" "$output/import_first.txt" || fail "the first import: $(cat "$output/import_first.txt")"
+grep -q "(run 1); nothing added$" "$output/import_second.txt" || fail "the second import: $(cat "$output/import_second.txt")"
+imported=$(psql -d imported -tA -c "SELECT count(*), count(DISTINCT r.id), min(r.machine) FROM runs r JOIN results s ON s.run_id = r.id")
+[ "$imported" = "2|1|rig-b" ] || fail "the imported run's rows: $imported"
+
 # The connection cut right after the run's COMMIT is sent, by a proxy on a
 # loopback port that forwards to the server's socket and drops the first
 # connection that sends COMMIT after an insert into runs (the server commits

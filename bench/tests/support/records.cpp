@@ -31,7 +31,10 @@ SavedRun savedRun(const BenchDriverRun& driver) {
     SavedRun saved;
     saved.driver = driver.name;
     for (const BenchResult& r : driver.results) {
-        SavedConfig config{{r.name, r.width, r.height}, r.frameMs, r.roundMedianMs};
+        SavedConfig config;
+        config.config = {r.name, r.width, r.height};
+        config.frameMs = r.frameMs;
+        config.roundMedianMs = r.roundMedianMs;
         config.workCounted = r.workCounted;
         config.instructionsPerFrame = r.instructionsPerFrame;
         saved.configs.push_back(config);

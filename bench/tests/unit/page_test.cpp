@@ -151,6 +151,23 @@ TEST(BenchPage, TheAnswerComesFirst) {
     EXPECT_LT(html.find("<table class=\"header\">"), html.find("<h2>Results</h2>"));
 }
 
+// A history that did not take the run is said before everything else, in
+// the run's own words (escaped), with the command that adds it later.
+TEST(BenchPage, AHistoryThatDidNotTakeTheRunIsSaidFirst) {
+    ResultsPage page = samplePage();
+    page.scores = {"score 3333"};
+    page.historyMissed = "the history postgresql://bench@db/h did not take this run (server <gone>); add it later "
+                         "with: zarelloop-bench --history postgresql://bench@db/h --import run.json";
+    const std::string html = rcBenchResultsPageHtml(&page);
+    const size_t note = html.find("<p class=\"history-missed\"><strong>the history postgresql://bench@db/h did not "
+                                  "take this run (server &lt;gone&gt;); add it later with: zarelloop-bench --history "
+                                  "postgresql://bench@db/h --import run.json</strong></p>");
+    ASSERT_NE(note, std::string::npos) << html;
+    EXPECT_LT(note, html.find("<p class=\"score\">score 3333</p>"));
+    const ResultsPage taken = samplePage();
+    EXPECT_EQ(rcBenchResultsPageHtml(&taken).find("history-missed"), std::string::npos);
+}
+
 // A run of another frame count than the latest (a short validation run
 // beside long runs) is marked in the list of runs, and the plots get each
 // run's date, frame count and command line.
