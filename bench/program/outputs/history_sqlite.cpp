@@ -158,6 +158,18 @@ HistoryError checkSchema(sqlite3* db, const std::string& path, std::string* mess
     const std::string missing = rcBenchHistoryFirstMissing(present);
     if (!missing.empty())
         return fail(RC_HISTORY_CORRUPT, path, "it lacks " + missing, message);
+    // A run's rows point to it by the row id the insert gives it: a runs.id
+    // that is not the row id (declared otherwise, or in a table without
+    // row ids) stays empty, and a run added could never be read back.
+    int64_t numbered = 0;
+    if (!readInteger(db,
+                     "SELECT (SELECT count(*) FROM pragma_table_info('runs') WHERE pk > 0) = 1"
+                     " AND EXISTS (SELECT 1 FROM pragma_table_info('runs')"
+                     " WHERE name = 'id' AND pk = 1 AND upper(type) = 'INTEGER')"
+                     " AND NOT EXISTS (SELECT 1 FROM pragma_table_list('runs') WHERE wr)",
+                     &numbered, &code))
+        return failFrom(db, code, path, message);
+    if (numbered == 0) return fail(RC_HISTORY_CORRUPT, path, "its runs.id is not the runs' row id", message);
     if (version < RC_HISTORY_SCHEMA_VERSION) {
         for (const std::string& statement : rcBenchHistoryUpgradeSql(RC_HISTORY_SQLITE, present))
             if (code == SQLITE_OK) code = execute(db, statement);
@@ -247,6 +259,20 @@ HistoryError sqliteAppend(const std::string& path, const HistoryOptions* options
     int code = insert(db, &tables[RC_HISTORY_RUNS], &runSource);
     if (code == SQLITE_OK) {
         *runId = sqlite3_last_insert_rowid(db);
+        // The row id is the run's id where runs.id is the row id as checked;
+        // read back, so that no declaration the check passes (INTEGER
+        // PRIMARY KEY DESC) leaves the rows pointing at no run.
+        int64_t found = 0;
+        if (!readInteger(db, ("SELECT count(*) FROM runs WHERE id = " + std::to_string(*runId)).c_str(), &found,
+                         &code)) {
+            error = failFrom(db, code, path, message);
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return error;
+        }
+        if (found != 1) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return fail(RC_HISTORY_CORRUPT, path, "its runs.id is not the runs' row id", message);
+        }
         source.runId = *runId;
         std::vector<HistorySource> rows, paired;
         for (const HistoryRow& row : run->rows) {

@@ -346,6 +346,15 @@ TEST_F(BenchHistory, AHistoryThatCannotTakeARunKeepsWhatItHad) {
              return std::function<void()>();
          },
          RC_HISTORY_CORRUPT, "it lacks runs.time", true},
+        // Its rows would point to a run no join finds: every run added lost.
+        {"a runs table whose id is not the row id",
+         [](BenchHistory* t) {
+             execute(t->path,
+                     "ALTER TABLE runs RENAME TO old_runs; CREATE TABLE runs AS SELECT * FROM old_runs;"
+                     " DROP TABLE old_runs");
+             return std::function<void()>();
+         },
+         RC_HISTORY_CORRUPT, "its runs.id is not the runs' row id", true},
         {"this version without its tables",
          [](BenchHistory* t) {
              fs::remove(t->path);
