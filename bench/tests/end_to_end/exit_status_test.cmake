@@ -6,7 +6,7 @@
 # through GLX.
 # cmake -DBENCH=... -DWORK=DIR -P exit_status_test.cmake
 function(expect status pattern)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY "${BENCH}" ${ARGN}
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY "${BENCH}" ${ARGN}
     RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT result EQUAL status)
     message(SEND_ERROR "zarelloop-bench ${ARGN}: status ${result}, expected ${status}\n${out}${err}")
@@ -58,7 +58,8 @@ expect(1 "there is no X display" --platform glx --json "${WORK}/fresh.json")
 if(EXISTS "${WORK}/fresh.json")
   message(SEND_ERROR "checking --json left ${WORK}/fresh.json behind")
 endif()
-expect(2 "--platform needs glx or egl" --platform wayland)
+expect(1 "there is no Wayland display" --platform wayland)
+expect(2 "--platform needs glx, egl or wayland" --platform mir)
 expect(0 "^0: [^\n]+ \\([^\n]+\\)\n" --list-devices)
 
 # Bad input: one line, nothing else, status 2; the JSON file is not touched.
