@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/buffer_request.h"
+#include "platform/egl/egl_config.h"
 
 namespace {
 
@@ -94,36 +95,6 @@ bool fail(OffscreenSurface* surface, std::string* error, const std::string& what
     return false;
 }
 
-// The configuration tkChooseOffscreenConfig takes of those with an OpenGL
-// pbuffer. eglChooseConfig's own first choice will not do: it lists the
-// most colour bits first (llvmpipe's 10-bit configurations) and, of the
-// depth sizes asked for, the smallest.
-bool chooseConfig(EGLDisplay display, EGLConfig* config) {
-    const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                 EGL_RED_SIZE,     8,               EGL_GREEN_SIZE,      8,
-                                 EGL_BLUE_SIZE,    8,               EGL_DEPTH_SIZE,      TK_MIN_DEPTH_BITS,
-                                 EGL_NONE};
-    EGLint count = 0;
-    if (!eglChooseConfig(display, attributes, nullptr, 0, &count) || count < 1) return false;
-    std::vector<EGLConfig> offered(static_cast<size_t>(count));
-    if (!eglChooseConfig(display, attributes, offered.data(), count, &count)) return false;
-    offered.resize(static_cast<size_t>(count));
-    std::vector<OffscreenConfigBits> bits;
-    for (EGLConfig c : offered) {
-        auto value = [display, c](EGLint name) {
-            EGLint v = 0;
-            eglGetConfigAttrib(display, c, name, &v);
-            return static_cast<int>(v);
-        };
-        bits.push_back({value(EGL_RED_SIZE), value(EGL_GREEN_SIZE), value(EGL_BLUE_SIZE), value(EGL_ALPHA_SIZE),
-                        value(EGL_DEPTH_SIZE), value(EGL_STENCIL_SIZE), value(EGL_SAMPLES)});
-    }
-    const int chosen = tkChooseOffscreenConfig(bits);
-    if (chosen < 0) return false;
-    *config = offered[static_cast<size_t>(chosen)];
-    return true;
-}
-
 }  // namespace
 
 bool tkListOffscreenDevices(std::vector<OffscreenDevice>* devices, std::string* error) {
@@ -166,7 +137,7 @@ bool tkOpenOffscreen(int device, int width, int height, OffscreenSurface* surfac
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor))
         return fail(surface, error, "the EGL display cannot be opened on " + surface->device);
     EGLConfig config = nullptr;
-    if (!chooseConfig(display, &config))
+    if (!tkChooseEglConfig(display, EGL_PBUFFER_BIT, false, &config))
         return fail(surface, error,
                     "no EGL configuration offers an 8-bit RGB pbuffer with a depth buffer of at least " +
                         std::to_string(TK_MIN_DEPTH_BITS) + " bits for OpenGL");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/buffer_request.h"
+#include "platform/egl/egl_config.h"
 #include "platform/offscreen.h"
 
 namespace {
@@ -192,36 +193,6 @@ const wl_registry_listener kRegistryListener = {global, globalRemove};
 
 // --- EGL
 
-// The configuration tkChooseOffscreenConfig takes of those with an OpenGL
-// window surface: 8-bit RGB, no alpha (an alpha channel would make the
-// window see-through where the program clears to alpha 0), the deepest
-// depth buffer, one sample a pixel.
-bool chooseConfig(EGLDisplay display, EGLConfig* config) {
-    const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                 EGL_RED_SIZE,     8,              EGL_GREEN_SIZE,      8,
-                                 EGL_BLUE_SIZE,    8,              EGL_DEPTH_SIZE,      TK_MIN_DEPTH_BITS,
-                                 EGL_NONE};
-    EGLint count = 0;
-    if (!eglChooseConfig(display, attributes, nullptr, 0, &count) || count < 1) return false;
-    std::vector<EGLConfig> offered(static_cast<size_t>(count));
-    if (!eglChooseConfig(display, attributes, offered.data(), count, &count)) return false;
-    offered.resize(static_cast<size_t>(count));
-    std::vector<OffscreenConfigBits> bits;
-    for (EGLConfig each : offered) {
-        auto value = [display, each](EGLint name) {
-            EGLint v = 0;
-            eglGetConfigAttrib(display, each, name, &v);
-            return static_cast<int>(v);
-        };
-        bits.push_back({value(EGL_RED_SIZE), value(EGL_GREEN_SIZE), value(EGL_BLUE_SIZE), value(EGL_ALPHA_SIZE),
-                        value(EGL_DEPTH_SIZE), value(EGL_STENCIL_SIZE), value(EGL_SAMPLES)});
-    }
-    const int chosen = tkChooseOffscreenConfig(bits);
-    if (chosen < 0 || bits[static_cast<size_t>(chosen)].alpha != 0) return false;
-    *config = offered[static_cast<size_t>(chosen)];
-    return true;
-}
-
 bool openEgl(WaylandConnection* c, std::string* error) {
     auto platformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -232,7 +203,7 @@ bool openEgl(WaylandConnection* c, std::string* error) {
         *error = "EGL cannot draw on the Wayland display";
         return false;
     }
-    if (!chooseConfig(c->egl, &c->config)) {
+    if (!tkChooseEglConfig(c->egl, EGL_WINDOW_BIT, true, &c->config)) {
         *error = "no EGL configuration offers an 8-bit RGB window without alpha and a depth buffer of at least " +
                  std::to_string(TK_MIN_DEPTH_BITS) + " bits for OpenGL";
         return false;

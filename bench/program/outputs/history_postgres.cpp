@@ -426,22 +426,31 @@ HistoryError postgresAppend(const std::string& location, const HistoryOptions* o
         message);
 }
 
-HistoryError postgresRead(const std::string& location, const HistoryOptions* options,
-                          std::vector<HistoryPoint>* points, std::string* message) {
-    const HistoryQuery query = rcBenchHistoryPointQuery(RC_HISTORY_POSTGRES);
+// Every row of the query, each taken into a point by take, with retries:
+// a try that fails part-way starts the points again.
+template <typename Point>
+HistoryError readPoints(const std::string& location, const HistoryOptions* options, const HistoryQuery* query,
+                        void (*take)(const std::vector<HistoryValue>*, Point*), std::vector<Point>* points,
+                        std::string* message) {
     return withRetries(
         options,
         [&](size_t, std::string* failure) {
             points->clear();
             return postgresSelect(
-                location, &query,
-                [points](const std::vector<HistoryValue>* values) {
+                location, query,
+                [points, take](const std::vector<HistoryValue>* values) {
                     points->emplace_back();
-                    rcBenchHistoryTakePoint(values, &points->back());
+                    take(values, &points->back());
                 },
                 failure);
         },
         message);
+}
+
+HistoryError postgresRead(const std::string& location, const HistoryOptions* options,
+                          std::vector<HistoryPoint>* points, std::string* message) {
+    const HistoryQuery query = rcBenchHistoryPointQuery(RC_HISTORY_POSTGRES);
+    return readPoints(location, options, &query, rcBenchHistoryTakePoint, points, message);
 }
 
 HistoryError postgresFind(const std::string& location, const HistoryOptions* options, const std::string& runId,
@@ -461,19 +470,7 @@ HistoryError postgresFind(const std::string& location, const HistoryOptions* opt
 HistoryError postgresReadPaired(const std::string& location, const HistoryOptions* options,
                                 std::vector<HistoryPairedPoint>* points, std::string* message) {
     const HistoryQuery query = rcBenchHistoryPairedQuery(RC_HISTORY_POSTGRES);
-    return withRetries(
-        options,
-        [&](size_t, std::string* failure) {
-            points->clear();
-            return postgresSelect(
-                location, &query,
-                [points](const std::vector<HistoryValue>* values) {
-                    points->emplace_back();
-                    rcBenchHistoryTakePairedPoint(values, &points->back());
-                },
-                failure);
-        },
-        message);
+    return readPoints(location, options, &query, rcBenchHistoryTakePairedPoint, points, message);
 }
 
 }  // namespace
