@@ -68,9 +68,12 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/benchmark.m
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zarelloop)
 include(${CMAKE_CURRENT_LIST_DIR}/cpack.cmake)
 
-# The package, unpacked into a scratch root and run from elsewhere.
+# The package, unpacked into a scratch root and run from elsewhere, on an X
+# server of its own: nothing else's windows take its keys there, so it runs
+# beside the tests on the shared display.
 if(ZARELLOOP_TESTS AND NOT ZARELLOOP_SANITIZE AND TARGET zarelloop-bench)
   add_test(NAME package
-    COMMAND ${CMAKE_SOURCE_DIR}/tests/package/package_test.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
-  set_tests_properties(package PROPERTIES LABELS e2e RESOURCE_LOCK display TIMEOUT 300)
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/support/own_display
+      ${CMAKE_SOURCE_DIR}/tests/package/package_test.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
+  set_tests_properties(package PROPERTIES LABELS e2e TIMEOUT 300 COST 25)
 endif()

@@ -30,6 +30,16 @@ zarelloop_stop() {
     return 0
 }
 
+# Ends a process and every process below it, the lowest first:
+# zarelloop_stop_tree PID.
+zarelloop_stop_tree() {
+    local child
+    for child in $(pgrep -P "$1"); do
+        zarelloop_stop_tree "$child"
+    done
+    zarelloop_stop "$1"
+}
+
 # Debian packages the build, the program and the tests need.
 ZARELLOOP_PACKAGES="cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev \
 libgl1-mesa-dri libglx-mesa0 libx11-dev libpng-dev googletest libgtest-dev libbenchmark-dev xvfb xfonts-base xdotool \
@@ -46,6 +56,8 @@ ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES libegl-dev libegl-mesa0"
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES dpkg-dev file desktop-file-utils groff-base"
 # Debian's package checker, run on the package by its test.
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES lintian"
+# The test command's background builds: pgrep finds what to end with them.
+ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES procps"
 # The window tests' second run, under a window manager.
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES openbox"
 # The Windows build and its tests: the cross-compiler and Wine to run it.
@@ -106,12 +118,21 @@ zarelloop_build_shared() {
     zarelloop_build "$ZARELLOOP_BUILD_DIR" -DCMAKE_BUILD_TYPE="$ZARELLOOP_BUILD_TYPE" "$@"
 }
 
-# The fuzz build (tests/fuzz, bench/tests/fuzz): clang, libFuzzer and the
-# sanitizers, only the fuzz targets and the libraries they read. Used by
-# scripts/test (the replay of the corpora) and scripts/fuzz.
+# The fuzz builds (tests/fuzz, bench/tests/fuzz): clang, libFuzzer and the
+# sanitizers, only the fuzz targets and the libraries they read.
+# zarelloop_build_fuzz builds the optimised one scripts/fuzz runs for
+# minutes; zarelloop_build_fuzz_replay the one scripts/test replays the
+# corpora with once, unoptimised (it builds in half the time) and with line
+# numbers for the sanitizers' reports.
 ZARELLOOP_FUZZ_DIR="$ZARELLOOP_ROOT/build-fuzz"
+ZARELLOOP_FUZZ_REPLAY_DIR="$ZARELLOOP_ROOT/build-fuzz-replay"
 zarelloop_build_fuzz() {
     ZARELLOOP_BUILD_TARGETS=fuzz_targets zarelloop_build "$ZARELLOOP_FUZZ_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZARELLOOP_FUZZ=ON
+}
+zarelloop_build_fuzz_replay() {
+    ZARELLOOP_BUILD_TARGETS=fuzz_targets zarelloop_build "$ZARELLOOP_FUZZ_REPLAY_DIR" -DCMAKE_BUILD_TYPE=Debug \
+        -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZARELLOOP_FUZZ=ON
 }
 
