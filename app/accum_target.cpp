@@ -1,4 +1,5 @@
-// The framebuffer-object entry points are declared by glext.h only on request.
+// The framebuffer-object and shader entry points are declared by glext.h
+// only on request.
 #define GL_GLEXT_PROTOTYPES 1
 
 #include "app/accum_target.h"
@@ -18,8 +19,8 @@ bool rcSurfaceHasAccumBuffer() {
     return bits > 0;
 }
 bool rcPrepareAccumTarget(AccumTarget*, int, int) { return false; }
-void rcAccumTargetClear(const AccumTarget*) {}
-void rcAccumTargetAdd(const AccumTarget*, const SceneRect*, float) {}
+void rcAccumTargetClear(AccumTarget*) {}
+bool rcAccumTargetAdd(AccumTarget*, const SceneRect*, float) { return false; }
 void rcAccumTargetReturn(const AccumTarget*, const SceneRect*) {}
 void rcDeleteAccumTarget(AccumTarget* target) { *target = AccumTarget{}; }
 
@@ -27,12 +28,37 @@ void rcDeleteAccumTarget(AccumTarget* target) { *target = AccumTarget{}; }
 
 namespace {
 
-bool framebufferObjects() {
+// The corners come as glVertex2f in clip coordinates; every pixel of the
+// sum reads the same texel of each pass.
+const char kVertexShader[] =
+    "#version 130\n"
+    "void main() { gl_Position = gl_Vertex; }\n";
+const char kFragmentShader[] =
+    "#version 130\n"
+    "uniform sampler2D passes[8];\n"
+    "uniform float weights[8];\n"
+    "void main() {\n"
+    "    ivec2 texel = ivec2(gl_FragCoord.xy);\n"
+    "    vec4 sum = vec4(0.0);\n"
+    // GLSL 1.30 indexes an array of samplers only with constants.
+    "    sum += weights[0] * texelFetch(passes[0], texel, 0);\n"
+    "    sum += weights[1] * texelFetch(passes[1], texel, 0);\n"
+    "    sum += weights[2] * texelFetch(passes[2], texel, 0);\n"
+    "    sum += weights[3] * texelFetch(passes[3], texel, 0);\n"
+    "    sum += weights[4] * texelFetch(passes[4], texel, 0);\n"
+    "    sum += weights[5] * texelFetch(passes[5], texel, 0);\n"
+    "    sum += weights[6] * texelFetch(passes[6], texel, 0);\n"
+    "    sum += weights[7] * texelFetch(passes[7], texel, 0);\n"
+    "    gl_FragColor = sum;\n"
+    "}\n";
+static_assert(RC_ACCUM_TARGET_PASSES == 8, "the shader sums eight passes");
+
+bool shadersAndFramebuffers() {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     return version != nullptr && std::atoi(version) >= 3;
 }
 
-uint32_t makeTexture(GLint format, GLenum type, int width, int height) {
+uint32_t makeTexture(int width, int height) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -40,16 +66,51 @@ uint32_t makeTexture(GLint format, GLenum type, int width, int height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, GL_RGBA, type, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     return texture;
 }
 
-uint32_t makeFramebuffer(uint32_t texture) {
-    GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    return framebuffer;
+uint32_t compileShader(GLenum kind, const char* source) {
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled == GL_TRUE) return shader;
+    glDeleteShader(shader);
+    return 0;
+}
+
+// The program that adds the passes, its samplers set to units 0 to 7; 0
+// where the GL cannot compile or link it.
+uint32_t makeProgram() {
+    GLuint vertex = compileShader(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fragment = compileShader(GL_FRAGMENT_SHADER, kFragmentShader);
+    GLuint program = 0;
+    if (vertex != 0 && fragment != 0) {
+        program = glCreateProgram();
+        glAttachShader(program, vertex);
+        glAttachShader(program, fragment);
+        glLinkProgram(program);
+        GLint linked = GL_FALSE;
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (linked != GL_TRUE) {
+            glDeleteProgram(program);
+            program = 0;
+        }
+    }
+    // Attached shaders live until their program goes.
+    if (vertex != 0) glDeleteShader(vertex);
+    if (fragment != 0) glDeleteShader(fragment);
+    if (program == 0) return 0;
+    GLint savedProgram = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &savedProgram);
+    glUseProgram(program);
+    const GLint units[RC_ACCUM_TARGET_PASSES] = {0, 1, 2, 3, 4, 5, 6, 7};
+    glUniform1iv(glGetUniformLocation(program, "passes"), RC_ACCUM_TARGET_PASSES, units);
+    glUseProgram(static_cast<GLuint>(savedProgram));
+    return program;
 }
 
 // Copies a rectangle between framebuffers byte for byte: with sRGB
@@ -66,62 +127,43 @@ void copyPixels(uint32_t from, uint32_t to, int fromX, int fromY, int toX, int t
     glPopAttrib();
 }
 
-// Draws a texture over the whole viewport, texel for pixel, modulated by
-// weight, into the framebuffer bound. Every state it sets is put back by the
-// attribute stack: the render-state cache's capabilities among them, so the
-// cache and the GL still agree afterwards.
-void drawTexture(uint32_t texture, int x, int y, int width, int height, float weight, bool add, bool encode) {
+// Draws the weighted sum of the passes into the sum texture, encoded. Every
+// state it sets is put back by the attribute stack (the render-state
+// cache's capabilities among them, so the cache and the GL still agree
+// afterwards) or by hand (the program).
+void drawSum(const AccumTarget* target, int width, int height) {
+    GLint savedProgram = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &savedProgram);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
-    if (encode)
-        glEnable(GL_FRAMEBUFFER_SRGB);
-    else
-        glDisable(GL_FRAMEBUFFER_SRGB);
-    glViewport(x, y, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, target->sumFramebuffer);
+    glEnable(GL_FRAMEBUFFER_SRGB);
+    glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_FOG);
+    glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_POLYGON_STIPPLE);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glDisable(GL_TEXTURE_GEN_R);
-    glDisable(GL_TEXTURE_GEN_Q);
+    glDisable(GL_COLOR_LOGIC_OP);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (add) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-    } else {
-        glDisable(GL_BLEND);
+    for (int i = 0; i < RC_ACCUM_TARGET_PASSES; ++i) {
+        glActiveTexture(GL_TEXTURE0 + i);
+        glBindTexture(GL_TEXTURE_2D, target->passes[i]);
     }
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glColor4f(weight, weight, weight, weight);
-    const GLenum stacks[] = {GL_PROJECTION, GL_MODELVIEW, GL_TEXTURE};
-    for (GLenum stack : stacks) {
-        glMatrixMode(stack);
-        glPushMatrix();
-        glLoadIdentity();
-    }
+    float weights[RC_ACCUM_TARGET_PASSES] = {};
+    for (int i = 0; i < target->count; ++i) weights[i] = target->weights[i];
+    glUseProgram(target->program);
+    glUniform1fv(glGetUniformLocation(target->program, "weights"), RC_ACCUM_TARGET_PASSES, weights);
     glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
     glVertex2f(-1, -1);
-    glTexCoord2f(1, 0);
     glVertex2f(1, -1);
-    glTexCoord2f(1, 1);
     glVertex2f(1, 1);
-    glTexCoord2f(0, 1);
     glVertex2f(-1, 1);
     glEnd();
-    for (GLenum stack : stacks) {
-        glMatrixMode(stack);
-        glPopMatrix();
-    }
+    glUseProgram(static_cast<GLuint>(savedProgram));
     glPopAttrib();
 }
 
@@ -134,72 +176,68 @@ bool rcSurfaceHasAccumBuffer() {
 }
 
 bool rcPrepareAccumTarget(AccumTarget* target, int width, int height) {
-    if (target->framebuffer != 0 && target->width == width && target->height == height) return true;
+    if (target->sumFramebuffer != 0 && target->width == width && target->height == height) return true;
     rcDeleteAccumTarget(target);
-    if (!framebufferObjects() || width <= 0 || height <= 0) return false;
+    if (!shadersAndFramebuffers() || width <= 0 || height <= 0) return false;
     GLint savedTexture = 0, savedFramebuffer = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &savedTexture);
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &savedFramebuffer);
-    target->sum = makeTexture(GL_RGBA16F, GL_FLOAT, width, height);
-    target->pass = makeTexture(GL_SRGB8_ALPHA8, GL_UNSIGNED_BYTE, width, height);
-    target->framebuffer = makeFramebuffer(target->sum);
-    target->passFramebuffer = makeFramebuffer(target->pass);
-    glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
+    for (uint32_t& pass : target->passes) pass = makeTexture(width, height);
+    target->sum = makeTexture(width, height);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target->sum, 0);
+    target->sumFramebuffer = framebuffer;
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, target->passFramebuffer);
-    complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(savedFramebuffer));
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(savedTexture));
+    target->program = complete ? makeProgram() : 0;
     target->width = width;
     target->height = height;
-    if (!complete) rcDeleteAccumTarget(target);
-    return complete;
+    if (target->program == 0) {
+        rcDeleteAccumTarget(target);
+        return false;
+    }
+    return true;
 }
 
-void rcAccumTargetClear(const AccumTarget* target) {
-    GLint savedFramebuffer = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &savedFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
-    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glPopAttrib();
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(savedFramebuffer));
-}
+void rcAccumTargetClear(AccumTarget* target) { target->count = 0; }
 
-void rcAccumTargetAdd(const AccumTarget* target, const SceneRect* scene, float weight) {
-    GLint drawFramebuffer = 0, readFramebuffer = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
-    copyPixels(static_cast<uint32_t>(readFramebuffer), target->passFramebuffer, scene->x, scene->y, 0, 0,
-               scene->width, scene->height);
-    glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
-    drawTexture(target->pass, 0, 0, scene->width, scene->height, weight, true, false);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
+bool rcAccumTargetAdd(AccumTarget* target, const SceneRect* scene, float weight) {
+    if (target->count >= RC_ACCUM_TARGET_PASSES) return false;
+    // The read buffer's bytes, as they are: a copy into a texture neither
+    // decodes nor encodes sRGB.
+    GLint savedTexture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &savedTexture);
+    glBindTexture(GL_TEXTURE_2D, target->passes[target->count]);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, scene->x, scene->y, scene->width, scene->height);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(savedTexture));
+    target->weights[target->count] = weight;
+    ++target->count;
+    return true;
 }
 
 void rcAccumTargetReturn(const AccumTarget* target, const SceneRect* scene) {
     GLint drawFramebuffer = 0, readFramebuffer = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, target->passFramebuffer);
-    drawTexture(target->sum, 0, 0, scene->width, scene->height, 1.0f, false, true);
-    copyPixels(target->passFramebuffer, static_cast<uint32_t>(drawFramebuffer), 0, 0, scene->x, scene->y,
+    drawSum(target, scene->width, scene->height);
+    copyPixels(target->sumFramebuffer, static_cast<uint32_t>(drawFramebuffer), 0, 0, scene->x, scene->y,
                scene->width, scene->height);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
 }
 
 void rcDeleteAccumTarget(AccumTarget* target) {
-    const GLuint framebuffers[] = {target->framebuffer, target->passFramebuffer};
-    if (target->framebuffer != 0 || target->passFramebuffer != 0) glDeleteFramebuffers(2, framebuffers);
-    const GLuint textures[] = {target->sum, target->pass};
-    if (target->sum != 0 || target->pass != 0) glDeleteTextures(2, textures);
-    target->framebuffer = target->passFramebuffer = target->sum = target->pass = 0;
-    target->width = target->height = 0;
+    if (target->sumFramebuffer != 0) glDeleteFramebuffers(1, &target->sumFramebuffer);
+    for (uint32_t texture : target->passes)
+        if (texture != 0) glDeleteTextures(1, &texture);
+    if (target->sum != 0) glDeleteTextures(1, &target->sum);
+    if (target->program != 0) glDeleteProgram(target->program);
+    const int32_t emulated = target->emulated;
+    *target = AccumTarget{};
+    target->emulated = emulated;
 }
 
 #endif

@@ -14,6 +14,9 @@ const JitterOffset rcJitterTable[RC_JITTER_PASSES] = {
     {-0.183790f, 0.082102f}, {-0.079263f, -0.317383f}, {0.102254f, 0.299133f}, {0.164216f, -0.054399f},
 };
 
+// The stand-in for the accumulation buffer keeps every pass of a frame.
+static_assert(static_cast<int>(RC_JITTER_PASSES) <= static_cast<int>(RC_ACCUM_TARGET_PASSES), "the stand-in holds a frame's passes");
+
 namespace {
 const double kPi = 3.141592653589793;
 const float kPassWeight = 0.125f;  // each of the eight passes adds an eighth

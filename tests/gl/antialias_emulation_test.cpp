@@ -1,5 +1,5 @@
 // Antialiasing where the surface has no accumulation buffer: the eight
-// passes summed in a half-float framebuffer object instead. The default
+// passes kept in textures and summed by a shader instead. The default
 // scene drawn both ways in the tests' window (which has the buffer) must
 // agree within the picture tolerance, and the stand-in must leave the GL
 // and the render-state cache as it found them.

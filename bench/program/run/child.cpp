@@ -240,7 +240,7 @@ int rcBenchRunWork(const BenchPlan* plan, const BenchWork* work, int fd) {
     std::unique_ptr<AppContext> app = rcBenchBuildScene(work->width, work->height, windowed);
     if (!app) return 1;
     // Antialiasing sums its passes in the accumulation buffer, or where the
-    // surface has none (an offscreen one) in a 16-bit target in its place.
+    // surface has none (EGL's) in the textures and shader that stand in for it.
     window.accumulation = RC_BENCH_ACCUM_BUFFER;
     if (!rcSurfaceHasAccumBuffer()) {
         app->accum.emulated = 1;
@@ -258,7 +258,7 @@ int rcBenchRunWork(const BenchPlan* plan, const BenchWork* work, int fd) {
         Reporter reporter{fd, static_cast<int>(i)};
         if (window.accumulation == RC_BENCH_ACCUM_NONE && rcBenchConfigOptions(work->tasks[i].config).antialias) {
             loseTask(&work->tasks[i], &reporter,
-                     "no accumulation buffer, and no 16-bit framebuffer object to stand in for it");
+                     "no accumulation buffer, and no framebuffer object and shader to stand in for it");
             continue;
         }
         runTask(plan, work, app.get(), &base, &work->tasks[i], &reporter, &gpuTimer);

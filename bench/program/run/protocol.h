@@ -73,7 +73,7 @@ struct WindowMessage {
 // Where the antialiasing passes are summed on a child's surface.
 enum BenchAccumulation : int32_t {
     RC_BENCH_ACCUM_BUFFER = 0,    // the surface's accumulation buffer
-    RC_BENCH_ACCUM_EMULATED = 1,  // a 16-bit offscreen target in its place
+    RC_BENCH_ACCUM_EMULATED = 1,  // textures and a shader in its place
     RC_BENCH_ACCUM_NONE = 2,      // neither: antialiasing cannot be drawn
 };
 
