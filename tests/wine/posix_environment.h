@@ -1,5 +1,6 @@
 // setenv and unsetenv for the tests' Windows build, over the C runtime's
-// _putenv_s. Given to every pure test source with -include.
+// _putenv_s. Given to every pure test source, ahead of its own includes, as
+// part of the program's precompiled header.
 #pragma once
 
 #ifdef _WIN32
