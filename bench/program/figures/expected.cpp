@@ -178,7 +178,7 @@ std::vector<std::string> rcBenchExpectationAnswer(const BenchRecord* record) {
     std::vector<std::string> lines;
     if (record->expectFile.empty()) return lines;
     std::string expected;
-    auto add = [&expected, record](const std::string& name, const std::vector<BenchFailure>& failures) {
+    auto add = [&expected](const std::string& name, const std::vector<BenchFailure>& failures) {
         std::string kinds;
         for (const BenchFailure& failure : failures)
             if (failure.expectedLine > 0 && kinds.find(rcBenchFailureKindName(failure.kind)) == std::string::npos)
