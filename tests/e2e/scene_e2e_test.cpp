@@ -132,6 +132,28 @@ TEST_F(SceneOnScreen, ViewVolumeAndCarriagesFollowTheirKeys) {
     EXPECT_EQ(differingPixels(shortAgain, plain), 0) << "T removes them again, down to the lead carriage";
 }
 
+TEST_F(SceneOnScreen, AHeldKeyComesAgainUntilItIsLetGo) {
+    // On X11 the server repeats keys, and Xvfb repeats none of those the
+    // tests send; on Wayland the program repeats them itself, at the rate
+    // and after the delay the compositor gives.
+    if (!e2eOnWayland()) GTEST_SKIP() << "the X server repeats keys, not the program";
+    // The chase view from 3 m further back (the camera follows while the
+    // ride goes), then paused: carriages added behind the lead come into
+    // view one after another.
+    e2ePressKeys(&program, std::vector<std::string>(30, "z"));
+    const E2EPicture plain = after({"s"});
+    const E2EPicture once = after({"t"});
+    EXPECT_GT(differingPixels(once, plain), 0) << "t adds a carriage in view";
+    EXPECT_EQ(differingPixels(after({"shift+t"}), plain), 0) << "T takes it away";
+    // Held past the repeat delay (600 ms on sway), t comes again and again
+    // (25 times a second there): more carriages than one press adds, and
+    // no more once the key is let go.
+    e2eHoldKey(&program, "t", 1.5);
+    const E2EPicture held = after({});
+    EXPECT_GT(differingPixels(held, once), 100) << "holding t added no more carriages than one press";
+    EXPECT_EQ(differingPixels(after({}), held), 0) << "carriages still come after the key was let go";
+}
+
 TEST_F(SceneOnScreen, NeverBlackOrFrozenThroughEveryFeatureKey) {
     // Every feature key once (each picture must still show the scene), then
     // every toggle again to return to the defaults. Feedback mode is left

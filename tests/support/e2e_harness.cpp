@@ -210,6 +210,18 @@ void e2ePressKeys(E2EProgram* program, const std::vector<std::string>& keys) {
     e2eShell(command, 10.0 + keys.size() * 0.5);
 }
 
+void e2eHoldKey(E2EProgram* program, const std::string& key, double seconds) {
+    if (program->windowId.empty()) return;
+    const std::string ms = std::to_string(static_cast<int>(seconds * 1000));
+    if (e2eOnWayland()) {
+        e2eShell(windowTool() + " hold " + program->windowId + " " + quote(key) + " " + ms, 10.0 + seconds);
+        return;
+    }
+    e2eShell("xdotool windowfocus " + program->windowId + " 2>/dev/null; sleep 0.05; xdotool keydown " + quote(key) +
+                 "; sleep " + std::to_string(seconds) + "; xdotool keyup " + quote(key),
+             10.0 + seconds);
+}
+
 void e2eCloseWindow(E2EProgram* program) {
     if (!program->windowId.empty()) e2eShell(windowTool() + " close " + program->windowId, 5.0);
 }

@@ -51,6 +51,9 @@ E2EProgram e2eLaunch(const std::string& directory, const std::map<std::string, s
 // Gives the program's window the focus and types the keys (xdotool names:
 // "Escape", "space", "Return", "Left", "w", "shift+t" ...).
 void e2ePressKeys(E2EProgram* program, const std::vector<std::string>& keys);
+// Gives the window the focus and holds one key down for that long before
+// letting it go, as a person holding the key does.
+void e2eHoldKey(E2EProgram* program, const std::string& key, double seconds);
 // Closes the window as a window manager's close button does.
 void e2eCloseWindow(E2EProgram* program);
 
