@@ -20,7 +20,7 @@ bool rcSurfaceHasAccumBuffer() {
 }
 bool rcPrepareAccumTarget(AccumTarget*, int, int) { return false; }
 void rcAccumTargetClear(AccumTarget*) {}
-bool rcAccumTargetAdd(AccumTarget*, const SceneRect*, float) { return false; }
+void rcAccumTargetAdd(AccumTarget*, const SceneRect*, float) {}
 void rcAccumTargetReturn(const AccumTarget*, const SceneRect*) {}
 void rcDeleteAccumTarget(AccumTarget* target) { *target = AccumTarget{}; }
 
@@ -153,10 +153,8 @@ void drawSum(const AccumTarget* target, int width, int height) {
         glActiveTexture(GL_TEXTURE0 + i);
         glBindTexture(GL_TEXTURE_2D, target->passes[i]);
     }
-    float weights[RC_ACCUM_TARGET_PASSES] = {};
-    for (int i = 0; i < target->count; ++i) weights[i] = target->weights[i];
     glUseProgram(target->program);
-    glUniform1fv(glGetUniformLocation(target->program, "weights"), RC_ACCUM_TARGET_PASSES, weights);
+    glUniform1fv(target->weightsUniform, RC_ACCUM_TARGET_PASSES, target->weights);
     glBegin(GL_QUADS);
     glVertex2f(-1, -1);
     glVertex2f(1, -1);
@@ -193,6 +191,7 @@ bool rcPrepareAccumTarget(AccumTarget* target, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(savedFramebuffer));
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(savedTexture));
     target->program = complete ? makeProgram() : 0;
+    if (target->program != 0) target->weightsUniform = glGetUniformLocation(target->program, "weights");
     target->width = width;
     target->height = height;
     if (target->program == 0) {
@@ -202,10 +201,13 @@ bool rcPrepareAccumTarget(AccumTarget* target, int width, int height) {
     return true;
 }
 
-void rcAccumTargetClear(AccumTarget* target) { target->count = 0; }
+void rcAccumTargetClear(AccumTarget* target) {
+    target->count = 0;
+    for (float& weight : target->weights) weight = 0.0f;
+}
 
-bool rcAccumTargetAdd(AccumTarget* target, const SceneRect* scene, float weight) {
-    if (target->count >= RC_ACCUM_TARGET_PASSES) return false;
+void rcAccumTargetAdd(AccumTarget* target, const SceneRect* scene, float weight) {
+    if (target->count >= RC_ACCUM_TARGET_PASSES) return;
     // The read buffer's bytes, as they are: a copy into a texture neither
     // decodes nor encodes sRGB.
     GLint savedTexture = 0;
@@ -215,7 +217,6 @@ bool rcAccumTargetAdd(AccumTarget* target, const SceneRect* scene, float weight)
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(savedTexture));
     target->weights[target->count] = weight;
     ++target->count;
-    return true;
 }
 
 void rcAccumTargetReturn(const AccumTarget* target, const SceneRect* scene) {

@@ -24,11 +24,12 @@ enum { RC_ACCUM_TARGET_PASSES = 8 };  // the passes one sum can hold
 struct AccumTarget {
     int32_t emulated;  // 1: sum with the stand-in below; 0: glAccum
     uint32_t passes[RC_ACCUM_TARGET_PASSES];  // sRGB: the passes, copied from the read buffer
-    float weights[RC_ACCUM_TARGET_PASSES];    // what each pass is multiplied by
+    float weights[RC_ACCUM_TARGET_PASSES];    // what each pass is multiplied by; 0 past count
     int32_t count;                            // passes added since the clear
     uint32_t sum;                             // sRGB: the weighted sum, encoded
     uint32_t sumFramebuffer;                  // draws into sum
     uint32_t program;                         // adds the passes
+    int32_t weightsUniform;                   // where the program takes the weights
     int32_t width, height;  // the textures' size; 0 until first used
 };
 
@@ -45,10 +46,10 @@ bool rcPrepareAccumTarget(AccumTarget* target, int width, int height);
 // empties the sum (GL_ACCUM_BUFFER_BIT cleared), adds the scene's rectangle
 // of the read buffer times weight (GL_ACCUM), and writes the sum into the
 // scene's rectangle of the draw buffer (GL_RETURN with 1). An add past the
-// passes the target holds adds nothing and returns false. Each leaves the
-// GL state as it found it.
+// passes the target holds adds nothing. Each leaves the GL state as it
+// found it.
 void rcAccumTargetClear(AccumTarget* target);
-bool rcAccumTargetAdd(AccumTarget* target, const SceneRect* scene, float weight);
+void rcAccumTargetAdd(AccumTarget* target, const SceneRect* scene, float weight);
 void rcAccumTargetReturn(const AccumTarget* target, const SceneRect* scene);
 
 void rcDeleteAccumTarget(AccumTarget* target);

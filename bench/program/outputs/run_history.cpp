@@ -72,6 +72,17 @@ bool serverGone(const std::string& location, HistoryError error) {
            (error == RC_HISTORY_LOCKED && rcBenchHistoryIsServer(location));
 }
 
+// Says why a step against the history failed (with what that cost, where the
+// server is gone) and gives the outcome the failure makes.
+int failedStep(const std::string& location, HistoryError step, const std::string& error, const char* cost) {
+    if (serverGone(location, step)) {
+        rcBenchError(0, error + cost);
+        return RC_BENCH_HISTORY_GONE;
+    }
+    rcBenchError(0, error);
+    return step == RC_HISTORY_UNWRITABLE ? RC_BENCH_HISTORY_UNWRITTEN : RC_BENCH_HISTORY_REFUSED;
+}
+
 }  // namespace
 
 std::string rcBenchHistoryMachine(const BenchOptions* options, const BenchRecord* record) {
@@ -105,28 +116,16 @@ int rcBenchAddToHistory(const std::string& location, const HistoryRun* run, bool
     int64_t id = 0;
     std::string error;
     HistoryError appended = rcBenchAppendHistory(location, &options, run, &id, &error);
-    if (appended != RC_HISTORY_OK) history->failure = error;
-    if (serverGone(location, appended)) {
-        rcBenchError(0, error + "; the run was not written to the history");
-        return RC_BENCH_HISTORY_GONE;
-    }
     if (appended != RC_HISTORY_OK) {
-        rcBenchError(0, error);
-        return appended == RC_HISTORY_UNWRITABLE ? RC_BENCH_HISTORY_UNWRITTEN : RC_BENCH_HISTORY_REFUSED;
+        history->failure = error;
+        return failedStep(location, appended, error, "; the run was not written to the history");
     }
     std::printf("run %lld added to the history %s\n", static_cast<long long>(id),
                 rcBenchHistoryShownLocation(location).c_str());
     if (!readBack) return RC_BENCH_HISTORY_ADDED;
     HistoryError read = rcBenchReadHistory(location, &options, &history->points, &error);
     if (read == RC_HISTORY_OK) read = rcBenchReadPairedHistory(location, &options, &history->paired, &error);
-    if (serverGone(location, read)) {
-        rcBenchError(0, error + "; the page shows no history");
-        return RC_BENCH_HISTORY_GONE;
-    }
-    if (read != RC_HISTORY_OK) {
-        rcBenchError(0, error);
-        return read == RC_HISTORY_UNWRITABLE ? RC_BENCH_HISTORY_UNWRITTEN : RC_BENCH_HISTORY_REFUSED;
-    }
+    if (read != RC_HISTORY_OK) return failedStep(location, read, error, "; the page shows no history");
     return RC_BENCH_HISTORY_ADDED;
 }
 
@@ -140,14 +139,7 @@ int rcBenchAddToHistoryOnce(const std::string& location, const HistoryRun* run) 
     int64_t existing = 0;
     std::string error;
     const HistoryError found = rcBenchFindHistoryRun(location, &options, run->runId, &existing, &error);
-    if (serverGone(location, found)) {
-        rcBenchError(0, error + "; the run was not written to the history");
-        return RC_BENCH_HISTORY_GONE;
-    }
-    if (found != RC_HISTORY_OK) {
-        rcBenchError(0, error);
-        return found == RC_HISTORY_UNWRITABLE ? RC_BENCH_HISTORY_UNWRITTEN : RC_BENCH_HISTORY_REFUSED;
-    }
+    if (found != RC_HISTORY_OK) return failedStep(location, found, error, "; the run was not written to the history");
     if (existing != 0) {
         std::printf("the run %s is already in the history %s (run %lld); nothing added\n", run->runId.c_str(),
                     rcBenchHistoryShownLocation(location).c_str(), static_cast<long long>(existing));
