@@ -19,6 +19,10 @@
 
 namespace {
 
+bool samePixels(const E2EPicture& a, const E2EPicture& b) {
+    return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
+}
+
 class WindowsProgram : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -50,12 +54,26 @@ protected:
         return false;
     }
 
+    // How the picture settles: still and other than the one given, still and
+    // the same as it, or changing still when the time is up.
+    enum class Still { Yes, Unchanged, Changing };
+
+    // Waits until two snaps half a second apart agree and, when `other` is
+    // given, differ from it; the last snap goes to `picture`.
+    Still waitForStillPicture(const E2EPicture* other, E2EPicture* picture, double timeoutSeconds = 10.0) {
+        *picture = e2eSnap(program);
+        for (double waited = 0; waited < timeoutSeconds; waited += 0.5) {
+            e2eSleep(0.5);
+            const E2EPicture next = e2eSnap(program);
+            const bool still = samePixels(next, *picture);
+            *picture = next;
+            if (still && (other == nullptr || !samePixels(next, *other))) return Still::Yes;
+        }
+        return other != nullptr && samePixels(*picture, *other) ? Still::Unchanged : Still::Changing;
+    }
+
     E2EProgram program;
 };
-
-bool samePixels(const E2EPicture& a, const E2EPicture& b) {
-    return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
-}
 
 // Standard error with Windows line ends made Linux ones: the C runtime
 // writes "\r\n" for each "\n" the program prints.
@@ -94,21 +112,25 @@ TEST_F(WindowsProgram, CharacterAndVirtualKeysAct) {
     launch();
     // s (a character) stops the ride: the picture holds still.
     e2ePressKeys(&program, {"s"});
-    e2eSleep(0.5);
-    const E2EPicture stopped = e2eSnap(program);
-    e2eSleep(0.3);
-    ASSERT_TRUE(samePixels(stopped, e2eSnap(program))) << "the ride did not stop";
-    // Enter (a virtual key) steps the stopped ride once: a short way on.
+    E2EPicture stopped;
+    ASSERT_TRUE(waitForStillPicture(nullptr, &stopped) == Still::Yes) << "the ride did not stop";
+    ASSERT_EQ(stopped.width, 320) << "the window could not be read";
+    // Enter (a virtual key) steps the stopped ride once: a short way on, and
+    // still again there. The test waits for the picture to settle rather
+    // than a fixed time: frames under Wine do not come at a steady pace.
     e2ePressKeys(&program, {"Return"});
-    e2eSleep(0.5);
-    const E2EPicture stepped = e2eSnap(program);
-    EXPECT_FALSE(samePixels(stopped, stepped)) << "Enter did not step the ride";
+    E2EPicture stepped;
+    const Still step = waitForStillPicture(&stopped, &stepped);
+    ASSERT_TRUE(step != Still::Unchanged) << "Enter did not step the ride";
+    ASSERT_TRUE(step != Still::Changing) << "the ride went on after one step";
     // Space (a virtual key) shows the frame-rate caption on the stopped ride.
-    const E2EPicture before = e2eSnap(program);
-    ASSERT_TRUE(samePixels(stepped, before)) << "the ride went on after one step";
     e2ePressKeys(&program, {"space"});
-    e2eSleep(0.5);
-    EXPECT_FALSE(samePixels(before, e2eSnap(program))) << "Space did not show the caption";
+    bool shown = false;
+    for (double waited = 0; waited < 10.0 && !shown; waited += 0.25) {
+        e2eSleep(0.25);
+        shown = !samePixels(stepped, e2eSnap(program));
+    }
+    EXPECT_TRUE(shown) << "Space did not show the caption";
     // Y (a shifted character) starts feedback mode: a line of figures a frame.
     e2ePressKeys(&program, {"g", "shift+y"});
     EXPECT_TRUE(e2eWaitForError(program, "Depth=", 10.0)) << e2eStandardError(program);
