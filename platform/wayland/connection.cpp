@@ -292,7 +292,8 @@ WaylandConnection* tkWaylandConnect(std::string* error) {
 }
 
 void tkWaylandPump(WaylandConnection* c, int timeoutMs) {
-    queueRepeats(c);
+    // Repeats are queued only after what has arrived is read: a key let go
+    // during a long frame must not repeat for the time its release waited.
     if (c->heldKey != 0 && c->repeatRate > 0 && timeoutMs != 0) {
         const int untilRepeat = static_cast<int>((c->nextRepeat - tkWaylandNow()) * 1000.0) + 1;
         timeoutMs = timeoutMs < 0 ? untilRepeat : std::min(timeoutMs, untilRepeat);

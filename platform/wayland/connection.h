@@ -79,7 +79,8 @@ WaylandConnection* tkWaylandConnection();
 
 // Sends what is queued, waits up to timeoutMs for events (0: does not
 // wait; a key repeat falling due ends the wait early) and dispatches them;
-// queues the repeats due. Ends the process with status 1 and a message
+// then queues the repeats due (none for a key whose release was among
+// them). Ends the process with status 1 and a message
 // when the compositor has gone.
 void tkWaylandPump(WaylandConnection* connection, int timeoutMs);
 

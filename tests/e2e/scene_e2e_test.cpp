@@ -49,6 +49,17 @@ int differingPixels(const E2EPicture& a, const E2EPicture& b) {
     return differing;
 }
 
+// Frames draw into the depth buffer's two halves in turn, and where two
+// surfaces all but touch (a carriage's stripes, carriages close behind one
+// another far off) a pixel or two can come out differently from one frame
+// to the next. Two pictures of a scene that holds still agree up to these.
+constexpr int kDepthHalfFlicker = 4;
+
+bool sameScene(const E2EPicture& a, const E2EPicture& b) {
+    const int differing = differingPixels(a, b);
+    return differing >= 0 && differing <= kDepthHalfFlicker;
+}
+
 int distinctColours(const E2EPicture& picture) {
     std::vector<bool> seen(1 << 15, false);
     int count = 0;
@@ -143,15 +154,18 @@ TEST_F(SceneOnScreen, AHeldKeyComesAgainUntilItIsLetGo) {
     e2ePressKeys(&program, std::vector<std::string>(30, "z"));
     const E2EPicture plain = after({"s"});
     const E2EPicture once = after({"t"});
-    EXPECT_GT(differingPixels(once, plain), 0) << "t adds a carriage in view";
-    EXPECT_EQ(differingPixels(after({"shift+t"}), plain), 0) << "T takes it away";
+    EXPECT_GT(differingPixels(once, plain), kDepthHalfFlicker) << "t adds a carriage in view";
+    const E2EPicture shorter = after({"shift+t"});
+    EXPECT_TRUE(sameScene(shorter, plain)) << differingPixels(shorter, plain) << " pixels differ: T takes it away";
     // Held past the repeat delay (600 ms on sway), t comes again and again
     // (25 times a second there): more carriages than one press adds, and
     // no more once the key is let go.
     e2eHoldKey(&program, "t", 1.5);
     const E2EPicture held = after({});
     EXPECT_GT(differingPixels(held, once), 100) << "holding t added no more carriages than one press";
-    EXPECT_EQ(differingPixels(after({}), held), 0) << "carriages still come after the key was let go";
+    const E2EPicture later = after({});
+    EXPECT_TRUE(sameScene(later, held)) << differingPixels(later, held)
+                                        << " pixels differ: carriages still come after the key was let go";
 }
 
 TEST_F(SceneOnScreen, NeverBlackOrFrozenThroughEveryFeatureKey) {

@@ -1,0 +1,46 @@
+// Keys on Wayland, where the program repeats a held key itself: a key let
+// go while the program was busy with a frame longer than the repeat delay
+// comes once, not again for the time its release waited to be read. Runs
+// where the GL tests' window is on sway, which gives it the keyboard, with
+// wtype to type.
+#include "tests/support/gl_test_support.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/toolkit.h"
+#include "platform/wayland/connection.h"
+
+TEST_F(GLTest, AKeyLetGoDuringALongFrameComesOnce) {
+    WaylandConnection* c = tkWaylandConnection();
+    if (c == nullptr || std::getenv("SWAYSOCK") == nullptr) GTEST_SKIP() << "the window is not on sway";
+    // The window is shown once a frame has come; then sway gives it the keyboard.
+    const std::string focus = "swaymsg '[pid=" + std::to_string(getpid()) + "] focus' >/dev/null 2>&1";
+    bool focused = false;
+    for (int tries = 0; tries < 50 && !focused; ++tries) {
+        tkSwapBuffers();
+        tkWaylandPump(c, 100);
+        focused = std::system(focus.c_str()) == 0;
+    }
+    ASSERT_TRUE(focused) << "sway did not show the window";
+    tkWaylandPump(c, 100);
+    c->keys.clear();
+
+    // t down for a tenth of a second, typed in the background.
+    ASSERT_EQ(std::system("wtype -P t -s 100 -p t &"), 0);
+    for (int waited = 0; waited < 5000 && c->keys.empty(); waited += 10) tkWaylandPump(c, 10);
+    ASSERT_EQ(c->keys.size(), 1u) << "t did not arrive";
+    EXPECT_EQ(c->keys.front().symbol, static_cast<xkb_keysym_t>(XKB_KEY_t));
+    c->keys.clear();
+
+    // A long frame, during which the key is let go; then the program reads
+    // what came meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(c->repeatDelay + 400));
+    tkWaylandPump(c, 0);
+    EXPECT_TRUE(c->keys.empty()) << c->keys.size() << " repeats of a key that was let go";
+    EXPECT_EQ(c->heldKey, 0u) << "the key is still taken as held";
+}
