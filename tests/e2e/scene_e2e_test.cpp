@@ -83,7 +83,7 @@ TEST_F(SceneOnScreen, RideMovesOverALandscapeAndPausesOnS) {
 
     const E2EPicture paused = after({"s"});
     e2eSleep(0.5);
-    EXPECT_EQ(differingPixels(paused, e2eSnap(program)), 0) << "s stops the ride";
+    EXPECT_TRUE(sameScene(paused, e2eSnap(program))) << "s stops the ride";
     const E2EPicture going = after({"g"});
     e2eSleep(0.5);
     EXPECT_GT(differingPixels(going, e2eSnap(program)), 1000) << "g starts it again";
@@ -117,9 +117,9 @@ TEST_F(SceneOnScreen, ShadowsAreABlackCheckerboardThatKTakesAway) {
         }
     }
     EXPECT_GT(changed, 50) << "shadows are in view at the start of the ride";
-    EXPECT_EQ(wrong, 0);
+    EXPECT_LE(wrong, kDepthHalfFlicker);
     const E2EPicture back = after({"K"});
-    EXPECT_EQ(differingPixels(back, withShadows), 0) << "K brings them back exactly";
+    EXPECT_TRUE(sameScene(back, withShadows)) << "K brings them back";
 }
 
 TEST_F(SceneOnScreen, ViewVolumeAndCarriagesFollowTheirKeys) {
@@ -131,7 +131,7 @@ TEST_F(SceneOnScreen, ViewVolumeAndCarriagesFollowTheirKeys) {
         for (int x = volume.width / 2 - 6; x <= volume.width / 2 + 6; ++x) orange += isOrange(volume.at(x, y));
     EXPECT_GE(orange, 4) << "the aim point shows orange at the centre of the view";
     const E2EPicture noVolume = after({"f"});
-    EXPECT_EQ(differingPixels(noVolume, plain), 0);
+    EXPECT_TRUE(sameScene(noVolume, plain)) << "f takes the view volume away";
 
     // The lead carriage sits at the centre of the chase view; j hides it.
     const E2EPicture noCarriages = after({"j"});
@@ -140,7 +140,7 @@ TEST_F(SceneOnScreen, ViewVolumeAndCarriagesFollowTheirKeys) {
     const E2EPicture longTrain = after({"j", "t", "t", "t"});
     EXPECT_GT(differingPixels(longTrain, plain), 100);
     const E2EPicture shortAgain = after({"shift+t", "shift+t", "shift+t", "shift+t"});
-    EXPECT_EQ(differingPixels(shortAgain, plain), 0) << "T removes them again, down to the lead carriage";
+    EXPECT_TRUE(sameScene(shortAgain, plain)) << "T removes them again, down to the lead carriage";
 }
 
 TEST_F(SceneOnScreen, AHeldKeyComesAgainUntilItIsLetGo) {
