@@ -41,25 +41,6 @@ double blackShare(const E2EPicture& picture) {
     return static_cast<double>(black) / (picture.width * picture.height);
 }
 
-int differingPixels(const E2EPicture& a, const E2EPicture& b) {
-    if (a.width != b.width || a.height != b.height) return -1;
-    int differing = 0;
-    for (size_t i = 0; i < a.rgb.size(); i += 3)
-        differing += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2];
-    return differing;
-}
-
-// Frames draw into the depth buffer's two halves in turn, and where two
-// surfaces all but touch (a carriage's stripes, carriages close behind one
-// another far off) a pixel or two can come out differently from one frame
-// to the next. Two pictures of a scene that holds still agree up to these.
-constexpr int kDepthHalfFlicker = 4;
-
-bool sameScene(const E2EPicture& a, const E2EPicture& b) {
-    const int differing = differingPixels(a, b);
-    return differing >= 0 && differing <= kDepthHalfFlicker;
-}
-
 int distinctColours(const E2EPicture& picture) {
     std::vector<bool> seen(1 << 15, false);
     int count = 0;
@@ -79,14 +60,14 @@ TEST_F(SceneOnScreen, RideMovesOverALandscapeAndPausesOnS) {
     EXPECT_GT(distinctColours(first), 40) << "a landscape, a track and a carriage, not a flat fill";
     e2eSleep(1.0);
     const E2EPicture later = e2eSnap(program);
-    EXPECT_GT(differingPixels(first, later), 1000) << "the ride moves";
+    EXPECT_GT(e2eDifferingPixels(first, later), 1000) << "the ride moves";
 
     const E2EPicture paused = after({"s"});
     e2eSleep(0.5);
-    EXPECT_TRUE(sameScene(paused, e2eSnap(program))) << "s stops the ride";
+    EXPECT_TRUE(e2eSameScene(paused, e2eSnap(program))) << "s stops the ride";
     const E2EPicture going = after({"g"});
     e2eSleep(0.5);
-    EXPECT_GT(differingPixels(going, e2eSnap(program)), 1000) << "g starts it again";
+    EXPECT_GT(e2eDifferingPixels(going, e2eSnap(program)), 1000) << "g starts it again";
 }
 
 TEST_F(SceneOnScreen, WireFrameIsLinesOnBlackAndBack) {
@@ -117,9 +98,9 @@ TEST_F(SceneOnScreen, ShadowsAreABlackCheckerboardThatKTakesAway) {
         }
     }
     EXPECT_GT(changed, 50) << "shadows are in view at the start of the ride";
-    EXPECT_LE(wrong, kDepthHalfFlicker);
+    EXPECT_LE(wrong, E2E_DEPTH_HALF_FLICKER);
     const E2EPicture back = after({"K"});
-    EXPECT_TRUE(sameScene(back, withShadows)) << "K brings them back";
+    EXPECT_TRUE(e2eSameScene(back, withShadows)) << "K brings them back";
 }
 
 TEST_F(SceneOnScreen, ViewVolumeAndCarriagesFollowTheirKeys) {
@@ -131,16 +112,16 @@ TEST_F(SceneOnScreen, ViewVolumeAndCarriagesFollowTheirKeys) {
         for (int x = volume.width / 2 - 6; x <= volume.width / 2 + 6; ++x) orange += isOrange(volume.at(x, y));
     EXPECT_GE(orange, 4) << "the aim point shows orange at the centre of the view";
     const E2EPicture noVolume = after({"f"});
-    EXPECT_TRUE(sameScene(noVolume, plain)) << "f takes the view volume away";
+    EXPECT_TRUE(e2eSameScene(noVolume, plain)) << "f takes the view volume away";
 
     // The lead carriage sits at the centre of the chase view; j hides it.
     const E2EPicture noCarriages = after({"j"});
-    EXPECT_GT(differingPixels(noCarriages, plain), 100);
+    EXPECT_GT(e2eDifferingPixels(noCarriages, plain), 100);
     // More carriages behind the lead change the picture as well.
     const E2EPicture longTrain = after({"j", "t", "t", "t"});
-    EXPECT_GT(differingPixels(longTrain, plain), 100);
+    EXPECT_GT(e2eDifferingPixels(longTrain, plain), 100);
     const E2EPicture shortAgain = after({"shift+t", "shift+t", "shift+t", "shift+t"});
-    EXPECT_TRUE(sameScene(shortAgain, plain)) << "T removes them again, down to the lead carriage";
+    EXPECT_TRUE(e2eSameScene(shortAgain, plain)) << "T removes them again, down to the lead carriage";
 }
 
 TEST_F(SceneOnScreen, AHeldKeyComesAgainUntilItIsLetGo) {
@@ -154,18 +135,19 @@ TEST_F(SceneOnScreen, AHeldKeyComesAgainUntilItIsLetGo) {
     e2ePressKeys(&program, std::vector<std::string>(30, "z"));
     const E2EPicture plain = after({"s"});
     const E2EPicture once = after({"t"});
-    EXPECT_GT(differingPixels(once, plain), kDepthHalfFlicker) << "t adds a carriage in view";
+    EXPECT_GT(e2eDifferingPixels(once, plain), E2E_DEPTH_HALF_FLICKER) << "t adds a carriage in view";
     const E2EPicture shorter = after({"shift+t"});
-    EXPECT_TRUE(sameScene(shorter, plain)) << differingPixels(shorter, plain) << " pixels differ: T takes it away";
+    EXPECT_TRUE(e2eSameScene(shorter, plain))
+        << e2eDifferingPixels(shorter, plain) << " pixels differ: T takes it away";
     // Held past the repeat delay (600 ms on sway), t comes again and again
     // (25 times a second there): more carriages than one press adds, and
     // no more once the key is let go.
     e2eHoldKey(&program, "t", 1.5);
     const E2EPicture held = after({});
-    EXPECT_GT(differingPixels(held, once), 100) << "holding t added no more carriages than one press";
+    EXPECT_GT(e2eDifferingPixels(held, once), 100) << "holding t added no more carriages than one press";
     const E2EPicture later = after({});
-    EXPECT_TRUE(sameScene(later, held)) << differingPixels(later, held)
-                                        << " pixels differ: carriages still come after the key was let go";
+    EXPECT_TRUE(e2eSameScene(later, held))
+        << e2eDifferingPixels(later, held) << " pixels differ: carriages still come after the key was let go";
 }
 
 TEST_F(SceneOnScreen, NeverBlackOrFrozenThroughEveryFeatureKey) {
@@ -187,7 +169,7 @@ TEST_F(SceneOnScreen, NeverBlackOrFrozenThroughEveryFeatureKey) {
     const E2EPicture a = after({});
     EXPECT_LT(blackShare(a), kSolidBlackShare);
     e2eSleep(1.0);
-    EXPECT_GT(differingPixels(a, e2eSnap(program)), 1000) << "still moving";
+    EXPECT_GT(e2eDifferingPixels(a, e2eSnap(program)), 1000) << "still moving";
     e2ePressKeys(&program, {"Escape"});
     ASSERT_TRUE(e2eWaitForExit(&program));
     EXPECT_EQ(program.exitStatus, 1);
@@ -204,5 +186,5 @@ TEST_F(SceneOnScreen, SingleBufferedFramesReachTheScreenWithoutASwap) {
     const E2EPicture wire = after({"w"});
     EXPECT_GT(blackShare(wire), 0.3) << "the next frames show without a swap";
     const E2EPicture back = after({"W", "N"});
-    EXPECT_LT(differingPixels(back, doubled), 320 * 200 / 50);
+    EXPECT_LT(e2eDifferingPixels(back, doubled), 320 * 200 / 50);
 }

@@ -285,6 +285,19 @@ E2EPicture e2eSnapWindow(const std::string& window) {
     return readPpm(path);
 }
 
+int e2eDifferingPixels(const E2EPicture& a, const E2EPicture& b) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    int differing = 0;
+    for (size_t i = 0; i + 2 < a.rgb.size() && i + 2 < b.rgb.size(); i += 3)
+        differing += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2];
+    return differing;
+}
+
+bool e2eSameScene(const E2EPicture& a, const E2EPicture& b) {
+    const int differing = e2eDifferingPixels(a, b);
+    return differing >= 0 && differing <= E2E_DEPTH_HALF_FLICKER;
+}
+
 E2EPicture e2eDrawText(const std::string& text) {
     std::string path = e2eTemporaryDirectory() + "/text.ppm";
     e2eShell(std::string(X_TOOL) + " text " + quote(text) + " " + path, 10.0);

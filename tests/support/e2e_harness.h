@@ -76,6 +76,15 @@ struct E2EPicture {
 E2EPicture e2eSnap(const E2EProgram& program);
 // Any window's pixels, by its decimal id; empty when it cannot be read.
 E2EPicture e2eSnapWindow(const std::string& window);
+// The pixels that differ between two pictures; -1 when their sizes differ.
+int e2eDifferingPixels(const E2EPicture& a, const E2EPicture& b);
+// The program draws its frames into the depth buffer's two halves in turn,
+// and where two surfaces all but touch (a carriage's stripes, carriages
+// close behind one another far off) a pixel or two can come out
+// differently from one frame to the next. Two pictures of a scene that
+// holds still agree up to these.
+enum { E2E_DEPTH_HALF_FLICKER = 4 };
+bool e2eSameScene(const E2EPicture& a, const E2EPicture& b);
 // One line of text drawn black on white with the server's "fixed" font, the
 // font of the program's message box: as wide as the text, as high as the
 // font's ascent and descent.

@@ -19,10 +19,6 @@
 
 namespace {
 
-bool samePixels(const E2EPicture& a, const E2EPicture& b) {
-    return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
-}
-
 class WindowsProgram : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -58,18 +54,19 @@ protected:
     // the same as it, or changing still when the time is up.
     enum class Still { Yes, Unchanged, Changing };
 
-    // Waits until two snaps half a second apart agree and, when `other` is
-    // given, differ from it; the last snap goes to `picture`.
+    // Waits until two snaps half a second apart show the same scene and,
+    // when `other` is given, one other than its; the last snap goes to
+    // `picture`.
     Still waitForStillPicture(const E2EPicture* other, E2EPicture* picture, double timeoutSeconds = 10.0) {
         *picture = e2eSnap(program);
         for (double waited = 0; waited < timeoutSeconds; waited += 0.5) {
             e2eSleep(0.5);
             const E2EPicture next = e2eSnap(program);
-            const bool still = samePixels(next, *picture);
+            const bool still = e2eSameScene(next, *picture);
             *picture = next;
-            if (still && (other == nullptr || !samePixels(next, *other))) return Still::Yes;
+            if (still && (other == nullptr || !e2eSameScene(next, *other))) return Still::Yes;
         }
-        return other != nullptr && samePixels(*picture, *other) ? Still::Unchanged : Still::Changing;
+        return other != nullptr && e2eSameScene(*picture, *other) ? Still::Unchanged : Still::Changing;
     }
 
     E2EProgram program;
@@ -128,7 +125,7 @@ TEST_F(WindowsProgram, CharacterAndVirtualKeysAct) {
     bool shown = false;
     for (double waited = 0; waited < 10.0 && !shown; waited += 0.25) {
         e2eSleep(0.25);
-        shown = !samePixels(stepped, e2eSnap(program));
+        shown = !e2eSameScene(stepped, e2eSnap(program));
     }
     EXPECT_TRUE(shown) << "Space did not show the caption";
     // Y (a shifted character) starts feedback mode: a line of figures a frame.
