@@ -113,8 +113,7 @@ TEST_F(WindowsProgram, CharacterAndVirtualKeysAct) {
     ASSERT_TRUE(waitForStillPicture(nullptr, &stopped) == Still::Yes) << "the ride did not stop";
     ASSERT_EQ(stopped.width, 320) << "the window could not be read";
     // Enter (a virtual key) steps the stopped ride once: a short way on, and
-    // still again there. The test waits for the picture to settle rather
-    // than a fixed time: frames under Wine do not come at a steady pace.
+    // still again there.
     e2ePressKeys(&program, {"Return"});
     E2EPicture stepped;
     const Still step = waitForStillPicture(&stopped, &stepped);
