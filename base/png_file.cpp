@@ -1,10 +1,13 @@
 #include "base/png_file.h"
 
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
 #include <vector>
+
+#include "base/durable_file.h"
 
 namespace {
 
@@ -34,11 +37,17 @@ bool rcWritePngPixels(const std::string& path, int width, int height, int channe
         *error = "no picture to write";
         return false;
     }
-    // Written beside its place and renamed into it once whole, so a write
-    // that fails part-way (a full disk) leaves no torn picture.
-    const std::string partial = path + ".partial";
-    File file(std::fopen(partial.c_str(), "wb"));
+    // Written beside its place and renamed into it once whole and on the
+    // disk, so a write that fails part-way (a full disk) or a power cut
+    // leaves no torn picture.
+    std::string partial;
+    const int fd = rcOpenPartialFile(path, &partial);
+    File file(fd >= 0 ? fdopen(fd, "wb") : nullptr);
     if (!file) {
+        if (fd >= 0) {
+            close(fd);
+            std::remove(partial.c_str());
+        }
         *error = "cannot create " + path;
         return false;
     }
@@ -70,8 +79,9 @@ bool rcWritePngPixels(const std::string& path, int width, int height, int channe
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    const bool written = std::fflush(raw) == 0 && !std::ferror(raw) && std::fclose(file.release()) == 0;
-    if (!written || std::rename(partial.c_str(), path.c_str()) != 0) {
+    const bool written = std::fflush(raw) == 0 && !std::ferror(raw) && rcSyncFile(fileno(raw)) == 0 &&
+                         std::fclose(file.release()) == 0;
+    if (!written || rcRenameDurably(partial, path) != 0) {
         file.reset();
         std::remove(partial.c_str());
         *error = "cannot write " + path;

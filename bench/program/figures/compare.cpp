@@ -68,6 +68,12 @@ bool rcBenchParseSavedRun(const std::string& text, const std::string& source, Sa
             *error = where + " lacks the configuration's name or size";
             return false;
         }
+        // An interrupted run's rounds stop part-way, some configurations
+        // with fewer than the rest: no baseline to measure a change from.
+        if (row.contains("interrupted") && row["interrupted"].is_boolean() && row["interrupted"].get<bool>()) {
+            *error = where + " is of a run that was interrupted; compare with a run that finished";
+            return false;
+        }
         std::string driver = row.contains("driver") && row["driver"].is_string() ? row["driver"].get<std::string>() : "";
         if (!driverChosen) {
             run->driver = driver;

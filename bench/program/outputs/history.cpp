@@ -1,5 +1,10 @@
 #include "bench/program/outputs/history.h"
 
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
 #include "bench/program/outputs/history_backend.h"
 #include "bench/program/outputs/history_postgres.h"
 #include "bench/program/outputs/history_sqlite.h"
@@ -12,6 +17,12 @@ const HistoryBackend* backendFor(const std::string& location) {
 }
 
 }  // namespace
+
+void rcBenchHistoryFaultBeforeCreate() {
+    const char* fault = std::getenv("ZARELLOOP_HISTORY_FAULT");
+    if (fault != nullptr && std::strcmp(fault, "slow-create") == 0)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+}
 
 bool rcBenchHistoryIsServer(const std::string& location) {
     return location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0;

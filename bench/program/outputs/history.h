@@ -38,6 +38,7 @@ enum HistoryError {
     RC_HISTORY_FAILED,      // any other failure of the database
     RC_HISTORY_UNREACHABLE, // the server cannot be reached or refused the login
     RC_HISTORY_LOST,        // the connection to the server broke during the call
+    RC_HISTORY_PRESENT,     // the run's id is in the history already: nothing was added
 };
 
 // One configuration's figures in one run. A figure that was not measured
@@ -153,7 +154,10 @@ std::string rcBenchHistoryShownLocation(const std::string& location);
 // in a new or empty file. Nothing else is changed.
 HistoryError rcBenchCheckHistory(const std::string& path, const HistoryOptions* options, std::string* message);
 
-// Adds one run in one transaction; *runId gets its id.
+// Adds one run in one transaction; *runId gets its id. A run whose run id
+// the history holds already (another writer added the same run at the same
+// moment, as two imports of one file at once) is not added again:
+// RC_HISTORY_PRESENT, and *runId gets the id of the run there.
 HistoryError rcBenchAppendHistory(const std::string& path, const HistoryOptions* options, const HistoryRun* run,
                              int64_t* runId, std::string* message);
 

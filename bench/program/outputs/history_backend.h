@@ -21,3 +21,8 @@ struct HistoryBackend {
     HistoryError (*readPaired)(const std::string& location, const HistoryOptions* options,
                                std::vector<HistoryPairedPoint>* points, std::string* message);
 };
+
+// For the tests: with ZARELLOOP_HISTORY_FAULT=slow-create, a writer that
+// finds no history waits a second before it makes one, so that many
+// writers started together all find it missing. Nothing otherwise.
+void rcBenchHistoryFaultBeforeCreate();

@@ -150,6 +150,13 @@ HistoryError readPresent(PGconn* conn, const std::string& location, std::set<std
     return RC_HISTORY_OK;
 }
 
+HistoryError newer(const std::string& location, int version, std::string* message) {
+    *message = "the history " + rcBenchHistoryShownLocation(location) + " has schema version " +
+               std::to_string(version) + ", newer than this program's " + std::to_string(RC_HISTORY_SCHEMA_VERSION) +
+               "; use a newer zarelloop-bench or another database";
+    return RC_HISTORY_NEWER;
+}
+
 HistoryError checkSchema(PGconn* conn, const std::string& location, std::string* message) {
     int version = 0;
     long tables = 0;
@@ -157,6 +164,7 @@ HistoryError checkSchema(PGconn* conn, const std::string& location, std::string*
     if (error != RC_HISTORY_OK) return error;
     const std::string setVersion = "UPDATE zarelloop_schema SET version = " + std::to_string(RC_HISTORY_SCHEMA_VERSION);
     if (version == 0) {
+        rcBenchHistoryFaultBeforeCreate();
         Result result;
         if (!run(conn, kSchemaLock, &result)) return failFrom(conn, result.res, location, message);
         // Another writer may have made the schema while this one waited.
@@ -172,12 +180,7 @@ HistoryError checkSchema(PGconn* conn, const std::string& location, std::string*
         }
     }
     if (version < 0) return fail(RC_HISTORY_CORRUPT, location, "its schema table holds no version a zarelloop-bench wrote", message);
-    if (version > RC_HISTORY_SCHEMA_VERSION) {
-        *message = "the history " + rcBenchHistoryShownLocation(location) + " has schema version " +
-                   std::to_string(version) + ", newer than this program's " +
-                   std::to_string(RC_HISTORY_SCHEMA_VERSION) + "; use a newer zarelloop-bench or another database";
-        return RC_HISTORY_NEWER;
-    }
+    if (version > RC_HISTORY_SCHEMA_VERSION) return newer(location, version, message);
     Result result;
     std::set<std::string> present;
     error = readPresent(conn, location, &present, message);
@@ -186,9 +189,15 @@ HistoryError checkSchema(PGconn* conn, const std::string& location, std::string*
     if (!missing.empty())
         return fail(RC_HISTORY_CORRUPT, location, "it lacks " + missing, message);
     if (version < RC_HISTORY_SCHEMA_VERSION) {
-        // One writer upgrades at a time; what the history lacks is read
-        // after the lock, so a writer that waited finds it upgraded.
+        // One writer upgrades at a time; the version and what the history
+        // lacks are read again after the lock, so a writer that waited finds
+        // it upgraded, and never sets back the version of a newer program
+        // that upgraded it meanwhile.
         if (!run(conn, kSchemaLock, &result)) return failFrom(conn, result.res, location, message);
+        error = readVersion(conn, location, &version, &tables, message);
+        if (error != RC_HISTORY_OK) return error;
+        if (version > RC_HISTORY_SCHEMA_VERSION) return newer(location, version, message);
+        if (version == RC_HISTORY_SCHEMA_VERSION) return RC_HISTORY_OK;
         present.clear();
         error = readPresent(conn, location, &present, message);
         if (error != RC_HISTORY_OK) return error;
@@ -330,11 +339,9 @@ HistoryError postgresCheck(const std::string& location, const HistoryOptions*, s
     return commit(connection.conn, location, message);
 }
 
-// How one try to add a run ended: whether its COMMIT had been sent, and
-// whether the run was found already there.
+// How one try to add a run ended: whether its COMMIT had been sent.
 struct AppendTry {
     bool committing = false;
-    bool found = false;
 };
 
 // The database id of the run with this run id, or 0 where there is none.
@@ -348,23 +355,30 @@ HistoryError findRun(PGconn* conn, const std::string& runId, int64_t* id, const 
     return RC_HISTORY_OK;
 }
 
-// One try to add the run, in one transaction. A try after the first looks
-// for the run by its id first: an earlier try's COMMIT may have landed
-// though its answer was lost.
+// One try to add the run, in one transaction. A run with an id is looked
+// for first, under a lock of that id, so that no other writer adds the same
+// run between the look and the insert; it may be there from another writer
+// (two imports of one run at once) or from an earlier try whose COMMIT
+// landed though its answer was lost.
 HistoryError appendOnce(const std::string& location, const HistoryRun* run, size_t attempt, AppendTry* done,
                         int64_t* runId, std::string* message) {
     Connection connection;
     HistoryError error = begin(location, &connection, message);
     if (error != RC_HISTORY_OK) return error;
     PGconn* conn = connection.conn;
-    if (attempt > 0 && !run->runId.empty()) {
+    if (!run->runId.empty()) {
+        const char* values[] = {run->runId.c_str()};
+        Result locked;
+        locked.reset(PQexecParams(conn, "SELECT pg_advisory_xact_lock(hashtextextended('zarelloop-run ' || $1, 0))", 1,
+                                  nullptr, values, nullptr, nullptr, 0));
+        if (PQresultStatus(locked.res) != PGRES_TUPLES_OK) return failFrom(conn, locked.res, location, message);
         int64_t found = 0;
         error = findRun(conn, run->runId, &found, location, message);
         if (error != RC_HISTORY_OK) return error;
         if (found != 0) {
             *runId = found;
-            done->found = true;
-            return commit(conn, location, message);
+            error = commit(conn, location, message);
+            return error == RC_HISTORY_OK ? RC_HISTORY_PRESENT : error;
         }
     }
     const std::vector<HistoryTable>& tables = rcBenchHistoryTables();
@@ -407,12 +421,14 @@ HistoryError postgresAppend(const std::string& location, const HistoryOptions* o
         options,
         [&](size_t attempt, std::string* failure) {
             AppendTry done;
-            const HistoryError error = appendOnce(location, run, attempt, &done, runId, failure);
+            HistoryError error = appendOnce(location, run, attempt, &done, runId, failure);
+            // After a lost commit, the run found there is this one's own.
+            const bool landed = error == RC_HISTORY_PRESENT && commitLost;
+            if (landed) error = RC_HISTORY_OK;
             if (error == RC_HISTORY_OK && commitLost && options->tell)
-                options->tell(done.found ? "the run had landed: it is on the server once, as run " +
-                                               std::to_string(*runId)
-                                         : "the run had not landed: it is on the server once now, as run " +
-                                               std::to_string(*runId));
+                options->tell(landed ? "the run had landed: it is on the server once, as run " + std::to_string(*runId)
+                                     : "the run had not landed: it is on the server once now, as run " +
+                                           std::to_string(*runId));
             if (error == RC_HISTORY_LOST && done.committing) {
                 *failure += " as the run was committed";
                 if (run->runId.empty()) {

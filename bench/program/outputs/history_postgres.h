@@ -7,7 +7,7 @@
 //
 // For the tests, ZARELLOOP_HISTORY_FAULT makes an append break off after its
 // first row: "error" with a failing statement, "disconnect" by the server
-// ending the connection.
+// ending the connection ("slow-create": history_backend.h).
 #pragma once
 
 #include "bench/program/outputs/history_backend.h"

@@ -74,16 +74,27 @@ HistoryError open(const std::string& path, const HistoryOptions* options, Connec
     // to opening it read-only and reports that attempt's error (no such
     // file), not the reason the file could not be made (a read-only file
     // system, no permission).
+    // Many writers may find the file missing at once (a fleet's first
+    // night on a shared folder): whoever makes it, the others find it made,
+    // and every one of them adds its run.
     struct stat existing {};
     if (stat(path.c_str(), &existing) != 0 && errno == ENOENT) {
+        rcBenchHistoryFaultBeforeCreate();
         const int made = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        if (made < 0) return fail(RC_HISTORY_UNWRITABLE, path, std::strerror(errno), message);
-        ::close(made);
+        if (made < 0 && errno != EEXIST) return fail(RC_HISTORY_UNWRITABLE, path, std::strerror(errno), message);
+        if (made >= 0) ::close(made);
     }
     int code = sqlite3_open_v2(path.c_str(), &connection->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (code != SQLITE_OK) return failFrom(connection->db, code, path, message);
     sqlite3_extended_result_codes(connection->db, 1);
     sqlite3_busy_timeout(connection->db, options->busyTimeoutMs);
+    // The file keeps SQLite's rollback journal, not a write-ahead log, which
+    // needs memory shared between the writers and so fails on a folder a
+    // fleet shares over the network. With the journal synced at every
+    // commit, a run the program reported added survives a power cut, and
+    // one cut off part-way is rolled back when the file is next opened.
+    code = sqlite3_exec(connection->db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) return failFrom(connection->db, code, path, message);
     return RC_HISTORY_OK;
 }
 
@@ -121,11 +132,14 @@ int readPresent(sqlite3* db, std::set<std::string>* present) {
     return code == SQLITE_DONE ? SQLITE_OK : code;
 }
 
-// Inside a write transaction: the schema is there and of our version, and
-// the file is intact; an empty file gets the schema, an older one what it
-// lacks. The upgrade is part of the caller's transaction, so it is whole or
-// absent.
-HistoryError checkSchema(sqlite3* db, const std::string& path, std::string* message) {
+// How much of the file a transaction checks before it goes on.
+enum Checked { SCHEMA_ONLY, WHOLE_FILE };
+
+// Inside a write transaction: the schema is there and of our version (and,
+// with WHOLE_FILE, every page of the file is intact); an empty file gets the
+// schema, an older one what it lacks. The upgrade is part of the caller's
+// transaction, so it is whole or absent.
+HistoryError checkSchema(sqlite3* db, const std::string& path, Checked checked, std::string* message) {
     int code = SQLITE_OK;
     int64_t version = 0;
     if (!readInteger(db, "PRAGMA user_version", &version, &code)) return failFrom(db, code, path, message);
@@ -177,7 +191,12 @@ HistoryError checkSchema(sqlite3* db, const std::string& path, std::string* mess
         if (code != SQLITE_OK) return failFrom(db, code, path, message);
     }
     // A damaged page may sit where this run's rows would not reach it; a
-    // quick check reads them all before anything is added.
+    // quick check reads them all before a run is added (and by the check
+    // before a run measures), so that no run goes into a file already
+    // damaged. Reads need none: a damaged page they reach fails them, and
+    // one they do not reach does not change their answer. It reads the
+    // whole file, which takes a while on a long history.
+    if (checked == SCHEMA_ONLY) return RC_HISTORY_OK;
     Statement check;
     code = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check.stmt, nullptr);
     if (code == SQLITE_OK) code = sqlite3_step(check.stmt);
@@ -190,13 +209,13 @@ HistoryError checkSchema(sqlite3* db, const std::string& path, std::string* mess
 }
 
 // Opens the history and begins a write transaction on a checked schema.
-HistoryError begin(const std::string& path, const HistoryOptions* options, Connection* connection,
+HistoryError begin(const std::string& path, const HistoryOptions* options, Checked checked, Connection* connection,
                    std::string* message) {
     HistoryError error = open(path, options, connection, message);
     if (error != RC_HISTORY_OK) return error;
     int code = sqlite3_exec(connection->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (code != SQLITE_OK) return failFrom(connection->db, code, path, message);
-    error = checkSchema(connection->db, path, message);
+    error = checkSchema(connection->db, path, checked, message);
     if (error != RC_HISTORY_OK) sqlite3_exec(connection->db, "ROLLBACK", nullptr, nullptr, nullptr);
     return error;
 }
@@ -239,9 +258,22 @@ int insert(sqlite3* db, const HistoryTable* table, const std::vector<HistorySour
     return code;
 }
 
+// The id of the run with this run id, or 0 where there is none.
+HistoryError findRun(sqlite3* db, const std::string& runId, int64_t* id, const std::string& path,
+                     std::string* message) {
+    *id = 0;
+    Statement select;
+    int code = sqlite3_prepare_v2(db, "SELECT id FROM runs WHERE run_id = ?", -1, &select.stmt, nullptr);
+    if (code == SQLITE_OK) code = sqlite3_bind_text(select.stmt, 1, runId.c_str(), -1, SQLITE_TRANSIENT);
+    if (code == SQLITE_OK) code = sqlite3_step(select.stmt);
+    if (code == SQLITE_ROW) *id = sqlite3_column_int64(select.stmt, 0);
+    if (code != SQLITE_ROW && code != SQLITE_DONE) return failFrom(db, code, path, message);
+    return RC_HISTORY_OK;
+}
+
 HistoryError sqliteCheck(const std::string& path, const HistoryOptions* options, std::string* message) {
     Connection connection;
-    HistoryError error = begin(path, options, &connection, message);
+    HistoryError error = begin(path, options, WHOLE_FILE, &connection, message);
     if (error != RC_HISTORY_OK) return error;
     return commit(&connection, path, message);
 }
@@ -249,9 +281,23 @@ HistoryError sqliteCheck(const std::string& path, const HistoryOptions* options,
 HistoryError sqliteAppend(const std::string& path, const HistoryOptions* options, const HistoryRun* run,
                           int64_t* runId, std::string* message) {
     Connection connection;
-    HistoryError error = begin(path, options, &connection, message);
+    HistoryError error = begin(path, options, WHOLE_FILE, &connection, message);
     if (error != RC_HISTORY_OK) return error;
     sqlite3* db = connection.db;
+    // Looked for inside the write transaction, so that no other writer can
+    // add the same run between the look and the insert.
+    if (!run->runId.empty()) {
+        int64_t found = 0;
+        error = findRun(db, run->runId, &found, path, message);
+        if (error == RC_HISTORY_OK && found != 0) {
+            *runId = found;
+            error = RC_HISTORY_PRESENT;
+        }
+        if (error != RC_HISTORY_OK) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return error;
+        }
+    }
     const std::vector<HistoryTable>& tables = rcBenchHistoryTables();
     HistorySource source;
     source.run = run;
@@ -315,7 +361,7 @@ template <typename Take>
 HistoryError sqliteSelect(const std::string& path, const HistoryOptions* options, const HistoryQuery* query,
                           Take take, std::string* message) {
     Connection connection;
-    HistoryError error = begin(path, options, &connection, message);
+    HistoryError error = begin(path, options, SCHEMA_ONLY, &connection, message);
     if (error != RC_HISTORY_OK) return error;
     sqlite3* db = connection.db;
     Statement select;
@@ -355,21 +401,13 @@ HistoryError sqliteFind(const std::string& path, const HistoryOptions* options, 
     struct stat existing {};
     if (stat(path.c_str(), &existing) != 0 && errno == ENOENT) return RC_HISTORY_OK;
     Connection connection;
-    HistoryError error = begin(path, options, &connection, message);
+    HistoryError error = begin(path, options, SCHEMA_ONLY, &connection, message);
     if (error != RC_HISTORY_OK) return error;
-    sqlite3* db = connection.db;
-    Statement select;
-    int code = sqlite3_prepare_v2(db, "SELECT id FROM runs WHERE run_id = ?", -1, &select.stmt, nullptr);
-    if (code == SQLITE_OK) code = sqlite3_bind_text(select.stmt, 1, runId.c_str(), -1, SQLITE_TRANSIENT);
-    if (code == SQLITE_OK) code = sqlite3_step(select.stmt);
-    if (code == SQLITE_ROW) *id = sqlite3_column_int64(select.stmt, 0);
-    if (code != SQLITE_ROW && code != SQLITE_DONE) {
-        error = failFrom(db, code, path, message);
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    error = findRun(connection.db, runId, id, path, message);
+    if (error != RC_HISTORY_OK) {
+        sqlite3_exec(connection.db, "ROLLBACK", nullptr, nullptr, nullptr);
         return error;
     }
-    sqlite3_finalize(select.stmt);
-    select.stmt = nullptr;
     return commit(&connection, path, message);
 }
 

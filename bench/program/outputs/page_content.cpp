@@ -1,13 +1,18 @@
 #include "bench/program/outputs/page_content.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 
+#include "base/durable_file.h"
 #include "base/png_file.h"
 #include "base/rgb_image.h"
 #include "bench/program/figures/compare.h"
@@ -20,6 +25,42 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// An advisory lock on a folder, held while it lives; where the folder
+// cannot be locked (a file system without locks) it is not, and the run
+// goes on as before locks were taken.
+struct FolderLock {
+    int fd = -1;
+    explicit FolderLock(const std::string& folder) {
+        fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return;
+        while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~FolderLock() {
+        if (fd >= 0) close(fd);
+    }
+};
+
+// Removes the stages that runs of this host left behind when they were
+// killed (their process is gone), and the one stage of the program's
+// versions before each run had its own.
+void removeStaleStages(const std::string& dir) {
+    const std::string prefix = fs::path(rcBenchReportStage(dir, rcBenchStageHost(), 0)).filename().string();
+    const std::string ours = prefix.substr(0, prefix.size() - 1);  // without the 0
+    std::error_code failed;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir, failed)) {
+        const std::string name = entry.path().filename().string();
+        bool stale = name == ".zarelloop-new";
+        if (name.compare(0, ours.size(), ours) == 0 && name.size() > ours.size() &&
+            name.find_first_not_of("0123456789", ours.size()) == std::string::npos) {
+            const long pid = std::stol(name.substr(ours.size()));
+            stale = pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+        }
+        std::error_code ignored;
+        if (stale) fs::remove_all(entry.path(), ignored);
+    }
+}
 
 std::string machine() {
     long cores = sysconf(_SC_NPROCESSORS_ONLN);
@@ -140,7 +181,7 @@ ResultsPage rcBenchRunPage(const BenchPlan* plan, const BenchRecord* record, con
     if (paired)
         page.pairedPlot = rcBenchPairedPlotRows(&record->paired);
     else
-        page.configs = configs(plan, record, rcBenchReportStage(plan->options.reportDir));
+        page.configs = configs(plan, record, plan->reportStage);
     return page;
 }
 
@@ -156,18 +197,21 @@ std::string rcBenchSwapIntervalText(const BenchResult* result) {
     return std::to_string(result->swapInterval) + " (through " + result->swapControl + ")";
 }
 
-bool rcBenchPrepareReportDir(const std::string& dir, std::string* error) {
-    const fs::path stage = rcBenchReportStage(dir);
+bool rcBenchPrepareReportDir(const std::string& dir, const std::string& stage, std::string* error) {
     std::error_code made;
-    fs::remove_all(stage, made);
-    if (!made) fs::create_directories(stage / rcBenchReportPictureFolder, made);
-    if (made) *error = "cannot make the folder " + (stage / rcBenchReportPictureFolder).string() + ": " + made.message();
+    fs::create_directories(dir, made);
+    if (!made) removeStaleStages(dir);
+    if (!made) fs::remove_all(stage, made);
+    if (!made) fs::create_directories(fs::path(stage) / rcBenchReportPictureFolder, made);
+    if (made)
+        *error = "cannot make the folder " + (fs::path(stage) / rcBenchReportPictureFolder).string() + ": " +
+                 made.message();
     return !made;
 }
 
-void rcBenchDiscardReportStage(const std::string& dir) {
+void rcBenchDiscardReportStage(const std::string& stage) {
     std::error_code ignored;
-    fs::remove_all(rcBenchReportStage(dir), ignored);
+    fs::remove_all(stage, ignored);
 }
 
 PageRun rcBenchPageRun(const std::string& dir, const BenchResult* result, const std::vector<double>* perFrameCpuMs,
@@ -191,19 +235,23 @@ PageRun rcBenchPageRun(const std::string& dir, const BenchResult* result, const 
     return run;
 }
 
-bool rcBenchWriteResultsPage(const std::string& dir, const ResultsPage* page, std::string* error) {
-    const fs::path stage = rcBenchReportStage(dir);
+bool rcBenchWriteResultsPage(const std::string& dir, const std::string& stageName, const ResultsPage* page,
+                             std::string* error) {
+    const fs::path stage = stageName;
     const fs::path pictures = fs::path(dir) / rcBenchReportPictureFolder;
     const fs::path earlier = fs::path(dir) / ".zarelloop-old";
     std::error_code failed;
     if (!rcBenchWriteWholeFile((stage / "index.html").string(), rcBenchResultsPageHtml(page),
                                "the results page " + dir + "/index.html", error)) {
         *error += "; the page there is left as it was";
-        rcBenchDiscardReportStage(dir);
+        rcBenchDiscardReportStage(stageName);
         return false;
     }
     // Renames within the folder, which need no room on the disk: the earlier
-    // pictures aside, the new ones in, the page over the old one.
+    // pictures aside, the new ones in, the page over the old one. One run at
+    // a time puts its page in place (another run given the folder waits
+    // here): the page and the pictures in the folder are always one run's.
+    FolderLock lock(dir);
     fs::remove_all(earlier, failed);
     const bool hadPictures = fs::exists(pictures, failed);
     if (hadPictures) fs::rename(pictures, earlier, failed);
@@ -219,6 +267,7 @@ bool rcBenchWriteResultsPage(const std::string& dir, const ResultsPage* page, st
     }
     std::error_code ignored;
     fs::remove_all(earlier, ignored);
-    rcBenchDiscardReportStage(dir);
+    rcSyncFolder(dir);
+    rcBenchDiscardReportStage(stageName);
     return !failed;
 }

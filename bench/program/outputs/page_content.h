@@ -18,12 +18,13 @@ std::string rcBenchSwapIntervalText(const BenchResult* result);
 // ending in a buffer swap".
 std::string rcBenchPlatformText(const BenchResult* result);
 
-// Makes DIR and, in it, the run's stage with its picture folder, empty (a
-// stage an earlier run left is removed).
-bool rcBenchPrepareReportDir(const std::string& dir, std::string* error);
+// Makes DIR and, in it, the run's stage (BenchPlan::reportStage) with its
+// picture folder, empty. The stages that killed runs of this host left in
+// DIR are removed; those of runs under way are left to them.
+bool rcBenchPrepareReportDir(const std::string& dir, const std::string& stage, std::string* error);
 
-// Removes the run's stage from DIR where it is left: the run wrote no page.
-void rcBenchDiscardReportStage(const std::string& dir);
+// Removes the run's stage where it is left: the run wrote no page.
+void rcBenchDiscardReportStage(const std::string& stage);
 
 // One configuration on one driver as the page shows it: its frame times
 // (per frame where perFrameCpuMs and perFrameGpuMs have one value a frame,
@@ -44,4 +45,6 @@ ResultsPage rcBenchRunPage(const BenchPlan* plan, const BenchRecord* record, con
 // Writes the page into the run's stage, then puts it and the stage's
 // pictures in place of DIR's: all of them or, when a write fails part-way
 // (a full disk), none, DIR's page left as it was and the stage removed.
-bool rcBenchWriteResultsPage(const std::string& dir, const ResultsPage* page, std::string* error);
+// Runs that finish at once put their pages in place one after the other.
+bool rcBenchWriteResultsPage(const std::string& dir, const std::string& stage, const ResultsPage* page,
+                             std::string* error);

@@ -83,6 +83,13 @@ int failedStep(const std::string& location, HistoryError step, const std::string
     return step == RC_HISTORY_UNWRITABLE ? RC_BENCH_HISTORY_UNWRITTEN : RC_BENCH_HISTORY_REFUSED;
 }
 
+// Says that the history holds the run already, as run id.
+int alreadyThere(const std::string& location, const HistoryRun* run, int64_t id) {
+    std::printf("the run %s is already in the history %s (run %lld); nothing added\n", run->runId.c_str(),
+                rcBenchHistoryShownLocation(location).c_str(), static_cast<long long>(id));
+    return RC_BENCH_HISTORY_PRESENT;
+}
+
 }  // namespace
 
 std::string rcBenchHistoryMachine(const BenchOptions* options, const BenchRecord* record) {
@@ -116,6 +123,7 @@ int rcBenchAddToHistory(const std::string& location, const HistoryRun* run, bool
     int64_t id = 0;
     std::string error;
     HistoryError appended = rcBenchAppendHistory(location, &options, run, &id, &error);
+    if (appended == RC_HISTORY_PRESENT) return alreadyThere(location, run, id);
     if (appended != RC_HISTORY_OK) {
         history->failure = error;
         return failedStep(location, appended, error, "; the run was not written to the history");
@@ -140,11 +148,7 @@ int rcBenchAddToHistoryOnce(const std::string& location, const HistoryRun* run) 
     std::string error;
     const HistoryError found = rcBenchFindHistoryRun(location, &options, run->runId, &existing, &error);
     if (found != RC_HISTORY_OK) return failedStep(location, found, error, "; the run was not written to the history");
-    if (existing != 0) {
-        std::printf("the run %s is already in the history %s (run %lld); nothing added\n", run->runId.c_str(),
-                    rcBenchHistoryShownLocation(location).c_str(), static_cast<long long>(existing));
-        return RC_BENCH_HISTORY_PRESENT;
-    }
+    if (existing != 0) return alreadyThere(location, run, existing);
     HistoryReadBack unread;
     return rcBenchAddToHistory(location, run, false, &unread);
 }

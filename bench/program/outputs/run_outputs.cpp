@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/durable_file.h"
 #include "bench/program/figures/interrupted.h"
 #include "bench/program/outputs/history.h"
 #include "bench/program/outputs/json_lines.h"
@@ -22,9 +23,9 @@
 namespace {
 
 // Whether the run's file can be written once the run is over: it is opened
-// for appending, which leaves a file that is there as it was, and a file
-// made by the check is removed again, so that a run that ends early leaves
-// nothing behind where nothing was.
+// for appending, which leaves a file that is there as it was, and where
+// there is none, nothing is left behind: a run that ends early leaves
+// nothing where nothing was.
 // what names the file in the message ("the JUnit report "; empty: the
 // file's name alone).
 bool canWriteFile(const std::string& file, const std::string& what, std::string* error) {
@@ -34,13 +35,27 @@ bool canWriteFile(const std::string& file, const std::string& what, std::string*
         *error = "cannot write " + what + file + ": it is a folder";
         return false;
     }
+    // A file not there yet is not made here: a file of a name of its own is
+    // made beside it and removed. Making and removing the file itself would
+    // remove it under another run that made it at the same moment (the
+    // history, whose first writer adds its run at once).
+    if (!existed) {
+        std::string probe;
+        const int fd = rcOpenPartialFile(file, &probe);
+        if (fd < 0) {
+            *error = "cannot write " + what + file + ": " + std::strerror(errno);
+            return false;
+        }
+        close(fd);
+        std::remove(probe.c_str());
+        return true;
+    }
     std::FILE* probe = std::fopen(file.c_str(), "a");
     if (probe == nullptr) {
         *error = "cannot write " + what + file + ": " + std::strerror(errno);
         return false;
     }
     std::fclose(probe);
-    if (!existed) std::remove(file.c_str());
     return true;
 }
 
@@ -123,7 +138,7 @@ Written writeHistory(Writing* w) {
 // write failed, as on a full disk), or an empty text.
 std::string missingPicture(const BenchPlan* plan, const BenchRecord* record) {
     if (record->kind != RC_BENCH_RUN_ROUNDS || plan->pictureFrame == 0) return "";
-    const std::string stage = rcBenchReportStage(plan->options.reportDir);
+    const std::string& stage = plan->reportStage;
     std::error_code ignored;
     for (const BenchDriverRun& driver : record->drivers)
         for (const BenchResult& result : driver.results) {
@@ -162,7 +177,7 @@ Written writePage(Writing* w) {
     page.history = rcBenchNewestPoints(&w->history.points, RC_BENCH_PAGE_RUNS);
     page.pairedHistory = w->history.paired;
     std::string error;
-    if (!rcBenchWriteResultsPage(options.reportDir, &page, &error)) return {rcBenchError(RC_BENCH_EXIT_FAILED, error), true};
+    if (!rcBenchWriteResultsPage(options.reportDir, w->plan->reportStage, &page, &error)) return {rcBenchError(RC_BENCH_EXIT_FAILED, error), true};
     std::printf("results page written to %s/index.html\n", options.reportDir.c_str());
     return {};
 }
@@ -203,8 +218,9 @@ int rcBenchPrepareOutputs(const BenchPlan* plan) {
     if (!options.jsonFile.empty() && !canWriteFile(options.jsonFile, "", &error))
         return rcBenchError(RC_BENCH_EXIT_FAILED, error);
     if (!options.reportDir.empty() &&
-        (!rcBenchPrepareReportDir(options.reportDir, &error) || !canWriteIn(options.reportDir, &error) ||
-         !canWriteIn(rcBenchReportStage(options.reportDir) + "/" + rcBenchReportPictureFolder, &error)))
+        (!rcBenchPrepareReportDir(options.reportDir, plan->reportStage, &error) ||
+         !canWriteIn(options.reportDir, &error) ||
+         !canWriteIn(plan->reportStage + "/" + rcBenchReportPictureFolder, &error)))
         return rcBenchError(RC_BENCH_EXIT_FAILED, error);
     if (!options.pictureDir.empty()) {
         std::error_code made;
@@ -233,7 +249,7 @@ int rcBenchWriteOutputs(const BenchPlan* plan, const BenchRecord* record, const 
 
 int rcBenchAbandonOutputs(const BenchPlan* plan, int status) {
     if (plan->options.reportDir.empty()) return status;
-    rcBenchDiscardReportStage(plan->options.reportDir);
+    rcBenchDiscardReportStage(plan->reportStage);
     // The folder itself where the run made it and left nothing in it.
     rmdir(plan->options.reportDir.c_str());
     return status;

@@ -124,7 +124,7 @@ void takePicture(const BenchPlan* plan, const BenchWork* work, AppContext* app, 
     }
     // A picture the page does not get is told by the page's writer.
     if (!plan->options.reportDir.empty())
-        rcWritePng(rcBenchReportStage(plan->options.reportDir) + "/" + rcBenchReportPicture(config->name, work->driver, ""),
+        rcWritePng(plan->reportStage + "/" + rcBenchReportPicture(config->name, work->driver, ""),
                    &picture, &error);
     rcBenchWriteMessage(reporter->fd, RC_MSG_PICTURE, reporter->task, 0, &result, sizeof result);
 }

@@ -92,7 +92,18 @@ void planSides(const BenchOptions* options, BenchPlan* plan) {
 
 const char* const rcBenchReportPictureFolder = "pictures";
 
-std::string rcBenchReportStage(const std::string& reportDir) { return reportDir + "/.zarelloop-new"; }
+std::string rcBenchReportStage(const std::string& reportDir, const std::string& host, long pid) {
+    return reportDir + "/.zarelloop-new-" + host + "-" + std::to_string(pid);
+}
+
+std::string rcBenchStageHost() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "host";
+    // A file name's part: no folder separators.
+    std::string host = name;
+    std::replace(host.begin(), host.end(), '/', '_');
+    return host;
+}
 
 std::string rcBenchReportPicture(const std::string& name, const std::string& driver, const char* kind) {
     return std::string(rcBenchReportPictureFolder) + "/" + name + (driver.empty() ? "" : "-" + driver) + kind + ".png";
@@ -137,6 +148,8 @@ int rcBenchMakePlan(const BenchOptions* options, BenchPlan* plan) {
     // validation chose its own.
     if (plan->pictureFrame == 0 && (!options->reportDir.empty() || !options->pictureDir.empty()))
         plan->pictureFrame = plan->frames;
+    if (!options->reportDir.empty())
+        plan->reportStage = rcBenchReportStage(options->reportDir, rcBenchStageHost(), static_cast<long>(getpid()));
 
     rcBenchGroupBySize(plan, options->configs, options->width, options->height);
     if (!options->against.empty() || !options->againstEnv.empty() || !options->againstDriver.empty()) {

@@ -59,6 +59,9 @@ struct BenchPlan {
     std::string sideDriver[2];
     std::vector<std::string> sideEnvironment[2];
     BenchExpectations expectations;  // --expect: read before the run
+    // Where this run makes its results page before it replaces DIR's
+    // (rcBenchReportStage); empty without --report.
+    std::string reportStage;
 };
 
 // Plans the run the options ask for: the drivers exist, the frames, rounds
@@ -74,10 +77,13 @@ void rcBenchGroupBySize(BenchPlan* plan, const std::vector<const BenchConfig*>& 
 
 // The folder of the results page's pictures, inside the page's folder.
 extern const char* const rcBenchReportPictureFolder;
-// Where a run makes its page and pictures (DIR/.zarelloop-new) before they
-// replace the page in DIR whole: a run that fails or stops part-way leaves
-// the page before it as it was.
-std::string rcBenchReportStage(const std::string& reportDir);
+// Where a run makes its page and pictures (DIR/.zarelloop-new-HOST-PID)
+// before they replace the page in DIR whole: a run that fails or stops
+// part-way leaves the page before it as it was. Each run has a stage of its
+// own, so that runs given one folder at once never write into each other's.
+std::string rcBenchReportStage(const std::string& reportDir, const std::string& host, long pid);
+// The host part of a stage's name: the host name, or "host" where it has none.
+std::string rcBenchStageHost();
 // Where a picture of a configuration on a driver goes, relative to the
 // results page: pictures/NAME[-DRIVER][KIND].png, KIND "" for the picture
 // drawn, "-reference" and "-difference" for those the page adds.

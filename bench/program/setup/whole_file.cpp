@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/durable_file.h"
+
 namespace {
 
 bool failed(const std::string& shown, int code, std::string* error) {
@@ -48,13 +50,14 @@ bool rcBenchWriteWholeFile(const std::string& path, const std::string& text, con
         close(fd);
         return code == 0 || failed(shown, code, error);
     }
-    std::string partial = path + ".XXXXXX";
-    const int fd = mkostemp(&partial[0], O_CLOEXEC);
+    std::string partial;
+    const int fd = rcOpenPartialFile(path, &partial);
     if (fd < 0) return failed(shown, errno, error);
     int code = writeAll(fd, text);
     if (code == 0 && fchmod(fd, exists ? existing.st_mode & 07777 : newFileMode()) != 0) code = errno;
+    if (code == 0) code = rcSyncFile(fd);
     if (close(fd) != 0 && code == 0) code = errno;
-    if (code == 0 && std::rename(partial.c_str(), path.c_str()) != 0) code = errno;
+    if (code == 0) code = rcRenameDurably(partial, path);
     if (code == 0) return true;
     unlink(partial.c_str());
     return failed(shown, code, error);

@@ -4,7 +4,9 @@
 #include <string>
 
 // Writes text to path whole or not at all: into a new file beside it, then,
-// once every byte is out and the file closed, renamed over it. A write that
+// once every byte is out and on the disk, renamed over it, and the folder
+// flushed (base/durable_file.h): a power cut leaves the old file or the new
+// one, never an empty one. A write that
 // fails part-way (a full disk, a file-size limit) leaves the file as it was
 // and says why in *error ("cannot write SHOWN: No space left on device";
 // shown is what the user knows the file as, "the JUnit report FILE").

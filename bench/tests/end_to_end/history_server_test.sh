@@ -78,12 +78,14 @@ for case in "${errors[@]}"; do
 done
 
 # Twenty writers at once into a database none of them has seen, and into an
-# SQLite file none of them has seen: every run there once, none torn.
+# SQLite file none of them has seen: every run there once, none torn. Each
+# writer that finds no history waits a second before it makes one, so that
+# all of them find it missing.
 writers_at_once() {
     local location=$1 w pids=()
     for w in $(seq 0 19); do
-        "$writer" --history "$location" --machine "rig-$w" --runs $((w % 3 + 1)) --rows 4 \
-            >"$output/writer-$w.txt" 2>&1 &
+        ZARELLOOP_HISTORY_FAULT=slow-create "$writer" --history "$location" --machine "rig-$w" \
+            --runs $((w % 3 + 1)) --rows 4 >"$output/writer-$w.txt" 2>&1 &
         pids+=($!)
     done
     for w in $(seq 0 19); do
@@ -364,6 +366,37 @@ for older in "${olders[@]}"; do
     [ "$(columns "$db")" = "$expected" ] || fail "the columns of $db after the upgrade: $(diff <(echo "$expected") <(columns "$db"))"
     [ "$(indexes "$db")" = "$expected_indexes" ] || fail "the indexes of $db after the upgrade: $(indexes "$db")"
 done
+
+# Two programs of different versions upgrading one history at once: this
+# one finds version 3 and waits for the schema lock, which a newer program
+# (played by psql) holds while it upgrades to a version this one does not
+# know. Given the lock, this one refuses the newer history; it never sets
+# the version back.
+psql -d postgres -c "CREATE DATABASE racing" || exit 1
+older=${olders[2]} && rest=${older#*|}
+psql -d racing -c "${rest#*|} INSERT INTO zarelloop_schema VALUES (3); $older_runs $older_results" ||
+    fail "making the history racing"
+psql -d racing >/dev/null <<'SQL' &
+SELECT pg_advisory_lock(7436102501);
+DO $$ BEGIN
+    FOR i IN 1..1200 LOOP
+        EXIT WHEN EXISTS (SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND NOT granted);
+        PERFORM pg_sleep(0.05);
+    END LOOP;
+END $$;
+ALTER TABLE runs ADD COLUMN newer_figure TEXT;
+UPDATE zarelloop_schema SET version = 99;
+SELECT pg_advisory_unlock(7436102501);
+SQL
+newer_holder=$!
+"$writer" --history "$(uri racing)" --machine rig-b --runs 1 --rows 1 >"$output/racing.txt" 2>&1 &&
+    fail "a history a newer program upgraded meanwhile took the run"
+wait "$newer_holder"
+grep -q "has schema version 99, newer than this program's" "$output/racing.txt" ||
+    fail "a history upgraded meanwhile by a newer program: $(cat "$output/racing.txt")"
+racing=$(psql -d racing -tA -c "SELECT (SELECT max(version) FROM zarelloop_schema), (SELECT count(*) FROM runs)")
+echo "a history upgraded meanwhile by a newer program: $racing; $(tail -n 1 "$output/racing.txt")"
+[ "$racing" = "99|1" ] || fail "a history upgraded meanwhile by a newer program: version and runs $racing"
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures failed"

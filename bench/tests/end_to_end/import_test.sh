@@ -56,5 +56,27 @@ done
 "$bench" --import run.json >nohistory.txt 2>&1
 [ $? = 2 ] && grep -q -- "--import needs --history" nohistory.txt || fail "--import without --history: $(cat nohistory.txt)"
 
+# Imports of one run at once into a history none of them has seen (each
+# waits a second before it makes the file, so that all find it missing):
+# the run lands once, and every import ends well, one saying it added it.
+pids=()
+for i in 1 2 3; do
+    ZARELLOOP_HISTORY_FAULT=slow-create "$bench" --history together.db --import run.json >together-$i.txt 2>&1 &
+    pids+=($!)
+done
+for i in 1 2 3; do
+    wait "${pids[$((i - 1))]}" || fail "import $i of three at once ended with $?: $(cat together-$i.txt)"
+done
+[ "$(sqlite3 together.db 'SELECT count(*) FROM runs')" = 1 ] || fail "three imports at once: the run is not there once"
+[ "$(cat together-*.txt | grep -c '^run 1 added to the history together.db$')" = 1 ] &&
+    [ "$(cat together-*.txt | grep -c "^the run $id is already in the history together.db (run 1); nothing added\$")" = 2 ] ||
+    fail "three imports at once said: $(cat together-*.txt)"
+
+# The saved lines of an interrupted run are no baseline for --compare.
+"$bench" --platform egl --frames 3 --repeat 1 --only default,flat --compare interrupted.json >compare.txt 2>&1
+status=$?
+[ $status = 2 ] && [ "$(wc -l <compare.txt)" = 1 ] && grep -q "is of a run that was interrupted" compare.txt ||
+    fail "--compare with an interrupted run's lines: status $status: $(cat compare.txt)"
+
 [ $failed = 0 ] && echo "1 passed, 0 failed"
 exit $failed

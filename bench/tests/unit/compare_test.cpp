@@ -78,6 +78,9 @@ TEST(BenchCompare, RefusesFilesItCannotCompareWith) {
     wrappedFormat["format"] = 4294967296LL + wrappedFormat["format"].get<int64_t>();
     nlohmann::json noWidth = nlohmann::json::parse(savedLine("default", 320, {2.0}));
     noWidth["width"] = 0;
+    // A run stopped part-way: its second line (another driver's) says so.
+    nlohmann::json stopped = nlohmann::json::parse(savedLine("default", 320, {2.0}, "softpipe"));
+    stopped["interrupted"] = true;
     struct Case {
         std::string text;
         const char* reason;
@@ -97,6 +100,7 @@ TEST(BenchCompare, RefusesFilesItCannotCompareWith) {
         {wrappedFormat.dump(), "lacks the frame times"},
         {savedLine("default", 320, {2.0}) + "\n" + savedLine("default", 1280, {9.0}),
          "line 2 repeats configuration default"},
+        {savedLine("default", 320, {2.0}) + "\n" + stopped.dump(), "line 2 is of a run that was interrupted"},
     };
     for (const Case& c : cases) {
         SavedRun run;

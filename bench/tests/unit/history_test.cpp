@@ -272,6 +272,34 @@ TEST_F(BenchHistory, ASecondWriterWaitsForABriefLock) {
     EXPECT_EQ(defaultMedians(), (std::vector<double>{2.0, 3.0}));
 }
 
+// A newer program holds the history while it upgrades it; a writer that
+// waited for it finds the newer version and refuses it, whatever version it
+// would have found before the wait, and never sets the version back.
+TEST_F(BenchHistory, AWriterThatWaitedForANewerProgramsUpgradeRefusesIt) {
+    append(run("2026-01-01T10:00:00Z", 2.0));
+    execute(path, "PRAGMA user_version = 3");
+    std::promise<void> holding;
+    std::thread newer([this, &holding] {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        EXPECT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        holding.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        sqlite3_exec(db, "ALTER TABLE runs ADD COLUMN newer_figure TEXT; PRAGMA user_version = 9; COMMIT", nullptr,
+                     nullptr, nullptr);
+        sqlite3_close(db);
+    });
+    holding.get_future().wait();
+    options.busyTimeoutMs = HistoryOptions().busyTimeoutMs;
+    int64_t id = 0;
+    std::string message;
+    const HistoryRun second = run("2026-01-02T10:00:00Z", 3.0);
+    EXPECT_EQ(rcBenchAppendHistory(path, &options, &second, &id, &message), RC_HISTORY_NEWER) << message;
+    newer.join();
+    EXPECT_EQ(userVersion(path), 9);
+    EXPECT_EQ(rowsAsText(path, "SELECT count(*) FROM runs"), std::vector<std::string>{"1"});
+}
+
 TEST_F(BenchHistory, ARunThatFailsHalfWayLeavesNoRowBehind) {
     append(run("2026-01-01T10:00:00Z", 2.0));
     HistoryRun broken = run("2026-01-02T10:00:00Z", 3.0);
@@ -823,8 +851,9 @@ TEST_F(BenchHistory, EveryEarlierHistoryEndsWithThisProgramsColumns) {
     }
 }
 
-// A run has one id: written a second time (its first commit's answer lost),
-// it is refused and the history keeps one copy; runs without an id (the
+// A run has one id: written a second time (its first commit's answer lost,
+// or another writer adding it at the same moment), it is found there and
+// not added, and the history keeps one copy; runs without an id (the
 // earlier programs') are any number.
 TEST_F(BenchHistory, ARunIdIsWrittenOnce) {
     HistoryRun first = run("2026-01-02T10:00:00Z", 2.0);
@@ -832,7 +861,8 @@ TEST_F(BenchHistory, ARunIdIsWrittenOnce) {
     append(first);
     int64_t id = 0;
     std::string message;
-    EXPECT_NE(rcBenchAppendHistory(path, &options, &first, &id, &message), RC_HISTORY_OK);
+    EXPECT_EQ(rcBenchAppendHistory(path, &options, &first, &id, &message), RC_HISTORY_PRESENT);
+    EXPECT_EQ(id, 1);
     EXPECT_EQ(rowsAsText(path, "SELECT count(*) FROM runs"), std::vector<std::string>{"1"});
     HistoryRun unnamed = run("2026-01-03T10:00:00Z", 2.0);
     append(unnamed);

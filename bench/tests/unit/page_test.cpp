@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -293,9 +294,9 @@ TEST(BenchPublish, APageRunFindsItsPictureAndWritesTheValidationOnes) {
     const std::string references = dir + "/references";
     fs::remove_all(dir);
     std::string error;
-    ASSERT_TRUE(rcBenchPrepareReportDir(dir, &error)) << error;
     // The running processes write into the run's stage, where the page is made.
-    const std::string stage = rcBenchReportStage(dir);
+    const std::string stage = rcBenchReportStage(dir, "rig", 1);
+    ASSERT_TRUE(rcBenchPrepareReportDir(dir, stage, &error)) << error;
     fs::create_directories(references);
     RgbImage reference = plain(8, 4, 100);
     ASSERT_TRUE(rcWritePng(references + "/default.png", &reference, &error)) << error;
@@ -350,6 +351,47 @@ TEST(BenchPublish, APageRunFindsItsPictureAndWritesTheValidationOnes) {
     fs::remove_all(dir);
 }
 
+// Two runs given one folder at once: neither clears the other's stage, the
+// page in place is whole and one run's, and the stages that killed runs of
+// this host left are cleared, but not those of runs under way or of
+// another host.
+TEST(BenchPublish, RunsGivenOneFolderAtOnceKeepTheirOwnStages) {
+    namespace fs = std::filesystem;
+    const std::string dir = ::testing::TempDir() + "bench_publish_together";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string host = rcBenchStageHost();
+    const std::string killed = rcBenchReportStage(dir, host, 2147483647);  // no such process
+    const std::string elsewhere = rcBenchReportStage(dir, host + "-elsewhere", 2147483647);
+    const std::string older = dir + "/.zarelloop-new";
+    for (const std::string& left : {killed, elsewhere, older}) fs::create_directories(left + "/pictures");
+
+    const std::string first = rcBenchReportStage(dir, host, getpid());
+    const std::string second = rcBenchReportStage(dir, host, getppid());
+    std::string error;
+    ASSERT_TRUE(rcBenchPrepareReportDir(dir, first, &error)) << error;
+    RgbImage picture = plain(4, 2, 10);
+    ASSERT_TRUE(rcWritePng(first + "/" + rcBenchReportPicture("default", "", ""), &picture, &error)) << error;
+    ASSERT_TRUE(rcBenchPrepareReportDir(dir, second, &error)) << error;
+    EXPECT_TRUE(fs::exists(first + "/" + rcBenchReportPicture("default", "", "")));
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_FALSE(fs::exists(older));
+    EXPECT_TRUE(fs::exists(elsewhere));
+    ASSERT_TRUE(rcWritePng(second + "/" + rcBenchReportPicture("flat", "", ""), &picture, &error)) << error;
+
+    ResultsPage page;
+    ASSERT_TRUE(rcBenchWriteResultsPage(dir, first, &page, &error)) << error;
+    EXPECT_TRUE(fs::exists(dir + "/" + rcBenchReportPicture("default", "", "")));
+    EXPECT_TRUE(fs::exists(second + "/" + rcBenchReportPicture("flat", "", "")));
+    ASSERT_TRUE(rcBenchWriteResultsPage(dir, second, &page, &error)) << error;
+    EXPECT_TRUE(fs::exists(dir + "/index.html"));
+    EXPECT_TRUE(fs::exists(dir + "/" + rcBenchReportPicture("flat", "", "")));
+    EXPECT_FALSE(fs::exists(dir + "/" + rcBenchReportPicture("default", "", "")));
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_FALSE(fs::exists(second));
+    fs::remove_all(dir);
+}
+
 namespace {
 
 // Text that holds every character HTML escapes, an entity among them, each
@@ -376,12 +418,13 @@ TEST(BenchPage, EveryCharacterHtmlEscapesIsEscapedWhereverTheRunsTextGoes) {
     run.plan.options.reportDir = ::testing::TempDir() + "bench_page_escaping";
     fs::remove_all(run.plan.options.reportDir);
     std::string error;
-    ASSERT_TRUE(rcBenchPrepareReportDir(run.plan.options.reportDir, &error)) << error;
+    run.plan.reportStage = rcBenchReportStage(run.plan.options.reportDir, "rig", 1);
+    ASSERT_TRUE(rcBenchPrepareReportDir(run.plan.options.reportDir, run.plan.reportStage, &error)) << error;
     for (BenchDriverRun& driver : run.record.drivers) {
         driver.renderer = hostile("renderer");
         for (BenchResult& r : driver.results) {
             r.renderer = driver.renderer;
-            std::ofstream(rcBenchReportStage(run.plan.options.reportDir) + "/" + rcBenchReportPicture(r.name, r.driver, ""));
+            std::ofstream(run.plan.reportStage + "/" + rcBenchReportPicture(r.name, r.driver, ""));
         }
     }
     run.record.drivers[0].results[1].lost.push_back({"load figures", hostile("crashed")});
