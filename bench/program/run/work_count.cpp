@@ -99,6 +99,7 @@ struct Counting {
     CountFiles files;
     BenchProcess process;
     SteadyClock::time_point deadline;
+    int limitS = 0;  // the time the deadline allows
 };
 
 // Starts valgrind on the count's program; false (with the reason in the
@@ -142,6 +143,7 @@ bool startCount(const BenchPlan* plan, Counting* counting) {
         count->why = "cannot start a process";
         return false;
     }
+    counting->limitS = plan->timeLimitS;
     counting->deadline = SteadyClock::now() + std::chrono::seconds(plan->timeLimitS);
     return true;
 }
@@ -154,7 +156,8 @@ bool finished(Counting* counting) {
     if (!rcBenchProcessEnded(&counting->process, &end)) {
         if (SteadyClock::now() <= counting->deadline) return false;
         rcBenchKillProcess(&counting->process, &end);
-        count->why = "hung: over the time limit under valgrind";
+        count->why = "hung: over the time limit of " + std::to_string(counting->limitS) +
+                     " s under valgrind (--time-limit S gives a count more)";
         return true;
     }
     if (end.lost) {

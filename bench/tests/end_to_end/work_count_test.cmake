@@ -89,14 +89,14 @@ if(NOT result EQUAL 2 OR NOT err MATCHES "--count-work .*valgrind.*Debian packag
 endif()
 
 # A stand-in for valgrind whose count is lost: the run goes on, and ends
-# with status 3 and the reason.
+# with status 3 and the reason. Further arguments go to the run.
 function(expect_lost_count what script reason)
   set(fake "${folder}/work_count_${what}")
   file(MAKE_DIRECTORY "${fake}")
   file(WRITE "${fake}/valgrind" "#!/bin/sh\n${script}\n")
   file(CHMOD "${fake}/valgrind" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   execute_process(COMMAND ${CMAKE_COMMAND} -E env "PATH=${fake}:$ENV{PATH}" "${BENCH}" --only wireframe --driver softpipe
-      --frames 5 --repeat 1 --size 64x40 --count-work
+      --frames 5 --repeat 1 --size 64x40 --count-work ${ARGN}
     RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT result EQUAL 3 OR NOT out MATCHES "instruction count: ${reason}")
     message(FATAL_ERROR "a count ${what}: status ${result}, expected 3 and the reason\n${out}${err}")
@@ -109,3 +109,7 @@ expect_lost_count(failing "echo 'valgrind: cannot count here' >&2\nexit 1"
 # A counted process that ends well but never marks its counted frames (an
 # older build counts without the marks).
 expect_lost_count(unmarked "exit 0" "the counted process ended without marking its counted frames")
+# A count that outlasts its time limit: the reason names the limit and the
+# option that raises it.
+expect_lost_count(hanging "exec sleep 600"
+  "hung: over the time limit of 5 s under valgrind \\(--time-limit S gives a count more\\)" --time-limit 5)
