@@ -11,6 +11,14 @@
 
 namespace {
 
+// Conditions on a picture against another.
+std::function<bool(const E2EPicture&)> differsFrom(const E2EPicture& other, int pixels) {
+    return [&other, pixels](const E2EPicture& picture) { return e2eDifferingPixels(picture, other) > pixels; };
+}
+std::function<bool(const E2EPicture&)> sameSceneAs(const E2EPicture& other) {
+    return [&other](const E2EPicture& picture) { return e2eSameScene(picture, other); };
+}
+
 class SceneOnScreen : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -26,13 +34,24 @@ protected:
         return e2eWaitForPicture(program, condition);
     }
 
-    // Presses keys on the stopped ride and waits until the picture holds
-    // still again.
+    // Presses keys and waits until the picture holds still: for s, the
+    // stopped ride. A picture that holds still does not tell that every key
+    // has come (a busy machine may take them a frame apart), so the keys
+    // after s go through changed().
     E2EPicture still(const std::vector<std::string>& keys) {
         e2ePressKeys(&program, keys);
         E2EPicture picture;
         EXPECT_TRUE(e2eWaitForStill(program, &picture)) << "the picture still changes";
         return picture;
+    }
+
+    // Presses keys on the stopped ride that change the picture from the one
+    // given, and waits until it has changed and holds still again.
+    E2EPicture changed(const std::vector<std::string>& keys, const E2EPicture& from) {
+        e2ePressKeys(&program, keys);
+        const E2EPicture first = e2eWaitForPicture(program, differsFrom(from, E2E_DEPTH_HALF_FLICKER));
+        EXPECT_GT(e2eDifferingPixels(first, from), E2E_DEPTH_HALF_FLICKER) << "the keys changed nothing";
+        return still({});
     }
 
     E2EProgram program;
@@ -54,14 +73,6 @@ double blackShare(const E2EPicture& picture) {
 
 bool solid(const E2EPicture& picture) { return blackShare(picture) < kSolidBlackShare; }
 bool wireFrame(const E2EPicture& picture) { return blackShare(picture) > 0.3 && blackShare(picture) < 0.999; }
-
-// Conditions on a picture against another.
-std::function<bool(const E2EPicture&)> differsFrom(const E2EPicture& other, int pixels) {
-    return [&other, pixels](const E2EPicture& picture) { return e2eDifferingPixels(picture, other) > pixels; };
-}
-std::function<bool(const E2EPicture&)> sameSceneAs(const E2EPicture& other) {
-    return [&other](const E2EPicture& picture) { return e2eSameScene(picture, other); };
-}
 
 int distinctColours(const E2EPicture& picture) {
     std::vector<bool> seen(1 << 15, false);
@@ -101,7 +112,7 @@ TEST_F(SceneOnScreen, WireFrameIsLinesOnBlackAndBack) {
 TEST_F(SceneOnScreen, ShadowsAreABlackCheckerboardThatKTakesAway) {
     // Paused and without fog, so the only change is the shadows themselves,
     // drawn pure black through the stipple.
-    const E2EPicture withShadows = still({"s", "o"});
+    const E2EPicture withShadows = changed({"o"}, still({"s"}));
     const E2EPicture without = after({"k"}, differsFrom(withShadows, 50));
     int changed = 0, wrong = 0;
     for (int y = 0; y < withShadows.height; ++y) {
@@ -123,7 +134,7 @@ TEST_F(SceneOnScreen, ShadowsAreABlackCheckerboardThatKTakesAway) {
 }
 
 TEST_F(SceneOnScreen, ViewVolumeAndCarriagesFollowTheirKeys) {
-    const E2EPicture plain = still({"s", "w"});
+    const E2EPicture plain = changed({"w"}, still({"s"}));
     const auto orangeAtTheCentre = [](const E2EPicture& picture) {
         int orange = 0;
         for (int y = picture.height / 2 - 6; y <= picture.height / 2 + 6 && picture.width > 0; ++y)
