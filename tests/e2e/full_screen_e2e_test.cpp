@@ -117,8 +117,9 @@ protected:
 
     // The normal window again, the scene over all of it.
     void expectSceneOverTheWholeWindow() {
-        E2EPicture normal = e2eWaitForPicture(
-            program, [](const E2EPicture& picture) { return picture.width == 320 && sceneOverTheWholeWindow(picture); });
+        E2EPicture normal = e2eWaitForPicture(program, [](const E2EPicture& picture) {
+            return picture.width == 320 && sceneOverTheWholeWindow(picture);
+        });
         ASSERT_EQ(normal.width, 320);
         ASSERT_EQ(normal.height, 200);
         EXPECT_GT(litShare(normal, 0, 0, 320, 40), 0.6) << "upper band rows";

@@ -117,8 +117,8 @@ protected:
 TEST_F(VendorBox, IsAModalFixedSizeDialogTransientForTheMainWindowAndCentredOverIt) {
     start();
     EXPECT_TRUE(testWaitUntil([&] { return e2eXTool("transient " + box) == main; })) << e2eXTool("transient " + box);
-    EXPECT_TRUE(testWaitUntil([&] { return e2eXTool("state " + box).find("_NET_WM_STATE_MODAL") != std::string::npos; }))
-        << e2eXTool("state " + box);
+    const auto modal = [&] { return e2eXTool("state " + box).find("_NET_WM_STATE_MODAL") != std::string::npos; };
+    EXPECT_TRUE(testWaitUntil(modal)) << e2eXTool("state " + box);
 
     const Rect area = geometryOf(box);
     ASSERT_GT(area.width, 0);

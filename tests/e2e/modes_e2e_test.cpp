@@ -141,8 +141,9 @@ TEST_F(ModesRun, AntialiasingWritesItsLineAndSmoothsTheEdges) {
         return averaged.distinctColours > single.distinctColours * 3 / 2 &&
                averaged.intermediateShare > single.intermediateShare + 0.1;
     };
-    Smoothness averaged = smoothness(fromSnap(
-        e2eWaitForPicture(program, [&](const E2EPicture& picture) { return smoother(smoothness(fromSnap(picture))); })));
+    const E2EPicture smoothed = e2eWaitForPicture(
+        program, [&](const E2EPicture& picture) { return smoother(smoothness(fromSnap(picture))); });
+    Smoothness averaged = smoothness(fromSnap(smoothed));
     EXPECT_GT(averaged.distinctColours, single.distinctColours * 3 / 2)
         << single.distinctColours << " colours before, " << averaged.distinctColours << " after";
     EXPECT_GT(averaged.intermediateShare, single.intermediateShare + 0.1)
@@ -178,7 +179,8 @@ TEST_F(ModesRun, CaptureSavesTheWindowAndTheAveragedPicture) {
     const auto matches = [&](const Rows& screen) {
         return sameShare(screen, single) > std::max(0.5, 3 * sameShare(screen, upsideDown));
     };
-    Rows screen = fromSnap(e2eWaitForPicture(program, [&](const E2EPicture& picture) { return matches(fromSnap(picture)); }));
+    Rows screen =
+        fromSnap(e2eWaitForPicture(program, [&](const E2EPicture& picture) { return matches(fromSnap(picture)); }));
     ASSERT_EQ(screen.rgb.size(), single.rgb.size());
     double matching = sameShare(screen, single), matchingUpsideDown = sameShare(screen, upsideDown);
     EXPECT_GT(matching, 0.5);
