@@ -145,19 +145,38 @@ zarelloop_free_display() {
     echo "$number"
 }
 
-# Runs a command every 0.1 s until it succeeds: zarelloop_wait_for PID
-# COMMAND...; status 1 after 10 s or once the process PID has ended.
+# Runs a command every tenth of a second until it succeeds, up to a
+# deadline: zarelloop_wait_until SECONDS COMMAND [ARG...] (whole seconds).
+# Status 1 when the deadline passes first. The command runs in this shell,
+# so it may be a function of the calling script. Tests and start-ups wait with it for what
+# they need instead of sleeping a fixed time, which a busy machine outlasts.
+zarelloop_wait_until() {
+    local deadline=$((${EPOCHREALTIME//[!0-9]/} + $1 * 1000000))
+    shift
+    until "$@"; do
+        [ "${EPOCHREALTIME//[!0-9]/}" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+# How long a private server or compositor may take to answer. A few seconds
+# on a quiet machine; far more while other jobs keep the cores busy.
+ZARELLOOP_START_SECONDS=60
+
+# Status 0 once the command succeeds or the process PID has ended.
+zarelloop_answers_or_ended() {
+    local pid=$1
+    shift
+    "$@" >/dev/null 2>&1 || ! kill -0 "$pid" 2>/dev/null
+}
+
+# Waits until a command succeeds while the process PID runs: zarelloop_wait_for
+# PID COMMAND...; status 1 once the process has ended, or after
+# ZARELLOOP_START_SECONDS.
 zarelloop_wait_for() {
     local pid=$1
     shift
-    local tries=0
-    until "$@" >/dev/null 2>&1; do
-        tries=$((tries + 1))
-        if [ $tries -gt 100 ] || ! kill -0 "$pid" 2>/dev/null; then
-            return 1
-        fi
-        sleep 0.1
-    done
+    zarelloop_wait_until "$ZARELLOOP_START_SECONDS" zarelloop_answers_or_ended "$pid" "$@" && kill -0 "$pid" 2>/dev/null
 }
 
 # Starts a private Xvfb on display :NUMBER, killed when the calling script

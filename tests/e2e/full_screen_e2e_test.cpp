@@ -59,12 +59,30 @@ void expectBands(const E2EPicture& picture, const char* when) {
     EXPECT_LT(litShare(picture, 0, 0, 1280, 2), 0.05) << "top edge of the upper band";
 }
 
+// expectBands' checks as one condition, for waiting on them.
+bool bandsStand(const E2EPicture& picture) {
+    if (picture.width != kScreenWidth || picture.height != kScreenHeight) return false;
+    const int lowerTop = kScreenHeight - kBandHeight;
+    return logoShare(picture, 320, 0, 960, kBandHeight) > 0.05 &&
+           logoShare(picture, 0, lowerTop, 320, kScreenHeight) > 0.03 &&
+           logoShare(picture, 960, lowerTop, 1280, kScreenHeight) > 0.03 &&
+           litShare(picture, 400, lowerTop + 5, 880, kScreenHeight) < 0.01 && litShare(picture, 0, 0, 1280, 2) < 0.05;
+}
+
 // The ride fills the letterbox (solid mode: sky and terrain everywhere).
 double letterboxLitShare(const E2EPicture& picture) {
     if (picture.width != kScreenWidth || picture.height != kScreenHeight) return 0.0;
     return litShare(picture, 0, kBandHeight + 2, kScreenWidth, kBandHeight + kSceneHeight - 2);
 }
 bool sceneInLetterbox(const E2EPicture& picture) { return letterboxLitShare(picture) > 0.6; }
+bool fullScreenRide(const E2EPicture& picture) { return bandsStand(picture) && sceneInLetterbox(picture); }
+
+// The normal window with the scene over all of it: where the bands were,
+// sky and terrain are drawn (black shadow stipple at most halves them).
+bool sceneOverTheWholeWindow(const E2EPicture& picture) {
+    return picture.width > 0 && litShare(picture, 0, 0, picture.width, picture.height / 5) > 0.6 &&
+           litShare(picture, 0, picture.height * 4 / 5, picture.width, picture.height) > 0.6;
+}
 void expectSceneInLetterbox(const E2EPicture& picture) { EXPECT_GT(letterboxLitShare(picture), 0.6); }
 
 class FullScreenRun : public ::testing::Test {
@@ -78,14 +96,14 @@ protected:
 
     // Waits until the window's geometry reads as expected (or ends so: a
     // size alone); false after the time-out.
-    bool waitForGeometry(const std::string& expected, double timeoutSeconds = 10.0) {
-        for (double waited = 0.0; waited < timeoutSeconds; waited += 0.1) {
-            const std::string now = geometry();
-            if (now.size() >= expected.size() && now.compare(now.size() - expected.size(), expected.size(), expected) == 0)
-                return true;
-            e2eSleep(0.1);
-        }
-        return false;
+    bool waitForGeometry(const std::string& expected, double timeoutSeconds = TEST_DEADLINE_SECONDS) {
+        return testWaitUntil(
+            [&] {
+                const std::string now = geometry();
+                return now.size() >= expected.size() &&
+                       now.compare(now.size() - expected.size(), expected.size(), expected) == 0;
+            },
+            timeoutSeconds);
     }
 
     // Starts the program and notes where its window is and how it is framed.
@@ -94,14 +112,14 @@ protected:
         ASSERT_FALSE(program.windowId.empty()) << program.problem << e2eStandardError(program);
         normalGeometry = geometry();
         normalFrame = frame();
-        ASSERT_TRUE(waitForGeometry(" 320 200", 0.1)) << normalGeometry;
+        ASSERT_TRUE(waitForGeometry(" 320 200")) << normalGeometry;
     }
 
-    // The normal window again, the scene over all of it: where the bands
-    // were, sky and terrain are drawn (black shadow stipple at most halves
-    // them).
+    // The normal window again, the scene over all of it.
     void expectSceneOverTheWholeWindow() {
-        E2EPicture normal = e2eSnap(program);
+        E2EPicture normal = e2eWaitForPicture(program, [](const E2EPicture& picture) {
+            return picture.width == 320 && sceneOverTheWholeWindow(picture);
+        });
         ASSERT_EQ(normal.width, 320);
         ASSERT_EQ(normal.height, 200);
         EXPECT_GT(litShare(normal, 0, 0, 320, 40), 0.6) << "upper band rows";
@@ -112,8 +130,7 @@ protected:
     void enterAndLeaveAgain(const char* when) {
         e2ePressKeys(&program, {"F"});
         ASSERT_TRUE(waitForGeometry("0 0 1280 1024")) << geometry();
-        e2eSleep(2.0);
-        expectBands(e2eSnap(program), when);
+        expectBands(e2eWaitForPicture(program, bandsStand), when);
         e2ePressKeys(&program, {"F"});
         expectRestored();
         EXPECT_EQ(e2eStandardError(program), "");
@@ -122,17 +139,20 @@ protected:
     // The window is back where it was, with its frame, and stays so: on a
     // busy machine the program may still be working through keys.
     void expectRestored() {
+        // Back once the geometry has read as it was for two seconds on end:
+        // the program may answer a last F late.
         std::string last;
-        double steady = 0.0;
-        for (double waited = 0.0; waited < 30.0 && steady < 2.0; waited += 0.1) {
-            const std::string now = geometry();
-            steady = (now == normalGeometry && now == last) ? steady + 0.1 : 0.0;
-            last = now;
-            e2eSleep(0.1);
-        }
+        int steadyLooks = 0;
+        testWaitUntil(
+            [&] {
+                const std::string now = geometry();
+                steadyLooks = (now == normalGeometry && now == last) ? steadyLooks + 1 : 0;
+                last = now;
+                return steadyLooks >= 20;
+            },
+            30.0);
         ASSERT_EQ(last, normalGeometry) << "the window did not come back, or did not stay";
-        for (double waited = 0.0; waited < 5.0 && frame() != normalFrame; waited += 0.1) e2eSleep(0.1);
-        EXPECT_EQ(frame(), normalFrame);
+        EXPECT_TRUE(testWaitUntil([&] { return frame() == normalFrame; })) << frame();
     }
 
     E2EProgram program;
@@ -145,35 +165,34 @@ TEST_F(FullScreenRun, BandsStandFrameAfterFrameInSolidAndWireFrameAndFLeavesExac
 
     e2ePressKeys(&program, {"F"});
     ASSERT_TRUE(waitForGeometry("0 0 1280 1024")) << geometry();
-    EXPECT_EQ(frame(), "0 0 0 0") << "no frame in full-screen mode";
+    EXPECT_TRUE(testWaitUntil([&] { return frame() == "0 0 0 0"; })) << frame() << ": no frame in full-screen mode";
     // The first full-screen frames may take a while on a busy machine.
-    E2EPicture entered = e2eSnap(program);
-    for (double waited = 0.0; waited < 20.0 && !sceneInLetterbox(entered); waited += 0.5) {
-        e2eSleep(0.5);
-        entered = e2eSnap(program);
-    }
+    const E2EPicture entered = e2eWaitForPicture(program, fullScreenRide);
     expectBands(entered, "after entering");
     expectSceneInLetterbox(entered);
 
-    // Many frames later the bands are still in the buffer each frame shows.
-    e2eSleep(1.5);
-    E2EPicture later = e2eSnap(program);
+    // Frames later (the ride has moved on) the bands are still in the
+    // buffer each frame shows.
+    const E2EPicture later = e2eWaitForPicture(
+        program, [&](const E2EPicture& picture) { return e2eDifferingPixels(picture, entered) > 1000; });
     expectBands(later, "frames later");
     expectSceneInLetterbox(later);
 
     // Wire frame clears the colour buffer every frame: only the letterbox.
     e2ePressKeys(&program, {"w"});
-    e2eSleep(1.5);
-    E2EPicture wire = e2eSnap(program);
+    const auto wireLetterbox = [](const E2EPicture& picture) {
+        return picture.width == kScreenWidth && picture.height == kScreenHeight &&
+               fraction(picture, 0, kBandHeight + 2, kScreenWidth, kBandHeight + kSceneHeight - 2, isBlack) > 0.3;
+    };
+    const E2EPicture wire = e2eWaitForPicture(program, wireLetterbox);
     expectBands(wire, "wire frame");
-    EXPECT_GT(fraction(wire, 0, kBandHeight + 2, kScreenWidth, kBandHeight + kSceneHeight - 2, isBlack), 0.3)
-        << "the wire-frame letterbox is cleared to black";
-    e2eSleep(1.0);
-    expectBands(e2eSnap(program), "wire frame, frames later");
+    EXPECT_TRUE(wireLetterbox(wire)) << "the wire-frame letterbox is cleared to black";
+    expectBands(e2eWaitForPicture(program,
+                                  [&](const E2EPicture& picture) { return e2eDifferingPixels(picture, wire) > 100; }),
+                "wire frame, frames later");
 
     e2ePressKeys(&program, {"w", "F"});
     expectRestored();
-    e2eSleep(1.0);
     expectSceneOverTheWholeWindow();
     // A second round behaves as the first.
     enterAndLeaveAgain("second entry");
@@ -184,16 +203,20 @@ TEST_F(FullScreenRun, ResizeInFullScreenBringsTheNormalLayoutAndFStillRestores) 
     if (HasFatalFailure()) return;
     e2ePressKeys(&program, {"F"});
     ASSERT_TRUE(waitForGeometry("0 0 1280 1024")) << geometry();
-    e2eSleep(1.0);
+    // Full screen as drawn, before the resize.
+    expectBands(e2eWaitForPicture(program, bandsStand), "before the resize");
 
     // A window manager keeps a maximised window's size: the person takes the
-    // maximised state off first (on a bare server that asks nobody).
+    // maximised state off first (on a bare server that asks nobody), and
+    // asks for the size again while the manager has not yet let go of it.
     e2eXTool("unmaximise " + program.windowId);
-    e2eSleep(0.5);
-    e2eShell("xdotool windowsize " + program.windowId + " 800 600", 5.0);
-    ASSERT_TRUE(waitForGeometry(" 800 600")) << geometry();
-    e2eSleep(1.5);
-    E2EPicture resized = e2eSnap(program);
+    ASSERT_TRUE(testWaitUntil([&] {
+        e2eShell("xdotool windowsize " + program.windowId + " 800 600", 5.0);
+        return waitForGeometry(" 800 600", 2.0);
+    })) << geometry();
+    E2EPicture resized = e2eWaitForPicture(program, [](const E2EPicture& picture) {
+        return picture.width == 800 && picture.height == 600 && sceneOverTheWholeWindow(picture);
+    });
     ASSERT_EQ(resized.width, 800);
     ASSERT_EQ(resized.height, 600);
     // Sky and terrain over the whole window: no band rows at top or bottom.
@@ -216,7 +239,6 @@ TEST_F(FullScreenRun, FPressedTwentyTimesQuicklyLeavesAConsistentWindow) {
     // An even count: the normal window, where it was, framed, the scene over
     // all of it.
     expectRestored();
-    e2eSleep(1.5);
     expectSceneOverTheWholeWindow();
     // F still works from there.
     enterAndLeaveAgain("after the presses");
@@ -229,38 +251,39 @@ TEST_F(FullScreenRun, CaptureInFullScreenHoldsTheLetterbox) {
     // Stopped, so that the capture and a later photograph show the same picture.
     e2ePressKeys(&program, {"s", "F"});
     ASSERT_TRUE(waitForGeometry("0 0 1280 1024")) << geometry();
-    e2eSleep(2.0);
+    // The letterbox drawn, before the capture reads it.
+    expectBands(e2eWaitForPicture(program, fullScreenRide), "before the capture");
     e2ePressKeys(&program, {"I"});
 
     // The width of the screen by the letterbox's height, three bytes a pixel.
     const long expectedBytes = static_cast<long>(kScreenWidth) * kSceneHeight * 3;
     struct stat info {};
-    for (double waited = 0.0; waited < 15.0; waited += 0.1) {
-        if (stat(file.c_str(), &info) == 0 && info.st_size == expectedBytes) break;
-        e2eSleep(0.1);
-    }
+    testWaitUntil([&] { return stat(file.c_str(), &info) == 0 && info.st_size == expectedBytes; });
     ASSERT_EQ(static_cast<long>(info.st_size), expectedBytes) << e2eStandardError(program);
-    e2eSleep(0.5);
 
     std::ifstream in(file, std::ios::binary);
     const std::vector<unsigned char> captured((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_EQ(static_cast<long>(captured.size()), expectedBytes);
-    const E2EPicture window = e2eSnap(program);
-    ASSERT_EQ(window.width, kScreenWidth);
-    ASSERT_EQ(window.height, kScreenHeight);
 
     // The capture's rows run bottom first from the letterbox's lower edge,
     // and none of them is a band row.
-    long same = 0;
-    for (int row = 0; row < kSceneHeight; ++row) {
-        const int windowRow = kScreenHeight - 1 - (kBandHeight + row);
-        for (int x = 0; x < kScreenWidth; ++x) {
-            const unsigned char* c = &captured[(static_cast<size_t>(row) * kScreenWidth + x) * 3];
-            const unsigned char* w = window.at(x, windowRow);
-            if (c[0] == w[0] && c[1] == w[1] && c[2] == w[2]) ++same;
+    const auto sameShare = [&](const E2EPicture& window) {
+        if (window.width != kScreenWidth || window.height != kScreenHeight) return 0.0;
+        long same = 0;
+        for (int row = 0; row < kSceneHeight; ++row) {
+            const int windowRow = kScreenHeight - 1 - (kBandHeight + row);
+            for (int x = 0; x < kScreenWidth; ++x) {
+                const unsigned char* c = &captured[(static_cast<size_t>(row) * kScreenWidth + x) * 3];
+                const unsigned char* w = window.at(x, windowRow);
+                if (c[0] == w[0] && c[1] == w[1] && c[2] == w[2]) ++same;
+            }
         }
-    }
-    EXPECT_GT(static_cast<double>(same) / (static_cast<double>(kScreenWidth) * kSceneHeight), 0.98);
+        return static_cast<double>(same) / (static_cast<double>(kScreenWidth) * kSceneHeight);
+    };
+    const E2EPicture window = e2eWaitForPicture(program, [&](const E2EPicture& p) { return sameShare(p) > 0.98; });
+    ASSERT_EQ(window.width, kScreenWidth);
+    ASSERT_EQ(window.height, kScreenHeight);
+    EXPECT_GT(sameShare(window), 0.98);
 }
 
 }  // namespace

@@ -88,16 +88,26 @@ protected:
         main = e2eWaitForNamedWindow(kMainName);
         ASSERT_FALSE(main.empty()) << "no main window";
         program.windowId = main;
-        // Until the window manager has framed and placed the box.
-        e2eSleep(0.5);
+        // Until the window manager has framed and placed the box: its frame
+        // reads the same twice, half a second apart.
+        Rect placed = frameOf(box);
+        EXPECT_TRUE(testWaitUntil(
+            [&] {
+                e2eSleep(0.5);
+                const Rect now = frameOf(box);
+                const bool same = now.width > 0 && now.x == placed.x && now.y == placed.y &&
+                                  now.width == placed.width && now.height == placed.height;
+                placed = now;
+                return same;
+            },
+            TEST_DEADLINE_SECONDS, 0.0))
+            << "the box keeps moving";
     }
 
-    bool boxGone(double timeoutSeconds = 5.0) {
-        for (double waited = 0.0; waited < timeoutSeconds; waited += 0.1) {
-            if (e2eShell("xdotool search --onlyvisible --name '^Resource Error$' 2>/dev/null", 5.0).empty()) return true;
-            e2eSleep(0.1);
-        }
-        return false;
+    bool boxGone(double timeoutSeconds = TEST_DEADLINE_SECONDS) {
+        return testWaitUntil(
+            [] { return e2eShell("xdotool search --onlyvisible --name '^Resource Error$' 2>/dev/null", 5.0).empty(); },
+            timeoutSeconds);
     }
 
     E2EProgram program;
@@ -106,8 +116,9 @@ protected:
 
 TEST_F(VendorBox, IsAModalFixedSizeDialogTransientForTheMainWindowAndCentredOverIt) {
     start();
-    EXPECT_EQ(e2eXTool("transient " + box), main);
-    EXPECT_NE(e2eXTool("state " + box).find("_NET_WM_STATE_MODAL"), std::string::npos) << e2eXTool("state " + box);
+    EXPECT_TRUE(testWaitUntil([&] { return e2eXTool("transient " + box) == main; })) << e2eXTool("transient " + box);
+    const auto modal = [&] { return e2eXTool("state " + box).find("_NET_WM_STATE_MODAL") != std::string::npos; };
+    EXPECT_TRUE(testWaitUntil(modal)) << e2eXTool("state " + box);
 
     const Rect area = geometryOf(box);
     ASSERT_GT(area.width, 0);
@@ -137,14 +148,23 @@ TEST_F(VendorBox, IsAModalFixedSizeDialogTransientForTheMainWindowAndCentredOver
 // order and starting at the same column.
 TEST_F(VendorBox, ShowsEveryLineOfTheWarningOneUnderTheOther) {
     start();
-    const E2EPicture picture = e2eSnapWindow(box);
+    std::vector<E2EPicture> lines;
+    for (const char* line : kWarningLines) {
+        lines.push_back(e2eDrawText(line));
+        ASSERT_GT(lines.back().width, 0) << "the line could not be drawn: " << line;
+    }
+    // The box as soon as it shows the last line (it may be drawn a moment
+    // after it is mapped).
+    E2EPicture picture;
+    testWaitUntil([&] {
+        picture = e2eSnapWindow(box);
+        return picture.width > 0 && findText(picture, lines.back()).second >= 0;
+    });
     ASSERT_GT(picture.width, 0) << "the box could not be read";
     int previousY = -1, firstX = -1;
-    for (const char* line : kWarningLines) {
-        SCOPED_TRACE(line);
-        const E2EPicture text = e2eDrawText(line);
-        ASSERT_GT(text.width, 0) << "the line could not be drawn";
-        const std::pair<int, int> at = findText(picture, text);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(kWarningLines[i]);
+        const std::pair<int, int> at = findText(picture, lines[i]);
         EXPECT_GE(at.second, 0) << "the line is not in the " << picture.width << "x" << picture.height << " box";
         if (at.second < 0) continue;
         if (firstX < 0) firstX = at.first;
@@ -187,13 +207,19 @@ TEST_F(VendorBox, OkEnterEscAndTheManagersCloseEachCloseItAndTheRideGoesOn) {
         c.close(box);
         EXPECT_TRUE(boxGone());
         // The ride starts, and the key that closed the box did not reach it.
-        e2eSleep(1.0);
-        const E2EPicture picture = e2eSnap(program);
+        const auto lit = [](const E2EPicture& picture) {
+            long count = 0;
+            for (size_t i = 0; i < picture.rgb.size(); ++i) count += picture.rgb[i] > 8;
+            return count;
+        };
+        const E2EPicture picture = e2eWaitForPicture(program, [&](const E2EPicture& p) {
+            return p.width == 320 && lit(p) > static_cast<long>(p.rgb.size() / 2);
+        });
         EXPECT_EQ(picture.width, 320);
-        long lit = 0;
-        for (size_t i = 0; i < picture.rgb.size(); ++i) lit += picture.rgb[i] > 8;
-        EXPECT_GT(lit, static_cast<long>(picture.rgb.size() / 2)) << "the scene is drawn";
-        EXPECT_FALSE(e2eWaitForExit(&program, 0.5)) << "the program ended with status " << program.exitStatus;
+        EXPECT_GT(lit(picture), static_cast<long>(picture.rgb.size() / 2)) << "the scene is drawn";
+        // That the program goes on can only be shown by waiting: Esc passed
+        // on to the ride would end it within this while.
+        EXPECT_FALSE(e2eWaitForExit(&program, 2.0)) << "the program ended with status " << program.exitStatus;
         e2eStop(&program);
     }
 }

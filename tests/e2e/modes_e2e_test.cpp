@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
 #include <set>
@@ -31,12 +33,18 @@ protected:
     }
 
     // Waits until standard error holds the text at least count times.
-    bool waitForCount(const std::string& text, int count, double timeoutSeconds = 10.0) {
-        for (double waited = 0; waited < timeoutSeconds; waited += 0.1) {
-            if (occurrences(e2eStandardError(program), text) >= count) return true;
-            e2eSleep(0.1);
-        }
-        return false;
+    bool waitForCount(const std::string& text, int count, double timeoutSeconds = TEST_DEADLINE_SECONDS) {
+        return testWaitUntil([&] { return occurrences(e2eStandardError(program), text) >= count; }, timeoutSeconds);
+    }
+
+    // Waits until the program has written nothing more for a second (a
+    // frame that writes comes several times a second even on a busy
+    // machine) and returns what it wrote; a failure of the test when it
+    // went on writing.
+    std::string quietError() {
+        std::string text;
+        EXPECT_TRUE(e2eWaitForQuietError(program, 1.0, &text)) << "the program goes on writing";
+        return text;
     }
 
     static int occurrences(const std::string& text, const std::string& part) {
@@ -123,13 +131,19 @@ std::vector<unsigned char> readFile(const std::string& path) {
 TEST_F(ModesRun, AntialiasingWritesItsLineAndSmoothsTheEdges) {
     launch({{"RC_DEBUG", "1"}});
     e2ePressKeys(&program, {"s"});
-    e2eSleep(0.5);
-    Smoothness single = smoothness(fromSnap(e2eSnap(program)));
+    E2EPicture stopped;
+    ASSERT_TRUE(e2eWaitForStill(program, &stopped)) << "s did not stop the ride";
+    Smoothness single = smoothness(fromSnap(stopped));
 
     e2ePressKeys(&program, {"u"});
     ASSERT_TRUE(waitForCount(accumulatedLine, 3)) << e2eStandardError(program);
-    e2eSleep(0.3);
-    Smoothness averaged = smoothness(fromSnap(e2eSnap(program)));
+    const auto smoother = [&single](const Smoothness& averaged) {
+        return averaged.distinctColours > single.distinctColours * 3 / 2 &&
+               averaged.intermediateShare > single.intermediateShare + 0.1;
+    };
+    const E2EPicture smoothed = e2eWaitForPicture(
+        program, [&](const E2EPicture& picture) { return smoother(smoothness(fromSnap(picture))); });
+    Smoothness averaged = smoothness(fromSnap(smoothed));
     EXPECT_GT(averaged.distinctColours, single.distinctColours * 3 / 2)
         << single.distinctColours << " colours before, " << averaged.distinctColours << " after";
     EXPECT_GT(averaged.intermediateShare, single.intermediateShare + 0.1)
@@ -137,11 +151,8 @@ TEST_F(ModesRun, AntialiasingWritesItsLineAndSmoothsTheEdges) {
 
     // Switched off, no more lines; every line written was whole.
     e2ePressKeys(&program, {"u"});
-    e2eSleep(0.3);
-    std::string written = e2eStandardError(program);
+    const std::string written = quietError();
     EXPECT_EQ(occurrences(written, "rc:Accumulating:"), occurrences(written, accumulatedLine));
-    e2eSleep(0.3);
-    EXPECT_EQ(e2eStandardError(program), written);
 }
 
 // Without double buffering the passes draw into the front buffer, which the
@@ -151,7 +162,10 @@ TEST_F(ModesRun, CaptureSavesTheWindowAndTheAveragedPicture) {
     launch({{"RC_DEBUG", "1"}, {"RC_IMG_FILE", path}});
     const std::string saved = "RC:Saved Image " + path + "\n";
     e2ePressKeys(&program, {"s", "n"});
-    e2eSleep(0.4);
+    // Stopped: the pictures hold still, up to a frame caught half drawn in
+    // the front buffer.
+    E2EPicture stopped;
+    ASSERT_TRUE(e2eWaitForStill(program, &stopped, 320 * 200 / 50)) << "s did not stop the ride";
     e2ePressKeys(&program, {"I"});
     ASSERT_TRUE(waitForCount(saved, 1)) << e2eStandardError(program);
     std::vector<unsigned char> file = readFile(path);
@@ -161,9 +175,13 @@ TEST_F(ModesRun, CaptureSavesTheWindowAndTheAveragedPicture) {
     // matches the window with its bottom row first than read top row first.
     // (Drawn straight to the window, a snap may catch part of a frame, so
     // the match is not exact.)
-    Rows screen = fromSnap(e2eSnap(program));
-    ASSERT_EQ(screen.rgb.size(), single.rgb.size());
     Rows upsideDown = fromCapture(single.rgb, 320, 200);
+    const auto matches = [&](const Rows& screen) {
+        return sameShare(screen, single) > std::max(0.5, 3 * sameShare(screen, upsideDown));
+    };
+    Rows screen =
+        fromSnap(e2eWaitForPicture(program, [&](const E2EPicture& picture) { return matches(fromSnap(picture)); }));
+    ASSERT_EQ(screen.rgb.size(), single.rgb.size());
     double matching = sameShare(screen, single), matchingUpsideDown = sameShare(screen, upsideDown);
     EXPECT_GT(matching, 0.5);
     EXPECT_GT(matching, 3 * matchingUpsideDown) << matching << " against " << matchingUpsideDown;
@@ -193,7 +211,9 @@ TEST_F(ModesRun, CaptureFailuresAreReportedAndTheRideGoesOn) {
     e2ePressKeys(&program, {"I"});
     EXPECT_TRUE(waitForCount("RC:(rcSaveImg) Cannot Open File: " + unwritable + "\n", 1))
         << e2eStandardError(program);
-    e2eSleep(0.3);
+    // That no second message comes can only be shown by waiting a while: a
+    // second go at the file would come within the next frames.
+    e2eSleep(1.0);
     EXPECT_EQ(occurrences(e2eStandardError(program), "Cannot Open File"), 1) << "one message a request";
     EXPECT_TRUE(stillRunning());
 }
@@ -204,15 +224,13 @@ TEST_F(ModesRun, CaptureFailuresAreReportedAndTheRideGoesOn) {
 TEST_F(ModesRun, FeedbackReportsEveryFrameAtOneRate) {
     launch({{"RC_DEBUG", "1"}});
     e2ePressKeys(&program, {"y"});
-    e2eSleep(1.0);
+    ASSERT_TRUE(waitForCount("Depth=", 10)) << e2eStandardError(program);
     e2ePressKeys(&program, {"u"});
     // The reports of the passes come between the dots.
     ASSERT_TRUE(waitForCount(". Finished\n", 2)) << e2eStandardError(program);
     e2ePressKeys(&program, {"y", "u"});
-    e2eSleep(0.3);
-    const std::string written = e2eStandardError(program);
-    e2eSleep(0.3);
-    EXPECT_EQ(e2eStandardError(program), written) << "no lines once feedback is off";
+    // No lines once feedback is off.
+    const std::string written = quietError();
     EXPECT_TRUE(stillRunning());
 
     const std::regex report(
@@ -248,9 +266,7 @@ TEST_F(ModesRun, HelpScreenAndFrameRateCaptionComeAndGoWithTheirKeys) {
     struct Counts {
         int caption = 0, rest = 0;  // pure white pixels inside and outside the corner
     };
-    const auto whites = [this] {
-        e2eSleep(0.4);
-        const E2EPicture picture = e2eSnap(program);
+    const auto count = [](const E2EPicture& picture) {
         Counts counts;
         for (int y = 0; y < picture.height; ++y) {
             for (int x = 0; x < picture.width; ++x) {
@@ -264,22 +280,26 @@ TEST_F(ModesRun, HelpScreenAndFrameRateCaptionComeAndGoWithTheirKeys) {
         }
         return counts;
     };
+    // Presses the key and counts the white pixels of the first picture
+    // that meets the condition (of the last one taken at the time-out).
+    const auto whites = [&](const char* key, const std::function<bool(const Counts&)>& condition) {
+        e2ePressKeys(&program, {key});
+        return count(e2eWaitForPicture(program, [&](const E2EPicture& picture) { return condition(count(picture)); }));
+    };
     // Stopped, so that only the overlays change between pictures.
     e2ePressKeys(&program, {"s"});
-    const Counts plain = whites();
+    E2EPicture stopped;
+    ASSERT_TRUE(e2eWaitForStill(program, &stopped)) << "s did not stop the ride";
+    const Counts plain = count(stopped);
 
-    e2ePressKeys(&program, {"h"});
-    const Counts help = whites();
+    const Counts help = whites("h", [&](const Counts& c) { return c.rest > plain.rest + 300; });
     EXPECT_GT(help.rest, plain.rest + 300) << "no help screen";
-    e2ePressKeys(&program, {"H"});
-    const Counts helpGone = whites();
+    const Counts helpGone = whites("H", [&](const Counts& c) { return c.rest <= plain.rest + 20; });
     EXPECT_LE(helpGone.rest, plain.rest + 20) << "the help screen stayed";
 
-    e2ePressKeys(&program, {"space"});
-    const Counts rate = whites();
+    const Counts rate = whites("space", [&](const Counts& c) { return c.caption > plain.caption + 20; });
     EXPECT_GT(rate.caption, plain.caption + 20) << "no frame-rate caption";
     EXPECT_LE(rate.rest, plain.rest + 20) << "the caption is drawn elsewhere";
-    e2ePressKeys(&program, {"space"});
-    const Counts rateGone = whites();
+    const Counts rateGone = whites("space", [&](const Counts& c) { return c.caption <= plain.caption + 5; });
     EXPECT_LE(rateGone.caption, plain.caption + 5) << "the caption stayed";
 }

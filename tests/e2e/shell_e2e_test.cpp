@@ -42,7 +42,9 @@ TEST_F(ProgramRun, ClosingTheWindowEndsWithStatusZero) {
 TEST_F(ProgramRun, QuietWithoutDebugAndReportsInitialisationWithIt) {
     program = e2eLaunch(e2eRunDirectory());
     ASSERT_FALSE(program.windowId.empty()) << program.problem;
-    e2eSleep(0.5);
+    // That nothing is written can only be shown by letting the ride run a
+    // while: frames that wrote would have written by then.
+    e2eSleep(1.0);
     e2ePressKeys(&program, {"Escape"});
     ASSERT_TRUE(e2eWaitForExit(&program));
     EXPECT_EQ(e2eStandardError(program), "");
@@ -102,7 +104,9 @@ TEST_F(ProgramRun, ALostXServerEndsTheProgramWithOneLineAndStatusOne) {
         }
         if (program.windowId.empty()) privateDisplayStop(&server, SIGKILL);
         ASSERT_FALSE(program.windowId.empty()) << program.problem << e2eStandardError(program);
-        e2eSleep(1.0);  // the ride runs
+        // The server goes while the ride runs (e2eLaunch has waited for a
+        // frame): a while of riding, which checks nothing itself.
+        e2eSleep(1.0);
 
         const auto lost = std::chrono::steady_clock::now();
         privateDisplayStop(&server, signal);

@@ -72,15 +72,15 @@ protected:
         main = e2eWaitForNamedWindow(kMainName);
         ASSERT_FALSE(main.empty()) << "no main window";
         program.windowId = main;
-        e2eSleep(0.5);
+        // Until sway has framed the box: a title bar above it.
+        EXPECT_TRUE(testWaitUntil([&] {
+            const std::vector<int> frame = numbers(e2eXTool("frame " + box));
+            return frame.size() == 4 && frame[2] > frame[3];
+        })) << e2eXTool("frame " + box);
     }
 
-    bool boxGone(double timeoutSeconds = 5.0) {
-        for (double waited = 0.0; waited < timeoutSeconds; waited += 0.1) {
-            if (e2eXTool("find '" + std::string(kBoxName) + "'").empty()) return true;
-            e2eSleep(0.1);
-        }
-        return false;
+    bool boxGone(double timeoutSeconds = TEST_DEADLINE_SECONDS) {
+        return testWaitUntil([] { return e2eXTool("find '" + std::string(kBoxName) + "'").empty(); }, timeoutSeconds);
     }
 
     E2EProgram program;
@@ -96,7 +96,12 @@ TEST_F(WaylandBox, IsAFramedFloatingDialogShowingEveryLineAndAnOkButton) {
         EXPECT_GT(frame[2], frame[3]) << "a title bar above the window " << window;
     }
 
-    const E2EPicture picture = e2eSnapWindow(box);
+    // The box once its five lines and button are drawn.
+    E2EPicture picture;
+    testWaitUntil([&] {
+        picture = e2eSnapWindow(box);
+        return inkBands(picture).size() == 6;
+    });
     ASSERT_GT(picture.width, 0) << "the box could not be read";
     const std::vector<Band> bands = inkBands(picture);
     // Five lines of text, then the button with OK inside its frame.
@@ -138,13 +143,19 @@ TEST_F(WaylandBox, EnterEscAndTheCompositorsCloseEachDismissItAndTheRideGoesOn) 
         e2eXTool(command);
         EXPECT_TRUE(boxGone());
         // The ride starts, and the key that closed the box did not reach it.
-        e2eSleep(1.0);
-        const E2EPicture picture = e2eSnap(program);
+        const auto lit = [](const E2EPicture& picture) {
+            long count = 0;
+            for (size_t i = 0; i < picture.rgb.size(); ++i) count += picture.rgb[i] > 8;
+            return count;
+        };
+        const E2EPicture picture = e2eWaitForPicture(program, [&](const E2EPicture& p) {
+            return p.width == 320 && lit(p) > static_cast<long>(p.rgb.size() / 2);
+        });
         EXPECT_EQ(picture.width, 320);
-        long lit = 0;
-        for (size_t i = 0; i < picture.rgb.size(); ++i) lit += picture.rgb[i] > 8;
-        EXPECT_GT(lit, static_cast<long>(picture.rgb.size() / 2)) << "the scene is drawn";
-        EXPECT_FALSE(e2eWaitForExit(&program, 0.5)) << "the program ended with status " << program.exitStatus;
+        EXPECT_GT(lit(picture), static_cast<long>(picture.rgb.size() / 2)) << "the scene is drawn";
+        // That the program goes on can only be shown by waiting: Esc passed
+        // on to the ride would end it within this while.
+        EXPECT_FALSE(e2eWaitForExit(&program, 2.0)) << "the program ended with status " << program.exitStatus;
         e2eStop(&program);
     }
 }
@@ -171,7 +182,12 @@ TEST(WaylandFrames, TheWindowAndItsBoxAreFramedByTheCompositorOrByTheProgram) {
     if (!e2eOnWayland()) GTEST_SKIP() << "the program draws on X11 here";
     E2EProgram program = e2eStart(e2eRunDirectory(), {{"WAYLAND_DEBUG", "1"}});
     const bool boxShown = e2eWaitForError(program, "set_title(\"Resource Error\")");
-    e2eSleep(1.0);
+    // The trace once both windows have asked for their frames, the
+    // compositor's or their own.
+    testWaitUntil([&] {
+        const std::string sofar = e2eStandardError(program);
+        return count(sofar, ".set_mode(2)") >= 2 || count(sofar, "get_subsurface(") >= 2;
+    });
     const std::string trace = e2eStandardError(program);
     EXPECT_FALSE(e2eWaitForExit(&program, 0.5)) << "the program ended with status " << program.exitStatus;
     e2eStop(&program);

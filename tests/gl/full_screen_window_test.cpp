@@ -3,8 +3,6 @@
 // window that is maximised already; on a bare server and under a window
 // manager, which carries the requests out in its own time. Nothing here
 // leaves the window changed after its test.
-#include <unistd.h>
-
 #include <memory>
 
 #include "app/app_context.h"
@@ -13,6 +11,7 @@
 #include "platform/toolkit.h"
 #include "platform/window_system.h"
 #include "tests/support/gl_test_support.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -42,12 +41,14 @@ protected:
     // in its own time); the last reading.
     WindowStyle waitForStyle(const WindowStyle& wanted) {
         WindowStyle read{-1, -1};
-        for (int tries = 0; tries < 100; ++tries) {
-            tkGetWindowStyle(&native, &read);
-            if (read.framed == wanted.framed && read.maximised == wanted.maximised) break;
-            for (int i = 0; i < 2; ++i) tkProcessEvents();
-            usleep(20000);
-        }
+        testWaitUntil(
+            [&] {
+                tkGetWindowStyle(&native, &read);
+                if (read.framed == wanted.framed && read.maximised == wanted.maximised) return true;
+                for (int i = 0; i < 2; ++i) tkProcessEvents();
+                return false;
+            },
+            TEST_DEADLINE_SECONDS, 0.02);
         return read;
     }
 

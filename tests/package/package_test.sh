@@ -10,13 +10,15 @@ set -uo pipefail
 build=$1
 version=$2
 source=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# zarelloop_wait_until, and the EXIT trap the clean-up is registered with.
+source "$source/scripts/common.sh"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/zarelloop-package-XXXXXX")
 demo_pid=
 cleanup() {
     [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
     rm -rf "$scratch"
 }
-trap cleanup EXIT
+zarelloop_on_exit cleanup
 failures=0
 fail() {
     echo "FAIL: $*"
@@ -117,51 +119,66 @@ cd "$work" || exit 1
 # window (answering the warning box a driver it does not know brings up),
 # presses the keys given and waits for it to end. Sets demo_status and leaves
 # its standard error in $work/stderr.txt.
-wait_for_file() {
-    local tries=0
-    while [ ! -s "$1" ] && [ $tries -lt 50 ]; do
-        sleep 0.1
-        tries=$((tries + 1))
-    done
+
+# Status 0 once the file holds that many bytes: holds_bytes FILE COUNT.
+holds_bytes() {
+    [ "$(stat -c %s "$1" 2>/dev/null)" = "$2" ]
 }
 
-# Prints the id of the demo's window whose name matches, waiting up to 20 s
-# while the demo runs; prints nothing when none shows.
+# Status 0 once the demo shows a window whose name matches (its id in
+# $found), or once the demo has ended: demo_shows PATTERN.
+demo_shows() {
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    [ -n "$found" ] || ! kill -0 "$demo_pid" 2>/dev/null
+}
+
+# Prints the id of the demo's window whose name matches, waiting up to a
+# minute (a busy machine) while the demo runs; prints nothing when none shows.
 demo_window() {
-    local window= tries=0
-    while [ -z "$window" ] && [ $tries -lt 100 ] && kill -0 "$demo_pid" 2>/dev/null; do
-        window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
-        [ -n "$window" ] || sleep 0.2
-        tries=$((tries + 1))
-    done
-    echo "$window"
+    found=
+    zarelloop_wait_until 60 demo_shows "$1"
+    echo "$found"
+}
+
+# Status 0 once the box has gone.
+box_gone() {
+    [ -z "$(xdotool search --onlyvisible --name '^Resource Error$' 2>/dev/null)" ]
+}
+
+# Gives the box the focus and presses Enter; status 0 once it has gone.
+answer_box() {
+    xdotool windowfocus "$1" 2>/dev/null
+    sleep 0.1
+    xdotool key --clearmodifiers Return
+    zarelloop_wait_until 10 box_gone
 }
 
 run_demo() {
     env "$@" "$root/usr/bin/zarelloop" --not-an-option 2>"$work/stderr.txt" >/dev/null &
     demo_pid=$!
     # The box comes up after the window, before the first frame: wait for it
-    # (a driver the program knows brings none) and answer it as a person would.
+    # (a driver the program knows brings none) and answer it as a person
+    # would, again should the key have come before the focus.
     local box window
     box=$(demo_window '^Resource Error$')
     if [ -n "$box" ]; then
-        xdotool windowfocus "$box" 2>/dev/null
-        sleep 0.1
-        xdotool key --clearmodifiers Return
+        zarelloop_wait_until 60 answer_box "$box" || fail "the warning box did not go ($*)"
     fi
     window=$(demo_window "^Kelvards' Zarelloop\$")
     if [ -z "$window" ]; then
         fail "the unpacked demo showed no window ($*)"
         kill "$demo_pid" 2>/dev/null
     else
-        # Let the first frames draw before the keys.
+        # The keys go to a ride that runs, as a person's would. Nothing here
+        # depends on what is drawn by then, so a second is enough however
+        # busy the machine.
         sleep 1
         xdotool windowfocus --sync "$window" 2>/dev/null
         local key
         for key in "${demo_keys[@]}"; do
             xdotool key --clearmodifiers "$key"
             # The capture is written in the next frame.
-            [ "$key" = I ] && wait_for_file "$work/capture.raw"
+            [ "$key" = I ] && zarelloop_wait_until 60 holds_bytes "$work/capture.raw" 192000
             sleep 0.2
         done
     fi

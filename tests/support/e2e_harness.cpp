@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -136,52 +137,54 @@ E2EProgram e2eStart(const std::string& directory, const std::map<std::string, st
 }
 
 bool e2eWaitForWindow(E2EProgram* program, double timeoutSeconds) {
-    double deadline = now() + timeoutSeconds;
-    while (now() < deadline) {
-        std::string id = findWindow("^Kelvards' Zarelloop$");
-        if (!id.empty()) {
-            program->windowId = id;
-            return true;
-        }
-        if (reap(program, false)) return false;
-        e2eSleep(0.1);
-    }
-    return false;
+    bool ended = false;
+    testWaitUntil(
+        [&] {
+            program->windowId = findWindow("^Kelvards' Zarelloop$");
+            ended = program->windowId.empty() && reap(program, false);
+            return !program->windowId.empty() || ended;
+        },
+        timeoutSeconds);
+    return !program->windowId.empty();
 }
 
 std::string e2eWaitForNamedWindow(const std::string& namePattern, double timeoutSeconds) {
-    double deadline = now() + timeoutSeconds;
-    while (now() < deadline) {
-        std::string id = findWindow(namePattern);
-        if (!id.empty()) return id;
-        e2eSleep(0.1);
-    }
-    return "";
+    std::string id;
+    testWaitUntil([&] { return !(id = findWindow(namePattern)).empty(); }, timeoutSeconds);
+    return id;
 }
 
 std::string e2eXTool(const std::string& arguments) { return trim(e2eShell(windowTool() + " " + arguments, 5.0)); }
 
 bool e2eDismissVendorBox(double timeoutSeconds) {
-    double deadline = now() + timeoutSeconds;
-    while (now() < deadline) {
-        std::string box = findWindow("^Resource Error$");
-        if (!box.empty()) {
-            // Give the box the focus and press Enter, as a person would.
+    return testWaitUntil(
+        [] {
+            const std::string box = findWindow("^Resource Error$");
+            if (box.empty()) return false;
+            // Give the box the focus and press Enter, as a person would; again
+            // should the key have come before the focus.
             if (e2eOnWayland())
                 e2eXTool("key " + box + " Return");
             else
                 e2eShell("xdotool windowfocus " + box + " 2>/dev/null; sleep 0.1; xdotool key --clearmodifiers Return",
                          5.0);
-            double gone = now() + 5.0;
-            while (now() < gone) {
-                if (findWindow("^Resource Error$").empty()) return true;
-                e2eSleep(0.1);
-            }
-        }
-        e2eSleep(0.1);
-    }
+            return testWaitUntil([] { return findWindow("^Resource Error$").empty(); }, 10.0);
+        },
+        timeoutSeconds);
+}
+
+namespace {
+
+// Whether a frame has been drawn: a window not yet drawn into is one colour.
+bool drawn(const E2EPicture& picture) {
+    for (size_t i = 3; i + 2 < picture.rgb.size(); i += 3)
+        if (picture.rgb[i] != picture.rgb[0] || picture.rgb[i + 1] != picture.rgb[1] ||
+            picture.rgb[i + 2] != picture.rgb[2])
+            return true;
     return false;
 }
+
+}  // namespace
 
 E2EProgram e2eLaunch(const std::string& directory, const std::map<std::string, std::string>& environment) {
     E2EProgram program = e2eStart(directory, environment);
@@ -193,7 +196,8 @@ E2EProgram e2eLaunch(const std::string& directory, const std::map<std::string, s
         program.problem = "the program's window did not appear";
         return program;
     }
-    e2eSleep(0.5);
+    // The test's own checks say what is wrong when no frame comes.
+    e2eWaitForPicture(program, drawn);
     return program;
 }
 
@@ -227,11 +231,7 @@ void e2eCloseWindow(E2EProgram* program) {
 }
 
 bool e2eWaitForExit(E2EProgram* program, double timeoutSeconds) {
-    double deadline = now() + timeoutSeconds;
-    while (now() < deadline) {
-        if (reap(program, false)) return true;
-        e2eSleep(0.05);
-    }
+    if (testWaitUntil([program] { return reap(program, false); }, timeoutSeconds, 0.05)) return true;
     e2eStop(program);
     return false;
 }
@@ -250,12 +250,22 @@ std::string e2eStandardError(const E2EProgram& program) {
 }
 
 bool e2eWaitForError(const E2EProgram& program, const std::string& text, double timeoutSeconds) {
-    double deadline = now() + timeoutSeconds;
-    while (now() < deadline) {
-        if (e2eStandardError(program).find(text) != std::string::npos) return true;
-        e2eSleep(0.1);
-    }
-    return false;
+    return testWaitUntil([&] { return e2eStandardError(program).find(text) != std::string::npos; }, timeoutSeconds);
+}
+
+bool e2eWaitForQuietError(const E2EProgram& program, double quietSeconds, std::string* text, double timeoutSeconds) {
+    *text = e2eStandardError(program);
+    double quietSince = now();
+    return testWaitUntil(
+        [&] {
+            std::string latest = e2eStandardError(program);
+            if (latest != *text) {
+                *text = std::move(latest);
+                quietSince = now();
+            }
+            return now() - quietSince >= quietSeconds;
+        },
+        timeoutSeconds);
 }
 
 namespace {
@@ -296,6 +306,33 @@ int e2eDifferingPixels(const E2EPicture& a, const E2EPicture& b) {
 bool e2eSameScene(const E2EPicture& a, const E2EPicture& b) {
     const int differing = e2eDifferingPixels(a, b);
     return differing >= 0 && differing <= E2E_DEPTH_HALF_FLICKER;
+}
+
+E2EPicture e2eWaitForPicture(const E2EProgram& program, const std::function<bool(const E2EPicture&)>& condition,
+                             double timeoutSeconds) {
+    E2EPicture picture;
+    testWaitUntil(
+        [&] {
+            picture = e2eSnap(program);
+            return condition(picture);
+        },
+        timeoutSeconds);
+    return picture;
+}
+
+bool e2eWaitForStill(const E2EProgram& program, E2EPicture* picture, int tolerance, double timeoutSeconds) {
+    // Half a second between the two pictures: a ride still going, however
+    // slowly frames come on a busy machine, has moved in that time.
+    *picture = e2eSnap(program);
+    return testWaitUntil(
+        [&] {
+            e2eSleep(0.5);
+            E2EPicture later = e2eSnap(program);
+            const int differing = e2eDifferingPixels(*picture, later);
+            *picture = std::move(later);
+            return picture->width > 0 && differing >= 0 && differing <= tolerance;
+        },
+        timeoutSeconds, 0.0);
 }
 
 E2EPicture e2eDrawText(const std::string& text) {

@@ -4,14 +4,18 @@
 // the program draws on Wayland (ZARELLOOP_PLATFORM=wayland, or
 // WAYLAND_DISPLAY without DISPLAY) the same calls act on sway: windows
 // through its tree, keys through wtype, pictures through grim
-// (tests/support/sway_tool).
+// (tests/support/sway_tool). What a test checks on screen or in standard
+// error it waits for up to a deadline (tests/support/wait_until.h).
 #pragma once
 
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "tests/support/wait_until.h"
 
 // The build directory, where the program and its pictures are.
 std::string e2eRunDirectory();
@@ -45,7 +49,7 @@ std::string e2eXTool(const std::string& arguments);
 // Waits for the "Resource Error" box and presses Enter on it.
 bool e2eDismissVendorBox(double timeoutSeconds = 30.0);
 // Starts the program, waits for the box and the window, dismisses the box
-// and waits until the first frames are drawn.
+// and waits until a frame is drawn (the window shows more than one colour).
 E2EProgram e2eLaunch(const std::string& directory, const std::map<std::string, std::string>& environment = {});
 
 // Gives the program's window the focus and types the keys (xdotool names:
@@ -66,6 +70,11 @@ void e2eStop(E2EProgram* program);
 std::string e2eStandardError(const E2EProgram& program);
 // Polls standard error until it contains the text; false after the time-out.
 bool e2eWaitForError(const E2EProgram& program, const std::string& text, double timeoutSeconds = 30.0);
+// Reads standard error until it has not grown for quietSeconds (the program
+// has stopped writing) and leaves it in *text; false when it was still
+// growing at the time-out.
+bool e2eWaitForQuietError(const E2EProgram& program, double quietSeconds, std::string* text,
+                          double timeoutSeconds = TEST_DEADLINE_SECONDS);
 
 // The window's pixels, top row first, RGB.
 struct E2EPicture {
@@ -85,6 +94,18 @@ int e2eDifferingPixels(const E2EPicture& a, const E2EPicture& b);
 // holds still agree up to these.
 enum { E2E_DEPTH_HALF_FLICKER = 4 };
 bool e2eSameScene(const E2EPicture& a, const E2EPicture& b);
+
+// Takes pictures of the program's window until one meets the condition and
+// returns it; after the time-out, the last one taken, for the test's own
+// checks to fail on with what the window showed.
+E2EPicture e2eWaitForPicture(const E2EProgram& program, const std::function<bool(const E2EPicture&)>& condition,
+                             double timeoutSeconds = TEST_DEADLINE_SECONDS);
+// Takes pictures until two taken half a second apart differ in at most
+// `tolerance` pixels: the keys pressed have had their effect and the ride
+// holds still. Leaves the later picture in *picture; false when the window
+// still changed at the time-out.
+bool e2eWaitForStill(const E2EProgram& program, E2EPicture* picture, int tolerance = E2E_DEPTH_HALF_FLICKER,
+                     double timeoutSeconds = TEST_DEADLINE_SECONDS);
 // One line of text drawn black on white with the server's "fixed" font, the
 // font of the program's message box: as wide as the text, as high as the
 // font's ascent and descent.
@@ -93,5 +114,7 @@ E2EPicture e2eDrawText(const std::string& text);
 // Whether the tests drive the program on Wayland (sway) rather than X11.
 bool e2eOnWayland();
 
-// Sleeps for the given seconds.
+// Sleeps for the given seconds: only where a test shows that something does
+// NOT happen within a while, or paces what a person does; what a test waits
+// for, it polls for.
 void e2eSleep(double seconds);

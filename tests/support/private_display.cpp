@@ -41,8 +41,11 @@ bool privateDisplayStart(PrivateDisplay* display, int width, int height, std::st
     }
     display->pid = pid;
     std::string number;
+    // Xvfb writes its number once it takes connections: a moment on a quiet
+    // machine, many seconds on a busy one. A server that died closes the
+    // pipe, which ends the wait at once.
     pollfd waiting{pipeFds[0], POLLIN, 0};
-    while (poll(&waiting, 1, 10000) > 0) {
+    while (poll(&waiting, 1, 60000) > 0) {
         char c;
         if (read(pipeFds[0], &c, 1) != 1 || c == '\n') break;
         number += c;

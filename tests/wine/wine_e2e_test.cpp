@@ -30,8 +30,11 @@ protected:
     void launch(const std::map<std::string, std::string>& environment = {}) {
         program = e2eLaunch(e2eRunDirectory(), environment);
         ASSERT_FALSE(program.windowId.empty()) << program.problem << "\n" << e2eStandardError(program);
-        // Wine hands the focus back to the window a little after the box has gone.
-        e2eSleep(1.0);
+        // Wine hands the focus back to the window a little after the box has
+        // gone, and keys typed before it may be lost. Wine shows no sign of
+        // it an X client can wait for, so the test waits a while; long
+        // enough on a busy machine, where Wine is slow to do it.
+        e2eSleep(2.0);
     }
 
     // "x y width height" of the window's drawing area on the screen.
@@ -41,13 +44,13 @@ protected:
         return text;
     }
 
-    bool waitForSize(int width, int height, double timeoutSeconds = 10.0) {
-        for (double waited = 0; waited < timeoutSeconds; waited += 0.1) {
-            E2EPicture picture = e2eSnap(program);
-            if (picture.width == width && picture.height == height) return true;
-            e2eSleep(0.1);
-        }
-        return false;
+    bool waitForSize(int width, int height, double timeoutSeconds = TEST_DEADLINE_SECONDS) {
+        return testWaitUntil(
+            [&] {
+                const E2EPicture picture = e2eSnap(program);
+                return picture.width == width && picture.height == height;
+            },
+            timeoutSeconds);
     }
 
     // How the picture settles: still and other than the one given, still and
@@ -57,15 +60,19 @@ protected:
     // Waits until two snaps half a second apart show the same scene and,
     // when `other` is given, one other than its; the last snap goes to
     // `picture`.
-    Still waitForStillPicture(const E2EPicture* other, E2EPicture* picture, double timeoutSeconds = 10.0) {
+    Still waitForStillPicture(const E2EPicture* other, E2EPicture* picture,
+                              double timeoutSeconds = TEST_DEADLINE_SECONDS) {
         *picture = e2eSnap(program);
-        for (double waited = 0; waited < timeoutSeconds; waited += 0.5) {
-            e2eSleep(0.5);
-            const E2EPicture next = e2eSnap(program);
-            const bool still = e2eSameScene(next, *picture);
-            *picture = next;
-            if (still && (other == nullptr || !e2eSameScene(next, *other))) return Still::Yes;
-        }
+        const bool settled = testWaitUntil(
+            [&] {
+                e2eSleep(0.5);
+                const E2EPicture next = e2eSnap(program);
+                const bool still = e2eSameScene(next, *picture);
+                *picture = next;
+                return still && (other == nullptr || !e2eSameScene(next, *other));
+            },
+            timeoutSeconds, 0.0);
+        if (settled) return Still::Yes;
         return other != nullptr && e2eSameScene(*picture, *other) ? Still::Unchanged : Still::Changing;
     }
 
@@ -121,15 +128,12 @@ TEST_F(WindowsProgram, CharacterAndVirtualKeysAct) {
     ASSERT_TRUE(step != Still::Changing) << "the ride went on after one step";
     // Space (a virtual key) shows the frame-rate caption on the stopped ride.
     e2ePressKeys(&program, {"space"});
-    bool shown = false;
-    for (double waited = 0; waited < 10.0 && !shown; waited += 0.25) {
-        e2eSleep(0.25);
-        shown = !e2eSameScene(stepped, e2eSnap(program));
-    }
-    EXPECT_TRUE(shown) << "Space did not show the caption";
+    const E2EPicture captioned =
+        e2eWaitForPicture(program, [&](const E2EPicture& picture) { return !e2eSameScene(stepped, picture); });
+    EXPECT_FALSE(e2eSameScene(stepped, captioned)) << "Space did not show the caption";
     // Y (a shifted character) starts feedback mode: a line of figures a frame.
     e2ePressKeys(&program, {"g", "shift+y"});
-    EXPECT_TRUE(e2eWaitForError(program, "Depth=", 10.0)) << e2eStandardError(program);
+    EXPECT_TRUE(e2eWaitForError(program, "Depth=", TEST_DEADLINE_SECONDS)) << e2eStandardError(program);
 }
 
 TEST_F(WindowsProgram, FullScreenTakesTheScreenAndGivesTheWindowBack) {
@@ -145,8 +149,7 @@ TEST_F(WindowsProgram, FullScreenTakesTheScreenAndGivesTheWindowBack) {
 
     e2ePressKeys(&program, {"F"});
     EXPECT_TRUE(waitForSize(320, 200)) << geometry();
-    e2eSleep(0.5);
-    EXPECT_EQ(geometry(), before);
+    EXPECT_TRUE(testWaitUntil([&] { return geometry() == before; })) << geometry() << " after, " << before << " before";
 }
 
 TEST_F(WindowsProgram, CaptureWritesTheWindowToTheNamedFile) {
@@ -155,7 +158,7 @@ TEST_F(WindowsProgram, CaptureWritesTheWindowToTheNamedFile) {
     launch({{"RC_IMG_FILE", path}});
     e2ePressKeys(&program, {"I"});
     const size_t expected = 320 * 200 * 3;
-    for (int tries = 0; tries < 100 && readFile(path).size() != expected; ++tries) e2eSleep(0.1);
+    testWaitUntil([&] { return readFile(path).size() == expected; });
     const std::vector<char> capture = readFile(path);
     ASSERT_EQ(capture.size(), expected);
     long lit = 0;
@@ -182,7 +185,7 @@ TEST_F(WindowsProgram, MissingPicturesAreReportedAndTheProgramGoesOn) {
     program = e2eLaunch(e2eTemporaryDirectory());
     ASSERT_FALSE(program.windowId.empty()) << program.problem << "\n" << e2eStandardError(program);
     // The same lines as the Linux build's, in the order the pictures are read.
-    EXPECT_TRUE(e2eWaitForError(program, "ogl256x128.raw", 5.0)) << e2eStandardError(program);
+    EXPECT_TRUE(e2eWaitForError(program, "ogl256x128.raw", TEST_DEADLINE_SECONDS)) << e2eStandardError(program);
     EXPECT_EQ(linuxLines(e2eStandardError(program)),
               "RC:(rcLoadTexture) No Texture File: track.raw\n"
               "RC:(rcLoadTexture) No Texture File: support.raw\n"

@@ -73,11 +73,14 @@ zarelloop_start_xvfb "$number"
 xvfb=$ZARELLOOP_STARTED_PID
 # A child that hangs in its exit once the server is gone counts as hung
 # after the time limit, and then as lost with the display.
-DISPLAY=":$number" "$bench" --only default,nofog --frames 2000 --repeat 3 --time-limit 30 >"$work/lost-display.out" 2>/dev/null &
+DISPLAY=":$number" "$bench" --only default,nofog --frames 2000 --repeat 3 --time-limit 30 >"$work/lost-display.out" \
+    2>"$work/lost-display.err" &
 benchmark=$!
-# Wait for the first window, let it draw a while, then take the server away.
-for _ in $(seq 300); do grep -q "GL renderer" "$work/lost-display.out" && break; sleep 0.1; done
-sleep 1
+# Wait for the first configuration's figures to start, then take the server
+# away while it draws: default's first round is being timed, so the figures
+# kept and those lost are the ones the checks below name.
+zarelloop_wait_until 120 grep -q "^default (round 1)" "$work/lost-display.err" ||
+    fail "lost-display: the run never reached its first round"$'\n'"$(cat "$work/lost-display.out" "$work/lost-display.err")"
 kill -9 "$xvfb"
 wait "$xvfb" 2>/dev/null
 wait "$benchmark"

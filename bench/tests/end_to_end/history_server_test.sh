@@ -8,6 +8,8 @@
 # history_server_test.sh BENCH WRITER PAGE_CHECK BROWSER OUTPUT
 # Exit status 77 (skipped) where no server binaries are installed.
 set -u
+# zarelloop_wait_until, and the EXIT trap the server's end is registered with.
+source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/common.sh"
 bench=$1 writer=$2 check=$3 browser=$4 output=$5
 
 pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
@@ -37,7 +39,7 @@ stop_server() {
     "${as_server[@]}" "$pg_bin/pg_ctl" stop -D "$scratch/data" -m immediate >/dev/null 2>&1
     rm -rf "$scratch"
 }
-trap stop_server EXIT
+zarelloop_on_exit stop_server
 
 "${as_server[@]}" "$pg_bin/initdb" -D "$scratch/data" -U zarelloop --auth=trust --no-sync -E UTF8 \
     >"$output/initdb.log" 2>&1 || { cat "$output/initdb.log"; exit 1; }
@@ -126,13 +128,21 @@ echo "broken off by the server: $(head -n 1 "$output/fault.txt")"
     >"$output/away.txt" 2>&1 && fail "a run for a server that is away was reported written"
 grep -q "cannot connect.*(tried 3 times)" "$output/away.txt" || fail "a server away: $(cat "$output/away.txt")"
 echo "a server away: $(tail -n 1 "$output/away.txt")"
-psql -d fleet -c "BEGIN; LOCK TABLE runs IN ACCESS EXCLUSIVE MODE; SELECT pg_sleep(4); COMMIT" >/dev/null &
+# The lock is held until the writer has given up, however slowly a busy
+# machine runs it, and then let go by cancelling its holder.
+psql -d fleet -c "BEGIN; LOCK TABLE runs IN ACCESS EXCLUSIVE MODE; SELECT pg_sleep(600); COMMIT" >/dev/null 2>&1 &
 holder=$!
-sleep 0.5
+lock_held() {
+    [ "$(psql -d fleet -tA -c "SELECT count(*) FROM pg_locks WHERE relation = 'runs'::regclass
+        AND mode = 'AccessExclusiveLock' AND granted")" = 1 ]
+}
+zarelloop_wait_until 60 lock_held || fail "a lock held: the lock was never taken"
 "$writer" --history "$(uri fleet)&options=-c%20statement_timeout%3D1s" --machine waits --runs 1 --retry-waits 50 \
     >"$output/waits.txt" 2>&1 && fail "a run that waited on a lock past its timeout was reported written"
 grep -q "statement timeout.*(tried 2 times)" "$output/waits.txt" || fail "a lock held: $(cat "$output/waits.txt")"
 echo "a lock held: $(tail -n 1 "$output/waits.txt")"
+psql -d fleet -tA -c "SELECT pg_cancel_backend(pid) FROM pg_stat_activity
+    WHERE query LIKE '%pg_sleep(600)%' AND pid <> pg_backend_pid()" >/dev/null
 wait "$holder"
 counts=$("$writer" --history "$fleet" --read --rows 4)
 [ "$counts" = "$fleet_counts" ] || fail "after the server was away and a lock held: $counts"
@@ -251,7 +261,7 @@ while True:
 PY
 python3 "$output/cut_proxy.py" "$scratch/.s.PGSQL.5432" "$output/cut_port" &
 proxy=$!
-for _ in $(seq 50); do [ -s "$output/cut_port" ] && break; sleep 0.1; done
+zarelloop_wait_until 60 test -s "$output/cut_port" || fail "the cutting proxy did not start"
 cut_uri="postgresql://zarelloop@127.0.0.1:$(cat "$output/cut_port")/page?sslmode=disable&gssencmode=disable"
 before=$(psql -d page -tA -c "SELECT count(*) FROM runs")
 "$bench" --only default --repeat 1 --frames 20 --machine rig-b --history "$cut_uri" >"$output/cut.txt" 2>&1
@@ -276,8 +286,11 @@ before=$(psql -d page -tA -c "SELECT count(*) FROM runs")
 "$bench" --only default,wireframe --repeat 1 --frames 600 --machine rig-b --history "$page" \
     --json "$output/restart.json" >"$output/restart.txt" 2>&1 &
 run_pid=$!
-for _ in $(seq 100); do grep -q "^default" "$output/restart.txt" 2>/dev/null && break; sleep 0.1; done
+zarelloop_wait_until 120 grep -q "^default" "$output/restart.txt" ||
+    fail "a server restarted: the run measured nothing: $(cat "$output/restart.txt")"
 server_ctl stop -m immediate
+# The server stays away a while, the case itself: the run has to find it
+# gone and wait for it. Nothing is checked at the end of this time.
 sleep 2
 server_ctl start -w -t 30 -l "$scratch/server.log" -o "$restart_options"
 wait "$run_pid"

@@ -23,21 +23,45 @@ fail() {
     failures=$((failures + 1))
 }
 
-# The processes whose environment holds the marker, one pid a line.
+# The processes whose environment holds the marker and that have not ended,
+# one pid a line. A zombie has ended: a killed child stays <defunct> until
+# whoever inherited it reaps it, and on some machines the first process
+# does that only a while later.
 marked() {
-    grep -lsa "ZARELLOOP_INTERRUPTION_TEST=$1" /proc/[0-9]*/environ | tr -dc '0-9\n'
+    local pid state
+    for pid in $(grep -lsa "ZARELLOOP_INTERRUPTION_TEST=$1" /proc/[0-9]*/environ | tr -dc '0-9\n'); do
+        state=$(sed -n 's/.*) \(.\).*/\1/p' "/proc/$pid/stat" 2>/dev/null)
+        case $state in
+        "" | Z | X) ;;
+        *) echo "$pid" ;;
+        esac
+    done
 }
+
+# Status 0 once no process of the case NAME runs: none_left NAME.
+none_left() {
+    [ -z "$(marked "$1")" ]
+}
+
+# Status 0 once the folder is empty: empty_folder DIR.
+empty_folder() {
+    [ -z "$(ls -A "$1")" ]
+}
+
+# Status 0 while the shell condition holds: condition_holds CONDITION.
+condition_holds() {
+    bash -c "$1"
+}
+
+# How long the run's processes may take to end after the run did: a killed
+# child dies once the kernel gets round to it, on a busy machine a while.
+ending_seconds=30
 
 # ready_before_end PID CONDITION: waits until the shell condition holds;
 # status 1 once the process PID has ended, or after a minute (the machine
 # may be busy with other tests).
 ready_before_end() {
-    local pid=$1 condition=$2 tries=0
-    until bash -c "$condition"; do
-        tries=$((tries + 1))
-        { [ $tries -le 600 ] && kill -0 "$pid" 2>/dev/null; } || return 1
-        sleep 0.1
-    done
+    zarelloop_wait_until 60 zarelloop_answers_or_ended "$1" condition_holds "$2" && kill -0 "$1" 2>/dev/null
 }
 
 # run_case NAME SIGNAL READY OPTIONS...: starts the benchmark with the
@@ -65,10 +89,12 @@ run_case() {
     local expected
     expected=$((128 + $(kill -l "${signals%% *}")))
     [ "$status" -eq "$expected" ] || fail "$name: exit status $status, expected $expected"$'\n'"$(cat "$out" "$err")"
-    local left
-    left=$(marked "$name")
-    [ -z "$left" ] || fail "$name: processes of the run left: $(ps -o pid,ppid,pgid,args -p "${left//$'\n'/,}")"
-    [ -z "$(ls -A "$tmp")" ] || fail "$name: left in TMPDIR: $(ls -A "$tmp")"
+    if ! zarelloop_wait_until "$ending_seconds" none_left "$name"; then
+        local left
+        left=$(marked "$name")
+        fail "$name: processes of the run left: $(ps -o pid,ppid,pgid,stat,args -p "${left//$'\n'/,}")"
+    fi
+    zarelloop_wait_until "$ending_seconds" empty_folder "$tmp" || fail "$name: left in TMPDIR: $(ls -A "$tmp")"
 }
 
 # What an interrupted run that kept figures writes: each cut configuration
