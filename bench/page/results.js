@@ -150,24 +150,43 @@
             scales: { x: { time: true }, y: y },
             axes: [{ label: "date of the run (UTC)" }, { label: scores ? "score" : "median ms (log scale)" }],
             series: [xSeries].concat(list),
-            tzDate: function (ts) { return uPlot.tzDate(new Date(ts * 1000), "Etc/UTC"); }
+            tzDate: function (ts) { return uPlot.tzDate(new Date(ts * 1000), "Etc/UTC"); },
+            // uPlot sets its scales when it first draws, after this call has
+            // returned: the marks take their places then, and again at every
+            // later drawing (a zoom moves them).
+            hooks: scores ? {} : { draw: [function (u) { placeChangeMarks(u, x); }] }
         }, columns, element);
-        if (!scores) markChanges(plot, x);
+        if (!scores) {
+            markChanges(plot);
+            placeChangeMarks(plot, x);
+        }
     }
 
     // Each change found in the history, as a dashed mark at its first run
-    // after, its text beside it and in its hover title.
-    function markChanges(plot, x) {
+    // after, its text beside it and in its hover title; placeChangeMarks
+    // puts it there.
+    function markChanges(plot) {
         (data.history.changes || []).forEach(function (change, i) {
             var mark = document.createElement("div");
             mark.className = "change-mark " + (change.slower ? "slower" : "faster");
-            mark.style.left = plot.valToPos(x[change.run], "x") + "px";
+            mark.dataset.run = change.run;
             mark.title = change.text;
             var text = document.createElement("span");
             text.textContent = change.text;
             text.style.top = (2 + 13 * (i % 6)) + "px";
             mark.appendChild(text);
             plot.over.appendChild(mark);
+        });
+    }
+
+    // Each mark at its run's place on the x axis, hidden while that run lies
+    // outside the plotted range.
+    function placeChangeMarks(plot, x) {
+        plot.over.querySelectorAll(".change-mark").forEach(function (mark) {
+            var left = plot.valToPos(x[+mark.dataset.run], "x");
+            var shown = isFinite(left) && left >= 0 && left <= plot.over.clientWidth;
+            mark.style.display = shown ? "" : "none";
+            if (shown) mark.style.left = left + "px";
         });
     }
 

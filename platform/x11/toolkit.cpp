@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/x11/glx_config.h"
 
@@ -123,7 +124,19 @@ int tkX11InitWindow(const char* title) {
     // refused as well.
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
-        std::fprintf(stderr, "RC:Cannot open the X display \"%s\"\n", XDisplayName(nullptr));
+        // The program draws on Wayland too: say so where neither is set, and
+        // how to choose it where the X display named cannot be reached.
+        const char* named = std::getenv("DISPLAY");
+        if (named == nullptr || named[0] == '\0')
+            std::fprintf(stderr,
+                         "RC:Cannot open the X display \"%s\": neither DISPLAY (an X display) nor "
+                         "WAYLAND_DISPLAY (a Wayland compositor) is set\n",
+                         XDisplayName(nullptr));
+        else
+            std::fprintf(stderr,
+                         "RC:Cannot open the X display \"%s\" (to draw on a Wayland compositor instead, "
+                         "set WAYLAND_DISPLAY and unset DISPLAY, or set ZARELLOOP_PLATFORM=wayland)\n",
+                         XDisplayName(nullptr));
         std::fflush(stderr);
         return 0;
     }

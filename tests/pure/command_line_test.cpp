@@ -35,9 +35,10 @@ TEST(DemoCommandLine, HelpAndVersionAnswerAndAnythingElseRuns) {
     }
 }
 
-TEST(DemoCommandLine, TextsNameTheOptionsTheEnvironmentAndTheVersion) {
+TEST(DemoCommandLine, TextsNameTheOptionsTheWindowSystemsTheEnvironmentAndTheVersion) {
     const std::string help = rcDemoHelpText();
-    for (const char* word : {"Usage: zarelloop", "--help", "--version", "RC_DEBUG", "RC_IMG_FILE", "zarelloop(1)"})
+    for (const char* word : {"Usage: zarelloop", "--help", "--version", "X display", "Wayland", "WAYLAND_DISPLAY",
+                             "ZARELLOOP_PLATFORM", "RC_DEBUG", "RC_IMG_FILE", "zarelloop(1)"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
     EXPECT_EQ(help.back(), '\n');
     EXPECT_EQ(rcDemoVersionText(), std::string("zarelloop ") + rcProgramVersion() + "\n");

@@ -54,7 +54,7 @@ zarelloop_on_exit stop_server
 
 psql() { "$pg_bin/psql" -X -q -v ON_ERROR_STOP=1 -h "$scratch" -U zarelloop "$@"; }
 uri() { echo "postgresql://${2:-zarelloop}@/$1?host=$scratch"; }
-for db in fleet page other newer; do psql -d postgres -c "CREATE DATABASE $db" || exit 1; done
+for db in fleet page steps other newer; do psql -d postgres -c "CREATE DATABASE $db" || exit 1; done
 psql -d postgres -c "CREATE ROLE secret LOGIN PASSWORD 'right'" || exit 1
 psql -d other -c "CREATE TABLE invoices (id integer)" || exit 1
 psql -d newer -c "CREATE TABLE zarelloop_schema (version integer); INSERT INTO zarelloop_schema VALUES (99)" || exit 1
@@ -162,6 +162,17 @@ status=$?
 grep -q 'sortable machines' "$output/page/index.html" || fail "the page has no table of the machines' latest runs"
 "$check" --browser "$browser" --page "$output/page/index.html" --profile "$output/browser" \
     --screenshot "$output/page.png" --pictures 6 --plots 6 || fail "the page of two machines in the browser"
+
+# A history on the server with changes: rig-a's two configurations 12 %
+# slower from its 16th night on, then a run of this program: the page marks
+# each change on the plot of the medians at the run it names (build-15).
+steps=$(uri steps)
+"$writer" --history "$steps" --machine rig-a --runs 30 --rows 2 --level 3 --step-at 15 --step 0.12 --daily \
+    >/dev/null || fail "the nights of rig-a"
+"$bench" --only default --repeat 1 --frames 20 --label this-build --history "$steps" --report "$output/steps" \
+    >"$output/steps.txt" 2>&1 || fail "the run into a history with changes: $(cat "$output/steps.txt")"
+"$check" --browser "$browser" --page "$output/steps/index.html" --profile "$output/browser" \
+    --screenshot "$output/steps.png" --plots 4 --changes 2 || fail "the page of a history with changes in the browser"
 
 # The JUnit report as CI systems read it: testsuites, a testsuite with
 # tests and failures counts, a testcase per configuration with its figures.

@@ -10,6 +10,8 @@
 //   and from the run --step-at N on (0-based) it is --step SHARE higher,
 //   the runs labelled build-0, build-1, ..., and their GL version changing
 //   from "4.5 Mesa 24.0" to "4.5 Mesa 24.1" at --driver-at N;
+//   with --daily, the runs a day apart, the newest a day before now, as a
+//   nightly job's (else a minute apart on 2026-01-01);
 // bench-history-writer --history LOCATION --read --rows K
 //   prints the runs, rows and machines it holds, and fails unless every
 //   run has exactly K rows.
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <set>
 #include <string>
@@ -35,6 +38,8 @@ struct Planted {
     int stepAt = -1;
     double step = 0.0;
     int driverAt = -1;
+    bool daily = false;
+    int runs = 0;  // of the writer's, with --daily: the newest is dated a day before now
 };
 
 // Noise of unit spread from a fixed sequence (the sum of four uniform draws).
@@ -50,7 +55,14 @@ double noiseDraw(uint64_t* state) {
 HistoryRun madeUpRun(const std::string& machine, int index, int rows, const Planted* planted, uint64_t* state) {
     HistoryRun run;
     char time[32];
-    std::snprintf(time, sizeof time, "2026-01-01T%02d:%02d:00Z", index / 60 % 24, index % 60);
+    if (planted->daily) {
+        const std::time_t when = std::time(nullptr) - static_cast<std::time_t>(planted->runs - index) * 86400;
+        std::tm utc{};
+        gmtime_r(&when, &utc);
+        std::strftime(time, sizeof time, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    } else {
+        std::snprintf(time, sizeof time, "2026-01-01T%02d:%02d:00Z", index / 60 % 24, index % 60);
+    }
     run.time = time;
     run.commandLine = "bench-history-writer";
     run.machine = machine;
@@ -131,6 +143,7 @@ int main(int argc, char** argv) {
         else if (std::strcmp(argv[i], "--step-at") == 0 && more) planted.stepAt = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--step") == 0 && more) planted.step = std::atof(argv[++i]);
         else if (std::strcmp(argv[i], "--driver-at") == 0 && more) planted.driverAt = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--daily") == 0) planted.daily = true;
         else {
             std::fprintf(stderr, "usage: bench-history-writer --history LOCATION (--machine NAME --runs N | --read)"
                                  " [--rows K] [--retry-waits MS[,MS...]]\n");
@@ -138,6 +151,7 @@ int main(int argc, char** argv) {
         }
     }
     if (location.empty() || rows < 1) return 2;
+    planted.runs = runs;
     if (read) return readBack(location, rows);
 
     double totalMs = 0.0;

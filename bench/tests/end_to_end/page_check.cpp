@@ -2,7 +2,8 @@
 // and checks it as a reader would see it: the page loads with no console
 // error, no uncaught exception and no failed load; every picture is there
 // with a size; every plot has drawn its first line; every results table
-// fits the window and sorts at a click. Leaves a screenshot of the whole page.
+// fits the window and sorts at a click; every change mark stands at the run
+// it names. Leaves a screenshot of the whole page.
 //
 // It drives the browser over the DevTools protocol on a pipe
 // (--remote-debugging-pipe): the browser reads commands from its file
@@ -11,7 +12,9 @@
 //
 // bench-page-check --browser PATH --page FILE --profile DIR --screenshot FILE.png
 //                  --pictures N --plots N [--pair-dots N] [--changes N] [--width W]
-// --changes: the changes the page must list at its top and mark on its plot.
+// --changes: the changes the page must list at its top and mark on its plot;
+// each mark must stand at the run it names as the first after its change
+// (the plot's legend names that run when the pointer stands on the mark).
 // --pair-dots: the page is a paired run's, whose plot of the pairs (inline
 // SVG) must have that many dots and fit the window.
 #include <fcntl.h>
@@ -93,6 +96,21 @@ new Promise(function (resolve) {
         return { dots: svg.querySelectorAll("circle.pair").length, right: svg.getBoundingClientRect().right,
                  width: svg.getBoundingClientRect().width };
     }
+    // Each change mark on a plot: its text, whether it is shown, and the run
+    // the plot's legend names when the pointer stands on the mark (uPlot
+    // moves its cursor to the nearest run), as a reader hovering there sees.
+    function markReport(mark) {
+        var over = mark.parentElement, root = mark.closest(".uplot");
+        var box = mark.getBoundingClientRect(), area = over.getBoundingClientRect();
+        var at = { clientX: box.left + 1, clientY: area.top + area.height / 2, bubbles: true };
+        over.dispatchEvent(new MouseEvent("mouseenter", at));
+        over.dispatchEvent(new MouseEvent("mousemove", at));
+        var value = root && root.querySelector(".u-legend .u-series:first-child .u-value");
+        var legend = value ? value.textContent : "";
+        over.dispatchEvent(new MouseEvent("mouseleave", at));
+        return { text: mark.title, shown: getComputedStyle(mark).display !== "none" && box.width > 0,
+                 left: box.left - area.left, width: area.width, legend: legend };
+    }
     function report() {
         resolve({
             paired: pairedReport(),
@@ -106,6 +124,7 @@ new Promise(function (resolve) {
             }),
             plots: Array.from(document.querySelectorAll("[data-plot]")).map(plotReport),
             changeMarks: document.querySelectorAll(".change-mark").length,
+            marks: Array.from(document.querySelectorAll(".change-mark")).map(markReport),
             changeItems: document.querySelectorAll("section.changes li.change").length
         });
     }
@@ -288,6 +307,18 @@ void stop(Browser* browser) {
     rcBenchWaitProcess(&browser->process, 5000, &end);
 }
 
+// The run a change mark's text names as the first after the change: "default
+// on rig-a, time +12.1% slower: build-14 to build-15 (the driver's version
+// changed)" names build-15; a run with no label is named "run 15".
+std::string markedRun(const std::string& text) {
+    const size_t runs = text.rfind(": ");
+    const size_t to = runs == std::string::npos ? std::string::npos : text.find(" to ", runs);
+    if (to == std::string::npos) return "";
+    std::string name = text.substr(to + 4);
+    const size_t note = name.find(" (");
+    return note == std::string::npos ? name : name.substr(0, note);
+}
+
 // Checks the page; returns the problems found.
 std::vector<std::string> checkPage(Browser* browser, const Options* options) {
     json target = call(browser, "Target.createTarget", {{"url", "about:blank"}});
@@ -349,6 +380,15 @@ std::vector<std::string> checkPage(Browser* browser, const Options* options) {
         problems.push_back("the page lists " + std::to_string(found.value("changeItems", -1)) + " changes and marks " +
                            std::to_string(found.value("changeMarks", -1)) + ", not " +
                            std::to_string(options->changes));
+    for (const json& mark : found["marks"]) {
+        const std::string text = mark.value("text", ""), legend = mark.value("legend", "");
+        const std::string name = markedRun(text);
+        if (!mark.value("shown", false) || mark.value("left", -1.0) < 0.0 ||
+            mark.value("left", 0.0) > mark.value("width", 0.0))
+            problems.push_back("the change mark \"" + text + "\" is not on its plot");
+        else if (name.empty() || (legend.find("(" + name + ")") == std::string::npos && legend.rfind(name + ",", 0) != 0))
+            problems.push_back("the change mark \"" + text + "\" stands at \"" + legend + "\", not at " + name);
+    }
     if (options->plots >= 0 && plots != options->plots)
         problems.push_back("the page has " + std::to_string(plots) + " plots, not " + std::to_string(options->plots));
 

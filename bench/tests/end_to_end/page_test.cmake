@@ -68,11 +68,12 @@ if(NOT result EQUAL 0 OR NOT html MATCHES "The latest paired run of every machin
 endif()
 
 # A history with changes: rig-a's two configurations 12 % slower from its
-# 16th run on, then a run of this program: the page lists both changes at
-# its top, newest first, and marks each on the plot of the medians.
+# 16th run on, one run a night up to yesterday, then a run of this program:
+# the page lists both changes at its top, newest first, and marks each on
+# the plot of the medians at the run it names (build-15).
 set(planted "${OUTPUT}/planted.db")
 execute_process(COMMAND "${WRITER}" --history "${planted}" --machine rig-a --runs 30 --rows 2 --level 3
-    --step-at 15 --step 0.12 --driver-at 15 RESULT_VARIABLE result OUTPUT_QUIET)
+    --step-at 15 --step 0.12 --driver-at 15 --daily RESULT_VARIABLE result OUTPUT_QUIET)
 execute_process(COMMAND "${BENCH}" --only default --repeat 1 --frames 20 --label this-build --report "${OUTPUT}/changes"
     --history "${planted}" RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
 file(READ "${OUTPUT}/changes/index.html" html)

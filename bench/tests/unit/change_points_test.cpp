@@ -41,6 +41,17 @@ std::vector<double> plant(const Planted& p) {
     return series;
 }
 
+// Every change leaves at least the minimum of runs on each side: from the
+// start, between changes, and to the end.
+void expectMinimumSegments(const std::vector<BenchChangePoint>& found, int runs, int minSegment) {
+    int previous = 0;
+    for (const BenchChangePoint& change : found) {
+        EXPECT_GE(change.at - previous, minSegment) << "a change at run " << change.at;
+        previous = change.at;
+    }
+    EXPECT_GE(runs - previous, minSegment) << "the last change, at run " << previous;
+}
+
 }  // namespace
 
 // Each case: the series planted and the changes expected, by the first run
@@ -90,6 +101,7 @@ TEST(BenchChangePoints, FindsThePlantedStepsAndNothingElse) {
         SCOPED_TRACE(c.name);
         const std::vector<double> series = plant(c.planted);
         const std::vector<BenchChangePoint> found = rcBenchFindChanges(series, &settings);
+        expectMinimumSegments(found, c.planted.runs, settings.minSegment);
         ASSERT_EQ(found.size(), c.changes.size());
         for (size_t i = 0; i < found.size(); ++i) {
             EXPECT_EQ(found[i].at, c.changes[i].at);
@@ -102,8 +114,185 @@ TEST(BenchChangePoints, FindsThePlantedStepsAndNothingElse) {
         // The same series gives the same changes again.
         const std::vector<BenchChangePoint> again = rcBenchFindChanges(series, &settings);
         ASSERT_EQ(again.size(), found.size());
-        for (size_t i = 0; i < found.size(); ++i) EXPECT_EQ(again[i].at, found[i].at);
+        for (size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(again[i].at, found[i].at);
+            EXPECT_EQ(again[i].pValue, found[i].pValue);
+        }
     }
+}
+
+// A driver four times slower for the oldest or the newest few runs: fewer
+// than the minimum segment, so no change may stand closer to that end than
+// the minimum, however clear the step. (A change may still be found further
+// in, with the slow runs inside its shorter side.) The single run needs a
+// longer series and a looser level before a split beside it could pass the
+// permutation test at all, so that a finder that let one through would be
+// seen to.
+TEST(BenchChangePoints, NoSideOfAChangeIsShorterThanTheMinimum) {
+    struct Case {
+        const char* name;
+        int runs;
+        int slowFrom, slowTo;  // the slow runs: [slowFrom, slowTo)
+        double alpha;
+        int permutations;
+    };
+    const Case cases[] = {
+        {"the newest run", 120, 119, 120, 0.05, 999},
+        {"the oldest run", 120, 0, 1, 0.05, 999},
+        {"the newest two runs", 60, 58, 60, 0.01, 199},
+        {"the oldest two runs", 60, 0, 2, 0.01, 199},
+        {"the newest three runs", 60, 57, 60, 0.01, 199},
+        {"the newest five runs", 60, 55, 60, 0.01, 199},
+        {"the oldest five runs", 60, 0, 5, 0.01, 199},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Planted planted;
+        planted.runs = c.runs;
+        std::vector<double> series = plant(planted);
+        for (int i = c.slowFrom; i < c.slowTo; ++i) series[static_cast<size_t>(i)] *= 4.0;
+        BenchChangeSettings settings = rcBenchTimeChangeSettings();
+        settings.alpha = c.alpha;
+        settings.permutations = c.permutations;
+        const std::vector<BenchChangePoint> found = rcBenchFindChanges(series, &settings);
+        expectMinimumSegments(found, c.runs, settings.minSegment);
+        // A smaller minimum lets the same step through where it is: the
+        // series does hold a change that only the minimum keeps out.
+        BenchChangeSettings shorter = settings;
+        shorter.minSegment = 1;
+        const std::vector<BenchChangePoint> loose = rcBenchFindChanges(series, &shorter);
+        const int edge = c.slowFrom == 0 ? c.slowTo : c.slowFrom;
+        bool atEdge = false;
+        for (const BenchChangePoint& change : loose) atEdge = atEdge || change.at == edge;
+        EXPECT_TRUE(atEdge) << "with a minimum of one run the step at run " << edge << " is not found";
+    }
+}
+
+// The minimum size of a change, with the time's settings and the work's: a
+// clear step (next to no noise) just over it is a change, just under it not,
+// up or down.
+TEST(BenchChangePoints, AChangeUnderTheMinimumSizeIsNotReported) {
+    struct Case {
+        const char* name;
+        bool work;
+        double step;
+        bool found;
+    };
+    const Case cases[] = {
+        {"time, 1.5 % up", false, 0.015, false},  {"time, 1.5 % down", false, -0.015, false},
+        {"time, 2.5 % up", false, 0.025, true},   {"time, 2.5 % down", false, -0.025, true},
+        {"work, 0.4 % up", true, 0.004, false},   {"work, 0.4 % down", true, -0.004, false},
+        {"work, 0.6 % up", true, 0.006, true},    {"work, 0.6 % down", true, -0.006, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Planted p;
+        p.noise = 0.0002;
+        p.stepAt = 30;
+        p.step = c.step;
+        const BenchChangeSettings settings = c.work ? rcBenchWorkChangeSettings() : rcBenchTimeChangeSettings();
+        const std::vector<BenchChangePoint> found = rcBenchFindChanges(plant(p), &settings);
+        ASSERT_EQ(found.size(), c.found ? 1u : 0u);
+        if (c.found) {
+            EXPECT_EQ(found[0].at, 30);
+            EXPECT_NEAR(found[0].size.change, c.step, 0.001);
+        }
+    }
+}
+
+// Of two clear steps, one under the minimum size: that one is dropped, and
+// the other is sized again against all the runs on its side up to the end.
+TEST(BenchChangePoints, AChangeLeftAfterASmallOneIsDroppedIsSizedAgain) {
+    Planted p;
+    p.noise = 0.0002;
+    p.stepAt = 20;
+    p.step = 0.10;
+    p.secondStepAt = 40;
+    p.secondStep = 0.01;
+    const BenchChangeSettings settings = rcBenchTimeChangeSettings();
+    const std::vector<BenchChangePoint> found = rcBenchFindChanges(plant(p), &settings);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].at, 20);
+    // Half the runs after it are 1 % higher again: 1.10 * 1.005.
+    EXPECT_NEAR(found[0].size.change, 1.10 * 1.005 - 1.0, 0.001);
+}
+
+// The permutation test's level: a split is kept when at most alpha of the
+// permutations reach its statistic. A borderline step (its p value, with
+// every permutation run, is 2 in 200) is found at the level of its own p
+// value, the default level among them, and not just under it; and with too
+// few permutations for a p value as small as the level, not even a large
+// step is a change.
+TEST(BenchChangePoints, TheLevelDecidesWhichSplitsAreKept) {
+    Planted p;
+    p.noise = 0.03;
+    p.stepAt = 30;
+    p.step = 0.03;
+    const std::vector<double> series = plant(p);
+    BenchChangeSettings every = rcBenchTimeChangeSettings();
+    every.alpha = 1.0;  // every p value passes: the test runs all its permutations
+    const std::vector<BenchChangePoint> all = rcBenchFindChanges(series, &every);
+    ASSERT_EQ(all.size(), 1u);
+    ASSERT_EQ(all[0].at, p.stepAt);
+    const double own = all[0].pValue;
+    // Not the smallest p value there is, so that the level decides.
+    ASSERT_GT(own, 1.0 / (every.permutations + 1));
+
+    struct Case {
+        const char* name;
+        double alpha;
+        bool found;
+    };
+    const Case cases[] = {
+        {"at the step's own p value", own, true},
+        {"the default level", rcBenchTimeChangeSettings().alpha, true},
+        {"just under it", own * 0.99, false},
+        {"a stricter level", own / 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BenchChangeSettings settings = rcBenchTimeChangeSettings();
+        settings.alpha = c.alpha;
+        const std::vector<BenchChangePoint> found = rcBenchFindChanges(series, &settings);
+        ASSERT_EQ(found.size(), c.found ? 1u : 0u);
+        if (c.found) {
+            EXPECT_EQ(found[0].at, p.stepAt);
+            EXPECT_EQ(found[0].pValue, own);
+        }
+    }
+
+    BenchChangeSettings few = rcBenchTimeChangeSettings();
+    few.permutations = 49;  // the smallest p value is then 1/50, over the level
+    Planted large;
+    large.stepAt = 30;
+    large.step = 0.5;
+    EXPECT_TRUE(rcBenchFindChanges(plant(large), &few).empty());
+}
+
+// The permutations follow the seed alone: the same seed gives the same p
+// value to the last bit, call after call, and another seed another one. The
+// generator is the program's own, not the standard library's, so the value
+// is the same on every machine: 2 in 200 for this series and the default
+// seed.
+TEST(BenchChangePoints, TheSeedFixesThePermutations) {
+    Planted p;
+    p.noise = 0.03;
+    p.stepAt = 30;
+    p.step = 0.03;
+    const std::vector<double> series = plant(p);
+    auto pValues = [&](uint64_t seed) {
+        BenchChangeSettings settings = rcBenchTimeChangeSettings();
+        settings.alpha = 1.0;
+        settings.seed = seed;
+        std::vector<double> out;
+        for (const BenchChangePoint& change : rcBenchFindChanges(series, &settings)) out.push_back(change.pValue);
+        return out;
+    };
+    const uint64_t seed = rcBenchTimeChangeSettings().seed;
+    const std::vector<double> first = pValues(seed);
+    EXPECT_EQ(pValues(seed), first);
+    EXPECT_NE(pValues(seed + 1), first);
+    EXPECT_EQ(first, std::vector<double>{2.0 / 200.0});
 }
 
 // The counted work does not drift: a step of 1 % in it is a change, where
