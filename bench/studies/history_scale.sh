@@ -14,10 +14,11 @@
 #
 # BUILD may be a build of an older tree: the history is made by its own
 # bench-history-writer, with that tree's schema. CONFIGS and DAYS in the
-# environment change the other two sizes.
+# environment change the other two sizes; CHECK names another
+# bench-page-check (an older build may lack one).
 set -eu
 build=$(cd "$1" && pwd) work=${2:-$(mktemp -d)} machines=${3:-${MACHINES:-50}}
-bench=$build/zarelloop-bench writer=$build/bench/bench-history-writer check=$build/bench/bench-page-check
+bench=$build/zarelloop-bench writer=$build/bench/bench-history-writer check=${CHECK:-$build/bench/bench-page-check}
 configs=${CONFIGS:-10} days=${DAYS:-365}
 runs_each=$((days * 2))
 mkdir -p "$work"
