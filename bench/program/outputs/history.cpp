@@ -53,6 +53,68 @@ HistoryError readMachines(const HistoryRunQuery& run, HistoryDialect dialect, st
     return error;
 }
 
+
+// The reads of rcBenchReadHistoryWindow, within a session.
+HistoryError readWindow(const HistoryRunQuery& run, HistoryDialect dialect, const HistoryWindow* window,
+                        const std::function<void(std::vector<HistoryPoint>* series)>& take) {
+    std::vector<std::string> machines;
+    HistoryError error = RC_HISTORY_OK;
+    if (window->machine.empty())
+        error = readMachines(run, dialect, &machines);
+    else
+        machines = {window->machine};
+    // The pairs of configuration and driver; those of configurations not
+    // asked for are left out.
+    const HistoryQuery first = rcBenchHistorySeriesQuery(dialect, false), next = rcBenchHistorySeriesQuery(dialect, true);
+    std::vector<std::vector<std::string>> pairs;
+    if (error == RC_HISTORY_OK) error = readDistinct(run, &first, &next, &pairs);
+    const std::vector<std::string>& wanted = window->configurations;
+    pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
+                               [&wanted](const std::vector<std::string>& pair) {
+                                   return !wanted.empty() &&
+                                          std::find(wanted.begin(), wanted.end(), pair.at(0)) == wanted.end();
+                               }),
+                pairs.end());
+    // One machine's series after another, each in the order of the machines'
+    // and configurations' names as this program compares them.
+    std::sort(machines.begin(), machines.end());
+    std::sort(pairs.begin(), pairs.end());
+    const bool since = !window->since.empty();
+    const HistoryQuery newest = rcBenchHistoryWindowQuery(dialect, window->runs, since);
+    std::vector<HistoryPoint> series;
+    for (size_t m = 0; m < machines.size() && error == RC_HISTORY_OK; ++m)
+        for (size_t p = 0; p < pairs.size() && error == RC_HISTORY_OK; ++p) {
+            std::vector<HistoryValue> parameters = {machines[m], pairs[p].at(0), pairs[p].at(1)};
+            if (since) parameters.push_back(window->since);
+            series.clear();
+            error = run(&newest, &parameters, [&series](const std::vector<HistoryValue>* values) {
+                series.emplace_back();
+                rcBenchHistoryTakePoint(values, &series.back());
+            });
+            if (error != RC_HISTORY_OK || series.empty()) continue;
+            std::reverse(series.begin(), series.end());
+            take(&series);
+        }
+    return error;
+}
+
+// The reads of rcBenchReadLatestRuns, within a session.
+HistoryError readLatest(const HistoryRunQuery& run, HistoryDialect dialect, std::vector<HistoryPoint>* points) {
+    points->clear();
+    std::vector<std::string> machines;
+    HistoryError error = readMachines(run, dialect, &machines);
+    std::sort(machines.begin(), machines.end());
+    const HistoryQuery latest = rcBenchHistoryLatestRunQuery(dialect);
+    for (size_t m = 0; m < machines.size() && error == RC_HISTORY_OK; ++m) {
+        const std::vector<HistoryValue> parameters = {machines[m]};
+        error = run(&latest, &parameters, [points](const std::vector<HistoryValue>* values) {
+            points->emplace_back();
+            rcBenchHistoryTakePoint(values, &points->back());
+        });
+    }
+    return error;
+}
+
 }  // namespace
 
 bool rcBenchHistoryIsServer(const std::string& location) {
@@ -99,68 +161,36 @@ HistoryError rcBenchReadHistoryWindow(const std::string& location, const History
                                       const HistoryWindow* window, const std::function<void()>& start,
                                       const std::function<void(std::vector<HistoryPoint>* series)>& take,
                                       std::string* message) {
-    const HistoryDialect dialect = dialectFor(location);
     const HistoryReads reads = [&](const HistoryRunQuery& run) {
         start();
-        std::vector<std::string> machines;
-        HistoryError error = RC_HISTORY_OK;
-        if (window->machine.empty())
-            error = readMachines(run, dialect, &machines);
-        else
-            machines = {window->machine};
-        // The pairs of configuration and driver; those of configurations not
-        // asked for are left out.
-        const HistoryQuery first = rcBenchHistorySeriesQuery(dialect, false),
-                           next = rcBenchHistorySeriesQuery(dialect, true);
-        std::vector<std::vector<std::string>> pairs;
-        if (error == RC_HISTORY_OK) error = readDistinct(run, &first, &next, &pairs);
-        const std::vector<std::string>& wanted = window->configurations;
-        pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
-                                   [&wanted](const std::vector<std::string>& pair) {
-                                       return !wanted.empty() &&
-                                              std::find(wanted.begin(), wanted.end(), pair.at(0)) == wanted.end();
-                                   }),
-                    pairs.end());
-        // One machine's series after another, each in the order of the
-        // machines' and configurations' names as this program compares them.
-        std::sort(machines.begin(), machines.end());
-        std::sort(pairs.begin(), pairs.end());
-        const HistoryQuery newest = rcBenchHistoryWindowQuery(dialect);
-        std::vector<HistoryPoint> series;
-        for (size_t m = 0; m < machines.size() && error == RC_HISTORY_OK; ++m)
-            for (size_t p = 0; p < pairs.size() && error == RC_HISTORY_OK; ++p) {
-                const std::vector<HistoryValue> parameters = {machines[m], pairs[p].at(0), pairs[p].at(1),
-                                                              window->since, static_cast<int64_t>(window->runs)};
-                series.clear();
-                error = run(&newest, &parameters, [&series](const std::vector<HistoryValue>* values) {
-                    series.emplace_back();
-                    rcBenchHistoryTakePoint(values, &series.back());
-                });
-                if (error != RC_HISTORY_OK || series.empty()) continue;
-                std::reverse(series.begin(), series.end());
-                take(&series);
-            }
-        return error;
+        return readWindow(run, dialectFor(location), window, take);
     };
     return backendFor(location)->session(location, options, reads, message);
 }
 
 HistoryError rcBenchReadLatestRuns(const std::string& location, const HistoryOptions* options,
                                    std::vector<HistoryPoint>* points, std::string* message) {
+    const HistoryReads reads = [&](const HistoryRunQuery& run) { return readLatest(run, dialectFor(location), points); };
+    return backendFor(location)->session(location, options, reads, message);
+}
+
+HistoryError rcBenchReadMachineHistory(const std::string& location, const HistoryOptions* options,
+                                       const HistoryWindow* window, HistoryMachineRead* read, std::string* message) {
     const HistoryDialect dialect = dialectFor(location);
     const HistoryReads reads = [&](const HistoryRunQuery& run) {
-        points->clear();
-        std::vector<std::string> machines;
-        HistoryError error = readMachines(run, dialect, &machines);
-        std::sort(machines.begin(), machines.end());
-        const HistoryQuery latest = rcBenchHistoryLatestRunQuery(dialect);
-        for (size_t m = 0; m < machines.size() && error == RC_HISTORY_OK; ++m) {
-            const std::vector<HistoryValue> parameters = {machines[m]};
-            error = run(&latest, &parameters, [points](const std::vector<HistoryValue>* values) {
-                points->emplace_back();
-                rcBenchHistoryTakePoint(values, &points->back());
+        read->points.clear();
+        read->paired.clear();
+        HistoryError error = readWindow(run, dialect, window, [read](std::vector<HistoryPoint>* series) {
+            read->points.insert(read->points.end(), series->begin(), series->end());
+        });
+        if (error == RC_HISTORY_OK) error = readLatest(run, dialect, &read->latest);
+        const HistoryQuery paired = rcBenchHistoryPairedQuery(dialect);
+        const std::vector<HistoryValue> none;
+        if (error == RC_HISTORY_OK)
+            error = run(&paired, &none, [read](const std::vector<HistoryValue>* values) {
+                read->paired.emplace_back();
+                rcBenchHistoryTakePairedPoint(values, &read->paired.back());
             });
-        }
         return error;
     };
     return backendFor(location)->session(location, options, reads, message);

@@ -196,6 +196,18 @@ HistoryError rcBenchReadHistoryWindow(const std::string& location, const History
 HistoryError rcBenchReadLatestRuns(const std::string& location, const HistoryOptions* options,
                                    std::vector<HistoryPoint>* points, std::string* message);
 
+// What a run's page shows of the history, read in one transaction: the
+// window's rows (of the run's machine), oldest run first within each series,
+// the series one after another; the rows of every machine's latest run, as
+// rcBenchReadLatestRuns; and every paired verdict, oldest run first.
+struct HistoryMachineRead {
+    std::vector<HistoryPoint> points;
+    std::vector<HistoryPoint> latest;
+    std::vector<HistoryPairedPoint> paired;
+};
+HistoryError rcBenchReadMachineHistory(const std::string& location, const HistoryOptions* options,
+                                       const HistoryWindow* window, HistoryMachineRead* read, std::string* message);
+
 // Every recorded paired verdict, oldest run first.
 HistoryError rcBenchReadPairedHistory(const std::string& location, const HistoryOptions* options,
                                       std::vector<HistoryPairedPoint>* points, std::string* message);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -500,14 +501,27 @@ HistoryError postgresSession(const std::string& location, const HistoryOptions* 
             HistoryError error = begin(location, &connection, failure);
             if (error != RC_HISTORY_OK) return error;
             PGconn* conn = connection.conn;
+            // Each query is prepared on its first run and planned once: the
+            // reads of a window run a few queries thousands of times.
+            std::map<std::string, std::string> prepared;  // the statement -> its name
             const HistoryRunQuery query = [&](const HistoryQuery* q, const std::vector<HistoryValue>* parameters,
                                               const HistoryTake& take) {
                 std::vector<std::string> texts;
                 std::vector<const char*> pointers;
                 parameterTexts(parameters, &texts, &pointers);
                 Result result;
-                result.reset(PQexecParams(conn, q->sql.c_str(), static_cast<int>(pointers.size()), nullptr,
-                                          pointers.data(), nullptr, nullptr, 0));
+                std::string& name = prepared[q->sql];
+                if (name.empty()) {
+                    name = "read" + std::to_string(prepared.size());
+                    result.reset(PQprepare(conn, name.c_str(), q->sql.c_str(), static_cast<int>(pointers.size()),
+                                           nullptr));
+                    if (PQresultStatus(result.res) != PGRES_COMMAND_OK) {
+                        prepared.erase(q->sql);
+                        return failFrom(conn, result.res, location, failure);
+                    }
+                }
+                result.reset(PQexecPrepared(conn, name.c_str(), static_cast<int>(pointers.size()), pointers.data(),
+                                            nullptr, nullptr, 0));
                 if (PQresultStatus(result.res) != PGRES_TUPLES_OK) return failFrom(conn, result.res, location, failure);
                 takeRows(result.res, q, take);
                 return RC_HISTORY_OK;

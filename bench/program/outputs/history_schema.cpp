@@ -26,7 +26,7 @@ HistoryValue integer(int64_t value) { return value; }
 // version 4 each run's id, label and setting (the GL's part of the setting
 // is in each row already: renderer, GL version, driver, platform, device);
 // version 5 the indexes a read of the newest runs goes through: each
-// machine's runs newest first, and each configuration's rows by run.
+// machine's runs newest first, and the configurations and drivers recorded.
 std::vector<HistoryTable> makeTables() {
     using S = const HistorySource*;
     const HistoryColumnType id = RC_HISTORY_COLUMN_ID, run = RC_HISTORY_COLUMN_RUN,
@@ -87,8 +87,10 @@ std::vector<HistoryTable> makeTables() {
              [](S s) { return optionalReal(s->row->instructionsPerFrame); }},
         },
         // The configurations and drivers recorded, each pair once, without
-        // reading the rows.
-        {{"results_series", "configuration, driver, run_id", false, nullptr}}};
+        // reading the rows. Without the run: a server given each pair's rows
+        // in run order would merge them with a machine's runs, reading every
+        // machine's, where a look-up by the primary key reads the machine's.
+        {{"results_series", "configuration, driver", false, nullptr}}};
     // The verdicts of paired runs, one row per configuration; such a run has
     // no results rows.
     HistoryTable paired{"paired", 3, "run_id, configuration",
@@ -358,30 +360,37 @@ HistoryQuery rcBenchHistorySeriesQuery(HistoryDialect dialect, bool after) {
                         {RC_HISTORY_COLUMN_TEXT, RC_HISTORY_COLUMN_TEXT}};
 }
 
-HistoryQuery rcBenchHistoryWindowQuery(HistoryDialect dialect) {
-    // The machine's runs newest first through runs_machine, each run's row of
-    // the series found by the results' primary key (run, driver,
-    // configuration), until the limit: SQLite is held to that order by the
-    // CROSS JOIN, which to the server is a plain join. The server compares
-    // times byte by byte, as SQLite and the filter of the whole history do,
+HistoryQuery rcBenchHistoryWindowQuery(HistoryDialect dialect, size_t runs, bool since) {
+    // The machine's runs newest first through runs_machine alone (its ids
+    // are all the walk needs), each run's row of the series found by an
+    // index of results, until the limit; then the runs and rows of those
+    // ids. A server plans this as written: asked for runs and rows in one
+    // join, it may walk every run by id instead, as though the machine's
+    // were spread evenly over them. SQLite is held to the order by the CROSS
+    // JOIN, which to the server is a plain join. The server compares times
+    // byte by byte, as SQLite and the filter of the whole history do,
     // whatever the database's collation.
     const auto p = [dialect](int place) { return parameter(dialect, place); };
     HistoryQuery query = selectColumns(kPointColumns);
-    query.sql += " FROM runs CROSS JOIN results WHERE results.run_id = runs.id AND runs.machine = " + p(1) +
-                 " AND results.configuration = " + p(2) + " AND results.driver = " + p(3) + " AND results.time >= " +
-                 p(4) + (dialect == RC_HISTORY_POSTGRES ? " COLLATE \"C\"" : "") + " ORDER BY runs.id DESC LIMIT " +
-                 p(5);
+    query.sql += " FROM (SELECT r.id FROM runs AS r CROSS JOIN results AS w WHERE r.machine = " + p(1) +
+                 " AND w.run_id = r.id AND w.configuration = " + p(2) + " AND w.driver = " + p(3) +
+                 (since ? " AND w.time >= " + p(4) + (dialect == RC_HISTORY_POSTGRES ? " COLLATE \"C\"" : "")
+                        : std::string()) +
+                 " ORDER BY r.id DESC LIMIT " + std::to_string(runs) +
+                 ") AS newest CROSS JOIN runs CROSS JOIN results WHERE runs.id = newest.id AND results.run_id ="
+                 " newest.id AND results.configuration = " + p(2) + " AND results.driver = " + p(3) +
+                 " ORDER BY newest.id DESC";
     return query;
 }
 
 HistoryQuery rcBenchHistoryLatestRunQuery(HistoryDialect dialect) {
-    // The machine's runs newest first through runs_machine, down to the first
-    // with a results row (a paired run has none).
+    // The machine's runs newest first, down to the first with a results row
+    // (a paired run has none); then that run's rows.
     HistoryQuery query = selectColumns(kPointColumns);
-    query.sql += " FROM runs CROSS JOIN results WHERE results.run_id = runs.id AND runs.id = (SELECT r.id FROM runs AS r"
-                 " WHERE r.machine = " + parameter(dialect, 1) +
+    query.sql += " FROM (SELECT r.id FROM runs AS r WHERE r.machine = " + parameter(dialect, 1) +
                  " AND EXISTS (SELECT 1 FROM results AS x WHERE x.run_id = r.id) ORDER BY r.id DESC LIMIT 1)"
-                 " ORDER BY " + insertedOrder(dialect, "results");
+                 " AS latest CROSS JOIN runs CROSS JOIN results WHERE runs.id = latest.id AND results.run_id ="
+                 " latest.id ORDER BY " + insertedOrder(dialect, "results");
     return query;
 }
 

@@ -119,9 +119,10 @@ HistoryQuery rcBenchHistoryMachineQuery(HistoryDialect dialect, bool after);
 // after (?1, ?2). One seek each.
 HistoryQuery rcBenchHistorySeriesQuery(HistoryDialect dialect, bool after);
 
-// The newest rows of machine ?1's configuration ?2 on driver ?3 whose time is
-// at or after ?4, at most ?5 of them, newest run first; taken as points.
-HistoryQuery rcBenchHistoryWindowQuery(HistoryDialect dialect);
+// The newest rows of machine ?1's configuration ?2 on driver ?3, at most
+// `runs` of them, newest run first; with `since`, only those whose time is
+// at or after ?4. Taken as points.
+HistoryQuery rcBenchHistoryWindowQuery(HistoryDialect dialect, size_t runs, bool since);
 
 // The rows of machine ?1's latest run that has results, as written; taken
 // as points.

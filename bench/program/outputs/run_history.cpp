@@ -127,14 +127,7 @@ int rcBenchAddToHistory(const std::string& location, const HistoryRun* run, bool
     HistoryWindow window;
     window.machine = run->machine;
     window.runs = RC_BENCH_CHANGE_WINDOW;
-    HistoryError read = rcBenchReadHistoryWindow(
-        location, &options, &window, [history] { history->points.clear(); },
-        [history](std::vector<HistoryPoint>* series) {
-            history->points.insert(history->points.end(), series->begin(), series->end());
-        },
-        &error);
-    if (read == RC_HISTORY_OK) read = rcBenchReadLatestRuns(location, &options, &history->latest, &error);
-    if (read == RC_HISTORY_OK) read = rcBenchReadPairedHistory(location, &options, &history->paired, &error);
+    const HistoryError read = rcBenchReadMachineHistory(location, &options, &window, &history->read, &error);
     if (read != RC_HISTORY_OK) return failedStep(location, read, error, "; the page shows no history");
     return RC_BENCH_HISTORY_ADDED;
 }

@@ -22,9 +22,7 @@ HistoryRun rcBenchHistoryRun(const BenchRecord* record, const std::string& machi
 // machine's series over the newest runs the change finder looks at, the
 // rows of every machine's latest run, and every paired verdict.
 struct HistoryReadBack {
-    std::vector<HistoryPoint> points;
-    std::vector<HistoryPoint> latest;
-    std::vector<HistoryPairedPoint> paired;
+    HistoryMachineRead read;
     // Why the history did not take the run; empty when it did.
     std::string failure;
 };

@@ -160,7 +160,7 @@ Written writePage(Writing* w) {
     if (!w->historyFailure.empty()) page.historyMissed = historyMissed(&options, w->historyFailure);
     // The machine's series, read series by series, in the order of the runs
     // for the plots; the changes are found in the same rows.
-    std::vector<HistoryPoint>& points = w->history.points;
+    std::vector<HistoryPoint>& points = w->history.read.points;
     std::stable_sort(points.begin(), points.end(),
                      [](const HistoryPoint& a, const HistoryPoint& b) { return a.runId < b.runId; });
     static_assert(static_cast<int>(RC_BENCH_PAGE_RUNS) <= static_cast<int>(RC_BENCH_CHANGE_WINDOW),
@@ -168,8 +168,8 @@ Written writePage(Writing* w) {
     const HistoryChangeFilter everything;
     page.changes = rcBenchHistoryChanges(&points, &everything);
     page.history = rcBenchNewestPoints(&points, RC_BENCH_PAGE_RUNS);
-    page.latest = w->history.latest;
-    page.pairedHistory = w->history.paired;
+    page.latest = w->history.read.latest;
+    page.pairedHistory = w->history.read.paired;
     std::string error;
     if (!rcBenchWriteResultsPage(options.reportDir, &page, &error)) return {rcBenchError(RC_BENCH_EXIT_FAILED, error), true};
     std::printf("results page written to %s/index.html\n", options.reportDir.c_str());
