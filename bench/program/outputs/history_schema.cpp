@@ -361,25 +361,29 @@ HistoryQuery rcBenchHistorySeriesQuery(HistoryDialect dialect, bool after) {
 }
 
 HistoryQuery rcBenchHistoryWindowQuery(HistoryDialect dialect, size_t runs, bool since) {
-    // The machine's runs newest first through runs_machine alone (its ids
-    // are all the walk needs), each run's row of the series found by an
-    // index of results, until the limit; then the runs and rows of those
-    // ids. A server plans this as written: asked for runs and rows in one
-    // join, it may walk every run by id instead, as though the machine's
-    // were spread evenly over them. SQLite is held to the order by the CROSS
-    // JOIN, which to the server is a plain join. The server compares times
-    // byte by byte, as SQLite and the filter of the whole history do,
-    // whatever the database's collation.
+    // The machine's runs newest first through runs_machine, each run's row of
+    // the series found by the results' primary key (run, driver,
+    // configuration), until the limit. SQLite is held to that order by the
+    // CROSS JOIN. A server, asked for runs and rows in one join, may walk
+    // every run by id instead, as though the machine's were spread evenly
+    // over them: there the walk takes the ids alone from runs_machine, and
+    // the runs and rows of the ids it found are joined after. The server
+    // compares times byte by byte, as SQLite and the filter of the whole
+    // history do, whatever the database's collation.
     const auto p = [dialect](int place) { return parameter(dialect, place); };
+    const std::string limit = " LIMIT " + std::to_string(runs);
     HistoryQuery query = selectColumns(kPointColumns);
-    query.sql += " FROM (SELECT r.id FROM runs AS r CROSS JOIN results AS w WHERE r.machine = " + p(1) +
-                 " AND w.run_id = r.id AND w.configuration = " + p(2) + " AND w.driver = " + p(3) +
-                 (since ? " AND w.time >= " + p(4) + (dialect == RC_HISTORY_POSTGRES ? " COLLATE \"C\"" : "")
-                        : std::string()) +
-                 " ORDER BY r.id DESC LIMIT " + std::to_string(runs) +
-                 ") AS newest CROSS JOIN runs CROSS JOIN results WHERE runs.id = newest.id AND results.run_id ="
-                 " newest.id AND results.configuration = " + p(2) + " AND results.driver = " + p(3) +
-                 " ORDER BY newest.id DESC";
+    if (dialect == RC_HISTORY_SQLITE) {
+        query.sql += " FROM runs CROSS JOIN results WHERE runs.machine = " + p(1) +
+                     " AND results.run_id = runs.id AND results.configuration = " + p(2) + " AND results.driver = " +
+                     p(3) + (since ? " AND results.time >= " + p(4) : std::string()) + " ORDER BY runs.id DESC" + limit;
+        return query;
+    }
+    query.sql += " FROM (SELECT r.id FROM runs AS r JOIN results AS w ON w.run_id = r.id WHERE r.machine = " + p(1) +
+                 " AND w.configuration = " + p(2) + " AND w.driver = " + p(3) +
+                 (since ? " AND w.time >= " + p(4) + " COLLATE \"C\"" : std::string()) + " ORDER BY r.id DESC" +
+                 limit + ") AS newest JOIN runs ON runs.id = newest.id JOIN results ON results.run_id = newest.id" +
+                 " AND results.configuration = " + p(2) + " AND results.driver = " + p(3) + " ORDER BY newest.id DESC";
     return query;
 }
 

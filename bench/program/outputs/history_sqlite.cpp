@@ -395,6 +395,10 @@ HistoryError sqliteSession(const std::string& path, const HistoryOptions* option
     HistoryError error = begin(path, options, &connection, message);
     if (error != RC_HISTORY_OK) return error;
     sqlite3* db = connection.db;
+    // The reads of a window go back and forth between a few indexes and the
+    // newest rows: a cache of 64 MiB (SQLite's default is 2) keeps them in
+    // memory instead of asking the system for each page again.
+    execute(db, "PRAGMA cache_size = -65536");
     std::map<std::string, Statement> prepared;
     const HistoryRunQuery query = [&](const HistoryQuery* q, const std::vector<HistoryValue>* parameters,
                                       const HistoryTake& take) {
