@@ -86,21 +86,30 @@ std::vector<const HistoryChange*> rcBenchChangesSlowerThan(const std::vector<His
 
 int rcBenchShowChanges(const BenchOptions* options) {
     HistoryOptions historyOptions;
-    std::vector<HistoryPoint> points;
     std::string error;
     // Reading makes no history: a file that is not there is a mistake.
     if (!rcBenchHistoryIsServer(options->historyFile) && access(options->historyFile.c_str(), F_OK) != 0)
         return rcBenchError(RC_BENCH_EXIT_USAGE, "there is no history " + options->historyFile);
-    const HistoryError read = rcBenchReadHistory(options->historyFile, &historyOptions, &points, &error);
-    if (read != RC_HISTORY_OK) return rcBenchError(rcBenchHistoryRefusal(read), error);
-
-    HistoryChangeFilter filter;
-    filter.machine = options->machine;
-    filter.since = options->since;
+    // The series are read and looked at one at a time, each over the newest
+    // runs the finder looks at: what is held stays one series' rows and the
+    // changes found, however long the history.
+    HistoryWindow window;
+    window.machine = options->machine;
+    window.since = options->since;
+    window.runs = RC_BENCH_CHANGE_WINDOW;
     // --only names configurations; without it every one is looked at.
     if (options->configs.size() != static_cast<size_t>(rcBenchConfigCount()))
-        for (const BenchConfig* config : options->configs) filter.configurations.push_back(config->name);
-    const std::vector<HistoryChange> changes = rcBenchHistoryChanges(&points, &filter);
+        for (const BenchConfig* config : options->configs) window.configurations.push_back(config->name);
+    std::vector<HistoryChange> changes;
+    const HistoryChangeFilter everything;
+    const HistoryError read = rcBenchReadHistoryWindow(
+        options->historyFile, &historyOptions, &window, [&changes] { changes.clear(); },
+        [&changes, &everything](std::vector<HistoryPoint>* series) {
+            rcBenchAddHistoryChanges(series, &everything, &changes);
+        },
+        &error);
+    if (read != RC_HISTORY_OK) return rcBenchError(rcBenchHistoryRefusal(read), error);
+    rcBenchSortChanges(&changes);
 
     std::printf("changes in the history %s: %zu found, newest first\n",
                 rcBenchHistoryShownLocation(options->historyFile).c_str(), changes.size());

@@ -25,9 +25,12 @@
 // before it); version 3 the instructions per frame of each row (--count-work;
 // NULL where the run did not count them) and the table of paired verdicts;
 // version 4 each run's setting (CPU, kernel, program version), its label
-// and its run id (NULL for runs before it), one run to an id.
+// and its run id (NULL for runs before it), one run to an id; version 5 the
+// indexes that let a read take each series' newest runs and each machine's
+// latest run without reading the rest (nothing else: an upgrade only makes
+// them).
 // A server history starts at version 2: the server came with it.
-enum { RC_HISTORY_SCHEMA_VERSION = 4 };
+enum { RC_HISTORY_SCHEMA_VERSION = 5 };
 
 enum HistoryError {
     RC_HISTORY_OK = 0,
@@ -169,6 +172,45 @@ HistoryError rcBenchFindHistoryRun(const std::string& location, const HistoryOpt
 // Every recorded row, oldest run first.
 HistoryError rcBenchReadHistory(const std::string& path, const HistoryOptions* options,
                            std::vector<HistoryPoint>* points, std::string* message);
+
+// What a read of the history's newest runs takes: the newest `runs` rows of
+// each series of rows, a series being one machine's configuration on one
+// driver, of the machine given (or every machine) and the configurations
+// given (or every one), whose time is at or after `since` (or any).
+struct HistoryWindow {
+    std::string machine;
+    std::vector<std::string> configurations;
+    std::string since;
+    size_t runs = 0;
+};
+
+// Reads the window series by series through the history's indexes, so that
+// the read takes as long for a year of runs as for a month: *series gets
+// each series' rows, oldest run first, and each is handed to take before
+// the next is read. A server's passing failure starts the read again from
+// the first series: start is called before each try, so that the caller
+// starts what it gathers afresh.
+HistoryError rcBenchReadHistoryWindow(const std::string& location, const HistoryOptions* options,
+                                      const HistoryWindow* window, const std::function<void()>& start,
+                                      const std::function<void(std::vector<HistoryPoint>* series)>& take,
+                                      std::string* message);
+
+// The rows of every machine's latest run that has results (a paired run has
+// none), machine by machine, each run's rows as written.
+HistoryError rcBenchReadLatestRuns(const std::string& location, const HistoryOptions* options,
+                                   std::vector<HistoryPoint>* points, std::string* message);
+
+// What a run's page shows of the history, read in one transaction: the
+// window's rows (of the run's machine), oldest run first within each series,
+// the series one after another; the rows of every machine's latest run, as
+// rcBenchReadLatestRuns; and every paired verdict, oldest run first.
+struct HistoryMachineRead {
+    std::vector<HistoryPoint> points;
+    std::vector<HistoryPoint> latest;
+    std::vector<HistoryPairedPoint> paired;
+};
+HistoryError rcBenchReadMachineHistory(const std::string& location, const HistoryOptions* options,
+                                       const HistoryWindow* window, HistoryMachineRead* read, std::string* message);
 
 // Every recorded paired verdict, oldest run first.
 HistoryError rcBenchReadPairedHistory(const std::string& location, const HistoryOptions* options,

@@ -93,26 +93,35 @@ const char* rcBenchChangeDirection(const HistoryChange* change) {
     return change->point.size.change > 0.0 ? "slower" : "faster";
 }
 
-std::vector<HistoryChange> rcBenchHistoryChanges(const std::vector<HistoryPoint>* points,
-                                                 const HistoryChangeFilter* filter) {
+void rcBenchAddHistoryChanges(const std::vector<HistoryPoint>* points, const HistoryChangeFilter* filter,
+                              std::vector<HistoryChange>* changes) {
     // Each series' runs in the order of the history: by run, oldest first.
     std::map<SeriesKey, std::vector<const HistoryPoint*>> series;
     for (const HistoryPoint& p : *points)
         if (kept(&p, filter)) series[keyOf(&p)].push_back(&p);
-    std::vector<HistoryChange> changes;
     for (auto& entry : series) {
         std::vector<const HistoryPoint*>& runs = entry.second;
         std::stable_sort(runs.begin(), runs.end(),
                          [](const HistoryPoint* a, const HistoryPoint* b) { return a->runId < b->runId; });
         if (runs.size() > RC_BENCH_CHANGE_WINDOW) runs.erase(runs.begin(), runs.end() - RC_BENCH_CHANGE_WINDOW);
-        const bool workLeads = findIn(runs, true, true, &changes);
-        findIn(runs, false, workLeads, &changes);
+        const bool workLeads = findIn(runs, true, true, changes);
+        findIn(runs, false, workLeads, changes);
     }
+}
+
+void rcBenchSortChanges(std::vector<HistoryChange>* changes) {
     // Newest first; at one run, the counted work before the time.
-    std::stable_sort(changes.begin(), changes.end(), [](const HistoryChange& a, const HistoryChange& b) {
+    std::stable_sort(changes->begin(), changes->end(), [](const HistoryChange& a, const HistoryChange& b) {
         if (a.after.runId != b.after.runId) return a.after.runId > b.after.runId;
         return a.work && !b.work;
     });
+}
+
+std::vector<HistoryChange> rcBenchHistoryChanges(const std::vector<HistoryPoint>* points,
+                                                 const HistoryChangeFilter* filter) {
+    std::vector<HistoryChange> changes;
+    rcBenchAddHistoryChanges(points, filter, &changes);
+    rcBenchSortChanges(&changes);
     return changes;
 }
 

@@ -15,7 +15,10 @@
 
 // The newest runs of a series the finder looks at: enough for a change to
 // show well on either side of it, few enough that the finder's time stays
-// flat however long the history grows.
+// flat however long the history grows. A history is read only that far
+// back: the newest RC_BENCH_CHANGE_WINDOW rows of each machine's
+// configuration on each driver (rcBenchReadHistoryWindow), within which the
+// rows are told into series by the rest of what tells series apart.
 enum { RC_BENCH_CHANGE_WINDOW = 120 };
 
 // Which series to look at; empty: every one.
@@ -62,6 +65,16 @@ const char* rcBenchChangeDirection(const HistoryChange* change);
 // RC_BENCH_CHANGE_WINDOW runs.
 std::vector<HistoryChange> rcBenchHistoryChanges(const std::vector<HistoryPoint>* points,
                                                  const HistoryChangeFilter* filter);
+
+// The same in two steps, for a history read a part at a time
+// (rcBenchReadHistoryWindow): the changes of the points' series added in
+// the order of the series (machine, configuration, driver, then the rest of
+// what tells series apart), then all of them put newest first. Parts handed
+// over in the order of their series give what rcBenchHistoryChanges gives
+// on the whole.
+void rcBenchAddHistoryChanges(const std::vector<HistoryPoint>* points, const HistoryChangeFilter* filter,
+                              std::vector<HistoryChange>* changes);
+void rcBenchSortChanges(std::vector<HistoryChange>* changes);
 
 // The newest runs of each series of the points (of a machine, configuration
 // and driver), at most perSeries of them, in the order given: what the

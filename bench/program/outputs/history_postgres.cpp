@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -230,26 +231,35 @@ std::string number(double value) {
     return text;
 }
 
+// Values as the texts of a parameterised statement, NULL as a null pointer:
+// *pointers points into *texts.
+void parameterTexts(const std::vector<HistoryValue>* values, std::vector<std::string>* texts,
+                    std::vector<const char*>* pointers) {
+    texts->assign(values->size(), std::string());
+    pointers->assign(values->size(), nullptr);
+    for (size_t i = 0; i < values->size(); ++i) {
+        const HistoryValue& value = (*values)[i];
+        if (std::holds_alternative<std::monostate>(value)) continue;
+        if (const int64_t* integer = std::get_if<int64_t>(&value))
+            (*texts)[i] = std::to_string(*integer);
+        else if (const double* real = std::get_if<double>(&value))
+            (*texts)[i] = number(*real);
+        else if (const bool* truth = std::get_if<bool>(&value))
+            (*texts)[i] = *truth ? "true" : "false";
+        else
+            (*texts)[i] = std::get<std::string>(value);
+        (*pointers)[i] = (*texts)[i].c_str();
+    }
+}
+
 // Inserts one row of the table with its values as the texts of a
-// parameterised statement, NULL as a null pointer; *inserted gets the result.
+// parameterised statement; *inserted gets the result.
 HistoryError insert(PGconn* conn, const HistoryTable* table, const HistorySource* source, Result* inserted,
                     const std::string& location, std::string* message) {
     const std::vector<HistoryValue> values = rcBenchHistoryInsertValues(table, source);
-    std::vector<std::string> texts(values.size());
-    std::vector<const char*> pointers(values.size(), nullptr);
-    for (size_t i = 0; i < values.size(); ++i) {
-        const HistoryValue& value = values[i];
-        if (std::holds_alternative<std::monostate>(value)) continue;
-        if (const int64_t* integer = std::get_if<int64_t>(&value))
-            texts[i] = std::to_string(*integer);
-        else if (const double* real = std::get_if<double>(&value))
-            texts[i] = number(*real);
-        else if (const bool* truth = std::get_if<bool>(&value))
-            texts[i] = *truth ? "true" : "false";
-        else
-            texts[i] = std::get<std::string>(value);
-        pointers[i] = texts[i].c_str();
-    }
+    std::vector<std::string> texts;
+    std::vector<const char*> pointers;
+    parameterTexts(&values, &texts, &pointers);
     inserted->reset(PQexecParams(conn, rcBenchHistoryInsertSql(RC_HISTORY_POSTGRES, table).c_str(),
                                  static_cast<int>(values.size()), nullptr, pointers.data(), nullptr, nullptr, 0));
     const ExecStatusType status = PQresultStatus(inserted->res);
@@ -301,6 +311,30 @@ HistoryError withRetries(const HistoryOptions* options, Call call, std::string* 
     }
 }
 
+// Hands each row of a query's result to take, its values typed as the
+// query's columns.
+template <typename Take>
+void takeRows(const PGresult* res, const HistoryQuery* query, Take take) {
+    std::vector<HistoryValue> values(query->types.size());
+    for (int i = 0; i < PQntuples(res); ++i) {
+        for (size_t c = 0; c < values.size(); ++c) {
+            const int column = static_cast<int>(c);
+            if (PQgetisnull(res, i, column)) {
+                values[c] = std::monostate();
+                continue;
+            }
+            const char* text = PQgetvalue(res, i, column);
+            switch (query->types[c]) {
+                case RC_HISTORY_COLUMN_REAL: values[c] = std::atof(text); break;
+                case RC_HISTORY_COLUMN_TEXT: values[c] = std::string(text); break;
+                case RC_HISTORY_COLUMN_BOOLEAN: values[c] = std::strcmp(text, "t") == 0; break;
+                default: values[c] = static_cast<int64_t>(std::atoll(text)); break;
+            }
+        }
+        take(&values);
+    }
+}
+
 // Runs a query in a reading transaction of its own and hands each row's
 // values to take, then ends the transaction.
 template <typename Take>
@@ -311,24 +345,7 @@ HistoryError postgresSelect(const std::string& location, const HistoryQuery* que
     if (error != RC_HISTORY_OK) return error;
     Result result;
     if (!run(connection.conn, query->sql.c_str(), &result)) return failFrom(connection.conn, result.res, location, message);
-    std::vector<HistoryValue> values(query->types.size());
-    for (int i = 0; i < PQntuples(result.res); ++i) {
-        for (size_t c = 0; c < values.size(); ++c) {
-            const int column = static_cast<int>(c);
-            if (PQgetisnull(result.res, i, column)) {
-                values[c] = std::monostate();
-                continue;
-            }
-            const char* text = PQgetvalue(result.res, i, column);
-            switch (query->types[c]) {
-                case RC_HISTORY_COLUMN_REAL: values[c] = std::atof(text); break;
-                case RC_HISTORY_COLUMN_TEXT: values[c] = std::string(text); break;
-                case RC_HISTORY_COLUMN_BOOLEAN: values[c] = std::strcmp(text, "t") == 0; break;
-                default: values[c] = static_cast<int64_t>(std::atoll(text)); break;
-            }
-        }
-        take(&values);
-    }
+    takeRows(result.res, query, take);
     return commit(connection.conn, location, message);
 }
 
@@ -489,9 +506,53 @@ HistoryError postgresReadPaired(const std::string& location, const HistoryOption
     return readPoints(location, options, &query, rcBenchHistoryTakePairedPoint, points, message);
 }
 
+// The reads in one transaction on one connection, with retries: a try that
+// fails part-way runs them again from the start.
+HistoryError postgresSession(const std::string& location, const HistoryOptions* options, const HistoryReads& reads,
+                             std::string* message) {
+    return withRetries(
+        options,
+        [&](size_t, std::string* failure) {
+            Connection connection;
+            HistoryError error = begin(location, &connection, failure);
+            if (error != RC_HISTORY_OK) return error;
+            PGconn* conn = connection.conn;
+            // Each query is prepared on its first run and planned once: the
+            // reads of a window run a few queries thousands of times.
+            std::map<std::string, std::string> prepared;  // the statement -> its name
+            const HistoryRunQuery query = [&](const HistoryQuery* q, const std::vector<HistoryValue>* parameters,
+                                              const HistoryTake& take) {
+                std::vector<std::string> texts;
+                std::vector<const char*> pointers;
+                parameterTexts(parameters, &texts, &pointers);
+                Result result;
+                std::string& name = prepared[q->sql];
+                if (name.empty()) {
+                    name = "read" + std::to_string(prepared.size());
+                    result.reset(PQprepare(conn, name.c_str(), q->sql.c_str(), static_cast<int>(pointers.size()),
+                                           nullptr));
+                    if (PQresultStatus(result.res) != PGRES_COMMAND_OK) {
+                        prepared.erase(q->sql);
+                        return failFrom(conn, result.res, location, failure);
+                    }
+                }
+                result.reset(PQexecPrepared(conn, name.c_str(), static_cast<int>(pointers.size()), pointers.data(),
+                                            nullptr, nullptr, 0));
+                if (PQresultStatus(result.res) != PGRES_TUPLES_OK) return failFrom(conn, result.res, location, failure);
+                takeRows(result.res, q, take);
+                return RC_HISTORY_OK;
+            };
+            error = reads(query);
+            if (error != RC_HISTORY_OK) return error;
+            return commit(conn, location, failure);
+        },
+        message);
+}
+
 }  // namespace
 
 const HistoryBackend* rcBenchPostgresHistory() {
-    static const HistoryBackend backend = {postgresCheck, postgresAppend, postgresRead, postgresFind, postgresReadPaired};
+    static const HistoryBackend backend = {postgresCheck, postgresAppend, postgresRead, postgresFind, postgresReadPaired,
+                                           postgresSession};
     return &backend;
 }

@@ -24,7 +24,9 @@ HistoryValue integer(int64_t value) { return value; }
 // and the platform, device, frame end and accumulation of each row;
 // version 3 the instructions per frame of each row and the paired verdicts;
 // version 4 each run's id, label and setting (the GL's part of the setting
-// is in each row already: renderer, GL version, driver, platform, device).
+// is in each row already: renderer, GL version, driver, platform, device);
+// version 5 the indexes a read of the newest runs goes through: each
+// machine's runs newest first, and the configurations and drivers recorded.
 std::vector<HistoryTable> makeTables() {
     using S = const HistorySource*;
     const HistoryColumnType id = RC_HISTORY_COLUMN_ID, run = RC_HISTORY_COLUMN_RUN,
@@ -48,7 +50,10 @@ std::vector<HistoryTable> makeTables() {
         },
         // One row to a run: a run written twice (a commit whose answer was
         // lost, then tried again) is refused the second time.
-        {{"runs_run_id", "run_id", true, "run_id IS NOT NULL"}}};
+        {{"runs_run_id", "run_id", true, "run_id IS NOT NULL"},
+         // The machines recorded, each once, and each machine's runs newest
+         // first: its latest run, and the runs a window of its series holds.
+         {"runs_machine", "machine, id", false, nullptr}}};
     // One row per configuration (and driver) and run; a figure not measured is NULL.
     HistoryTable results{"results", 1, "run_id, driver, configuration",
         {
@@ -81,7 +86,11 @@ std::vector<HistoryTable> makeTables() {
             {"instructions_per_frame", real, false, nullptr, 3,
              [](S s) { return optionalReal(s->row->instructionsPerFrame); }},
         },
-        {}};
+        // The configurations and drivers recorded, each pair once, without
+        // reading the rows. Without the run: a server given each pair's rows
+        // in run order would merge them with a machine's runs, reading every
+        // machine's, where a look-up by the primary key reads the machine's.
+        {{"results_series", "configuration, driver", false, nullptr}}};
     // The verdicts of paired runs, one row per configuration; such a run has
     // no results rows.
     HistoryTable paired{"paired", 3, "run_id, configuration",
@@ -216,10 +225,9 @@ const ReadColumn<PairedPoint> kPairedColumns[] = {
     {"paired", "picture_differs", [](const HistoryValue* v, PairedPoint* p) { p->row.pictureDiffers = integerOf(v) != 0; }},
 };
 
-// The read of a table's rows joined with their runs, in the order they were
-// written: by run, then as inserted (SQLite's rowid; the server's ctid).
+// The columns of a read: "SELECT results.run_id, ..." and their types.
 template <typename Point, size_t N>
-HistoryQuery makeQuery(HistoryDialect dialect, const char* table, const ReadColumn<Point> (&columns)[N]) {
+HistoryQuery selectColumns(const ReadColumn<Point> (&columns)[N]) {
     HistoryQuery query;
     query.sql = "SELECT ";
     for (size_t i = 0; i < N; ++i) {
@@ -227,9 +235,27 @@ HistoryQuery makeQuery(HistoryDialect dialect, const char* table, const ReadColu
         const HistoryColumn* column = findColumn(columns[i].table, columns[i].column);
         query.types.push_back(column != nullptr ? column->type : RC_HISTORY_COLUMN_TEXT);
     }
+    return query;
+}
+
+// The order rows were inserted in: SQLite's rowid, the server's ctid.
+std::string insertedOrder(HistoryDialect dialect, const std::string& table) {
+    return table + "." + (dialect == RC_HISTORY_SQLITE ? "rowid" : "ctid");
+}
+
+// The parameter at this place in the dialect: ?1 or $1.
+std::string parameter(HistoryDialect dialect, int place) {
+    return (dialect == RC_HISTORY_SQLITE ? "?" : "$") + std::to_string(place);
+}
+
+// The read of a table's rows joined with their runs, in the order they were
+// written: by run, then as inserted.
+template <typename Point, size_t N>
+HistoryQuery makeQuery(HistoryDialect dialect, const char* table, const ReadColumn<Point> (&columns)[N]) {
+    HistoryQuery query = selectColumns(columns);
     const std::string t = table;
-    query.sql += " FROM " + t + " JOIN runs ON runs.id = " + t + ".run_id ORDER BY " + t + ".run_id, " + t + "." +
-                 (dialect == RC_HISTORY_SQLITE ? "rowid" : "ctid");
+    query.sql += " FROM " + t + " JOIN runs ON runs.id = " + t + ".run_id ORDER BY " + t + ".run_id, " +
+                 insertedOrder(dialect, t);
     return query;
 }
 
@@ -313,6 +339,63 @@ HistoryQuery rcBenchHistoryPointQuery(HistoryDialect dialect) { return makeQuery
 
 void rcBenchHistoryTakePoint(const std::vector<HistoryValue>* values, HistoryPoint* point) {
     take(values, kPointColumns, point);
+}
+
+HistoryQuery rcBenchHistoryMachineQuery(HistoryDialect dialect, bool after) {
+    // Ordered by the index's first column and cut at one row: one seek into
+    // runs_machine, however many runs each machine has.
+    return HistoryQuery{"SELECT machine FROM runs" +
+                            (after ? " WHERE machine > " + parameter(dialect, 1) : std::string()) +
+                            " ORDER BY machine LIMIT 1",
+                        {RC_HISTORY_COLUMN_TEXT}};
+}
+
+HistoryQuery rcBenchHistorySeriesQuery(HistoryDialect dialect, bool after) {
+    // A row value's comparison is a range of results_series.
+    return HistoryQuery{"SELECT configuration, driver FROM results" +
+                            (after ? " WHERE (configuration, driver) > (" + parameter(dialect, 1) + ", " +
+                                         parameter(dialect, 2) + ")"
+                                   : std::string()) +
+                            " ORDER BY configuration, driver LIMIT 1",
+                        {RC_HISTORY_COLUMN_TEXT, RC_HISTORY_COLUMN_TEXT}};
+}
+
+HistoryQuery rcBenchHistoryWindowQuery(HistoryDialect dialect, size_t runs, bool since) {
+    // The machine's runs newest first through runs_machine, each run's row of
+    // the series found by the results' primary key (run, driver,
+    // configuration), until the limit. SQLite is held to that order by the
+    // CROSS JOIN. A server, asked for runs and rows in one join, may walk
+    // every run by id instead, as though the machine's were spread evenly
+    // over them: there the walk takes the ids alone from runs_machine, and
+    // the runs and rows of the ids it found are joined after. The server
+    // compares times byte by byte, as SQLite and the filter of the whole
+    // history do, whatever the database's collation.
+    const auto p = [dialect](int place) { return parameter(dialect, place); };
+    const std::string limit = " LIMIT " + std::to_string(runs);
+    HistoryQuery query = selectColumns(kPointColumns);
+    if (dialect == RC_HISTORY_SQLITE) {
+        query.sql += " FROM runs CROSS JOIN results WHERE runs.machine = " + p(1) +
+                     " AND results.run_id = runs.id AND results.configuration = " + p(2) + " AND results.driver = " +
+                     p(3) + (since ? " AND results.time >= " + p(4) : std::string()) + " ORDER BY runs.id DESC" + limit;
+        return query;
+    }
+    query.sql += " FROM (SELECT r.id FROM runs AS r JOIN results AS w ON w.run_id = r.id WHERE r.machine = " + p(1) +
+                 " AND w.configuration = " + p(2) + " AND w.driver = " + p(3) +
+                 (since ? " AND w.time >= " + p(4) + " COLLATE \"C\"" : std::string()) + " ORDER BY r.id DESC" +
+                 limit + ") AS newest JOIN runs ON runs.id = newest.id JOIN results ON results.run_id = newest.id" +
+                 " AND results.configuration = " + p(2) + " AND results.driver = " + p(3) + " ORDER BY newest.id DESC";
+    return query;
+}
+
+HistoryQuery rcBenchHistoryLatestRunQuery(HistoryDialect dialect) {
+    // The machine's runs newest first, down to the first with a results row
+    // (a paired run has none); then that run's rows.
+    HistoryQuery query = selectColumns(kPointColumns);
+    query.sql += " FROM (SELECT r.id FROM runs AS r WHERE r.machine = " + parameter(dialect, 1) +
+                 " AND EXISTS (SELECT 1 FROM results AS x WHERE x.run_id = r.id) ORDER BY r.id DESC LIMIT 1)"
+                 " AS latest CROSS JOIN runs CROSS JOIN results WHERE runs.id = latest.id AND results.run_id ="
+                 " latest.id ORDER BY " + insertedOrder(dialect, "results");
+    return query;
 }
 
 HistoryQuery rcBenchHistoryPairedQuery(HistoryDialect dialect) { return makeQuery(dialect, "paired", kPairedColumns); }

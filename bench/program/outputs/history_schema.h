@@ -107,6 +107,27 @@ struct HistoryQuery {
 HistoryQuery rcBenchHistoryPointQuery(HistoryDialect dialect);
 void rcBenchHistoryTakePoint(const std::vector<HistoryValue>* values, HistoryPoint* point);
 
+// The reads of a window of the history, each going through an index so that
+// its cost follows what it gives back, not the history's length. Their
+// parameters are ?1.. (SQLite) or $1.. (server), as each says.
+
+// The first machine that recorded a run, in the database's order of texts;
+// with `after`, the first one after the machine ?1. One seek each.
+HistoryQuery rcBenchHistoryMachineQuery(HistoryDialect dialect, bool after);
+
+// The first configuration and driver recorded; with `after`, the first pair
+// after (?1, ?2). One seek each.
+HistoryQuery rcBenchHistorySeriesQuery(HistoryDialect dialect, bool after);
+
+// The newest rows of machine ?1's configuration ?2 on driver ?3, at most
+// `runs` of them, newest run first; with `since`, only those whose time is
+// at or after ?4. Taken as points.
+HistoryQuery rcBenchHistoryWindowQuery(HistoryDialect dialect, size_t runs, bool since);
+
+// The rows of machine ?1's latest run that has results, as written; taken
+// as points.
+HistoryQuery rcBenchHistoryLatestRunQuery(HistoryDialect dialect);
+
 // Every recorded paired verdict with its run, oldest run first.
 HistoryQuery rcBenchHistoryPairedQuery(HistoryDialect dialect);
 void rcBenchHistoryTakePairedPoint(const std::vector<HistoryValue>* values, HistoryPairedPoint* point);

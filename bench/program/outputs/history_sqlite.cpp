@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "bench/program/outputs/history_schema.h"
@@ -424,9 +425,53 @@ HistoryError sqliteReadPaired(const std::string& path, const HistoryOptions* opt
         message);
 }
 
+// The reads in one transaction; each query is prepared once and run again
+// with new parameters, as the reads of a window run a few queries many times.
+HistoryError sqliteSession(const std::string& path, const HistoryOptions* options, const HistoryReads& reads,
+                           std::string* message) {
+    Connection connection;
+    HistoryError error = begin(path, options, &connection, message);
+    if (error != RC_HISTORY_OK) return error;
+    sqlite3* db = connection.db;
+    // The reads of a window go back and forth between a few indexes and the
+    // newest rows: a cache of 64 MiB (SQLite's default is 2) keeps them in
+    // memory instead of asking the system for each page again.
+    execute(db, "PRAGMA cache_size = -65536");
+    std::map<std::string, Statement> prepared;
+    const HistoryRunQuery query = [&](const HistoryQuery* q, const std::vector<HistoryValue>* parameters,
+                                      const HistoryTake& take) {
+        sqlite3_stmt*& stmt = prepared[q->sql].stmt;
+        int code = SQLITE_OK;
+        if (stmt == nullptr)
+            code = sqlite3_prepare_v2(db, q->sql.c_str(), -1, &stmt, nullptr);
+        else
+            sqlite3_reset(stmt);
+        for (size_t i = 0; code == SQLITE_OK && i < parameters->size(); ++i)
+            bindValue(stmt, static_cast<int>(i) + 1, &(*parameters)[i]);
+        std::vector<HistoryValue> values(q->types.size());
+        while (code == SQLITE_OK || code == SQLITE_ROW) {
+            code = sqlite3_step(stmt);
+            if (code != SQLITE_ROW) break;
+            for (size_t i = 0; i < values.size(); ++i) values[i] = columnValue(stmt, static_cast<int>(i), q->types[i]);
+            take(&values);
+        }
+        if (code != SQLITE_DONE) return failFrom(db, code, path, message);
+        sqlite3_reset(stmt);
+        return RC_HISTORY_OK;
+    };
+    error = reads(query);
+    prepared.clear();
+    if (error != RC_HISTORY_OK) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return error;
+    }
+    return commit(&connection, path, message);
+}
+
 }  // namespace
 
 const HistoryBackend* rcBenchSqliteHistory() {
-    static const HistoryBackend backend = {sqliteCheck, sqliteAppend, sqliteRead, sqliteFind, sqliteReadPaired};
+    static const HistoryBackend backend = {sqliteCheck, sqliteAppend, sqliteRead, sqliteFind, sqliteReadPaired,
+                                           sqliteSession};
     return &backend;
 }

@@ -204,28 +204,23 @@ std::string number(double value, const char* pattern) {
     return text;
 }
 
-// The latest run of every machine side by side, as a table the reader sorts.
+// The latest run of every machine, one row each, as a table the reader sorts.
 std::string latestHtml(const std::vector<HistoryPoint>& points) {
-    HistoryLatest latest = rcBenchLatestByMachine(&points);
+    const HistoryLatest latest = rcBenchLatestByMachine(&points);
     bool severalDrivers = false;
-    for (const LatestRow& row : latest.rows) severalDrivers = severalDrivers || row.driver != latest.rows[0].driver;
-    std::string out = "<h3>The latest run of every machine</h3>\n";
-    for (const LatestMachine& m : latest.machines)
-        out += "<p>" + rcBenchHtmlEscape(rcBenchMachineLabel(m.machine) + ": run " + std::to_string(m.runId) + " at " +
-                                         m.time) + "</p>\n";
-    out += "<div class=\"table\"><table class=\"results sortable machines\">\n<thead><tr><th class=\"text\">"
-           "configuration</th>";
-    if (severalDrivers) out += "<th class=\"text\">driver</th>";
-    for (const LatestMachine& m : latest.machines)
-        out += "<th>" + rcBenchHtmlEscape(rcBenchMachineLabel(m.machine)) + " ms</th>";
-    for (const LatestMachine& m : latest.machines)
-        out += "<th>" + rcBenchHtmlEscape(rcBenchMachineLabel(m.machine)) + " score</th>";
+    for (const LatestColumn& column : latest.columns)
+        severalDrivers = severalDrivers || column.driver != latest.columns[0].driver;
+    std::string out = "<h3>The latest run of every machine</h3>\n"
+                      "<div class=\"table\"><table class=\"results sortable machines\">\n<thead><tr>"
+                      "<th class=\"text\">machine</th><th>run</th><th class=\"text\">date (UTC)</th><th>score</th>";
+    for (const LatestColumn& column : latest.columns)
+        out += "<th>" + rcBenchHtmlEscape(lineLabel(column.configuration, column.driver, severalDrivers)) + " ms</th>";
     out += "</tr></thead>\n<tbody>\n";
-    for (const LatestRow& row : latest.rows) {
-        out += "<tr><td class=\"text\">" + rcBenchHtmlEscape(row.configuration) + "</td>";
-        if (severalDrivers) out += "<td class=\"text\">" + rcBenchHtmlEscape(row.driver) + "</td>";
-        for (double ms : row.medianMs) out += "<td>" + number(ms, "%.3f") + "</td>";
-        for (int score : row.scores) out += "<td>" + (score > 0 ? std::to_string(score) : std::string("-")) + "</td>";
+    for (const LatestMachine& m : latest.machines) {
+        out += "<tr><td class=\"text\">" + rcBenchHtmlEscape(rcBenchMachineLabel(m.machine)) + "</td><td>" +
+               std::to_string(m.runId) + "</td><td class=\"text\">" + rcBenchHtmlEscape(m.time) + "</td><td>" +
+               (m.score > 0 ? std::to_string(m.score) : std::string("-")) + "</td>";
+        for (double ms : m.medianMs) out += "<td>" + number(ms, "%.3f") + "</td>";
         out += "</tr>\n";
     }
     return out + "</tbody>\n</table></div>\n";
@@ -235,9 +230,10 @@ std::string latestHtml(const std::vector<HistoryPoint>& points) {
 std::string changesHtml(const std::vector<HistoryChange>& changes) {
     std::string out = "<section class=\"changes\">\n<h2>Changes in the history</h2>\n";
     if (changes.empty())
-        return out + "<p>No change found in the history's series (a change needs 6 runs on either side).</p>\n</section>\n";
-    out += "<p>Found by E-Divisive means with a permutation test in each series' newest " +
-           std::to_string(RC_BENCH_CHANGE_WINDOW) + " runs; marked on the plot of the medians below.</p>\n<ol>\n";
+        return out + "<p>No change found in this machine's series (a change needs 6 runs on either side).</p>\n</section>\n";
+    out += "<p>Found by E-Divisive means with a permutation test in each of this machine's series' newest " +
+           std::to_string(RC_BENCH_CHANGE_WINDOW) +
+           " runs; marked on the plot of the medians below. (--changes looks at every machine's.)</p>\n<ol>\n";
     for (const HistoryChange& change : changes) {
         std::string text = rcBenchHtmlEscape(rcBenchChangeText(&change));
         while (!text.empty() && text.back() == '\n') text.pop_back();
@@ -407,24 +403,30 @@ HistoryLatest rcBenchLatestByMachine(const std::vector<HistoryPoint>* points) {
             m.time = p.time;
         }
     }
-    std::map<std::string, size_t> column;
-    for (const auto& entry : byName) {
-        column[entry.first] = latest.machines.size();
-        latest.machines.push_back(entry.second);
-    }
-    const size_t n = latest.machines.size();
-    std::map<std::pair<std::string, std::string>, size_t> rowOf;
+    std::map<std::pair<std::string, std::string>, size_t> columnOf;
     for (const HistoryPoint& p : *points) {
-        auto key = std::make_pair(p.configuration, p.driver);
-        if (rowOf.count(key) == 0) {
-            rowOf[key] = latest.rows.size();
-            latest.rows.push_back(LatestRow{p.configuration, p.driver, std::vector<double>(n, std::nan("")),
-                                            std::vector<int>(n, 0)});
+        const auto key = std::make_pair(p.configuration, p.driver);
+        if (columnOf.count(key) != 0) continue;
+        columnOf[key] = latest.columns.size();
+        latest.columns.push_back(LatestColumn{p.configuration, p.driver});
+    }
+    // Each machine's latest run: its medians in their columns, and its score.
+    std::map<std::string, std::pair<double, int>> logScores;  // machine -> sum of logs, count
+    for (auto& entry : byName) entry.second.medianMs.assign(latest.columns.size(), std::nan(""));
+    for (const HistoryPoint& p : *points) {
+        LatestMachine& m = byName[p.machine];
+        if (p.runId != m.runId) continue;
+        m.medianMs[columnOf[std::make_pair(p.configuration, p.driver)]] = p.medianMs;
+        if (p.score > 0) {
+            logScores[p.machine].first += std::log(static_cast<double>(p.score));
+            ++logScores[p.machine].second;
         }
-        size_t at = column[p.machine];
-        if (p.runId != latest.machines[at].runId) continue;
-        latest.rows[rowOf[key]].medianMs[at] = p.medianMs;
-        latest.rows[rowOf[key]].scores[at] = p.score;
+    }
+    for (auto& entry : byName) {
+        const auto sums = logScores.find(entry.first);
+        if (sums != logScores.end())
+            entry.second.score = static_cast<int>(std::lround(std::exp(sums->second.first / sums->second.second)));
+        latest.machines.push_back(entry.second);
     }
     return latest;
 }
@@ -460,14 +462,13 @@ std::string rcBenchResultsPageHtml(const ResultsPage* page) {
 
     if (page->withHistory) {
         html += "<h2>History</h2>\n";
-        if (page->history.empty() && page->pairedHistory.empty()) {
+        if (page->history.empty() && page->latest.empty() && page->pairedHistory.empty())
             html += "<p>The history holds no run.</p>\n";
-        } else if (!page->history.empty()) {
+        if (!page->history.empty())
             html += "<div class=\"plots\">\n<div data-plot=\"history-score\"></div>\n"
                     "<div data-plot=\"history-median\"></div>\n</div>\n";
-            html += latestHtml(page->history);
-            html += historyRunsHtml(trends);
-        }
+        if (!page->latest.empty()) html += latestHtml(page->latest);
+        if (!page->history.empty()) html += historyRunsHtml(trends);
         if (!page->pairedHistory.empty()) html += latestPairedHtml(page->pairedHistory);
     }
 

@@ -65,10 +65,14 @@ struct ResultsPage {
     // Where the history did not take the run: which history, why, and how
     // to add the run later; empty when it took it or none was given.
     std::string historyMissed;
-    // The history's newest rows of each series, this run's included
-    // (RC_BENCH_PAGE_RUNS of each), and the changes found in the whole of it.
+    // The newest rows of each series of the run's machine, this run's
+    // included (RC_BENCH_PAGE_RUNS of each), and the changes found in that
+    // machine's series; the rows of every machine's latest run, for the
+    // fleet's table. Other machines' series are not on the page: --changes
+    // gives the fleet's changes.
     std::vector<HistoryPoint> history;
     std::vector<HistoryChange> changes;
+    std::vector<HistoryPoint> latest;
     // A paired run (--against) has no configurations of its own: its table
     // leads in verdicts, and the plot of its pairs follows. With the
     // history, the paired verdicts recorded, this run's included.
@@ -108,22 +112,23 @@ struct HistoryTrends {
 };
 HistoryTrends rcBenchHistoryTrends(const std::vector<HistoryPoint>* points);
 
-// The latest run of every machine side by side: per configuration and
-// driver, each machine's median in its latest run.
+// The latest run of every machine, one row per machine: the run, its score
+// (the geometric mean of its rows' scores, as the run printed it) and the
+// median of each configuration on each driver.
 struct LatestMachine {
     std::string machine;  // as recorded; empty for runs that named none
     long long runId = 0;
     std::string time;
+    int score = 0;                 // 0 where the run has no score
+    std::vector<double> medianMs;  // one per column; NaN where the latest run has none
 };
-struct LatestRow {
+struct LatestColumn {
     std::string configuration;
     std::string driver;
-    std::vector<double> medianMs;  // one per machine; NaN where its latest run has none
-    std::vector<int> scores;       // one per machine; 0 where none
 };
 struct HistoryLatest {
+    std::vector<LatestColumn> columns;    // in the order the points first hold them
     std::vector<LatestMachine> machines;  // by name
-    std::vector<LatestRow> rows;          // in the order the history first holds them
 };
 HistoryLatest rcBenchLatestByMachine(const std::vector<HistoryPoint>* points);
 

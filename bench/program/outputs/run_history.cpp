@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "bench/program/outputs/history_changes.h"
 #include "bench/program/setup/errors.h"
 #include "bench/program/setup/exit_status.h"
 
@@ -131,8 +132,10 @@ int rcBenchAddToHistory(const std::string& location, const HistoryRun* run, bool
     std::printf("run %lld added to the history %s\n", static_cast<long long>(id),
                 rcBenchHistoryShownLocation(location).c_str());
     if (!readBack) return RC_BENCH_HISTORY_ADDED;
-    HistoryError read = rcBenchReadHistory(location, &options, &history->points, &error);
-    if (read == RC_HISTORY_OK) read = rcBenchReadPairedHistory(location, &options, &history->paired, &error);
+    HistoryWindow window;
+    window.machine = run->machine;
+    window.runs = RC_BENCH_CHANGE_WINDOW;
+    const HistoryError read = rcBenchReadMachineHistory(location, &options, &window, &history->read, &error);
     if (read != RC_HISTORY_OK) return failedStep(location, read, error, "; the page shows no history");
     return RC_BENCH_HISTORY_ADDED;
 }

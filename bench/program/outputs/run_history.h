@@ -1,7 +1,7 @@
 // The run's rows in the history (--history): each timed result of a run of
 // rounds, or each verdict of a paired run, added in one transaction under
-// the machine's name; and, for the results page, every recorded row and
-// paired verdict read back.
+// the machine's name; and, for the results page, the machine's series, the
+// fleet's latest runs and the paired verdicts read back.
 #pragma once
 
 #include <string>
@@ -18,11 +18,11 @@ std::string rcBenchHistoryMachine(const BenchOptions* options, const BenchRecord
 // The history's rows of the run.
 HistoryRun rcBenchHistoryRun(const BenchRecord* record, const std::string& machine);
 
-// What the page shows of the history: every recorded row and paired
-// verdict, this run's included.
+// What the page shows of the history, this run's included: the run's
+// machine's series over the newest runs the change finder looks at, the
+// rows of every machine's latest run, and every paired verdict.
 struct HistoryReadBack {
-    std::vector<HistoryPoint> points;
-    std::vector<HistoryPairedPoint> paired;
+    HistoryMachineRead read;
     // Why the history did not take the run; empty when it did.
     std::string failure;
 };
@@ -48,7 +48,7 @@ int rcBenchHistoryOutcomeStatus(int outcome);
 int rcBenchHistoryRefusal(HistoryError error);
 
 // Adds the run to the history at location, saying so on the terminal,
-// and with readBack reads the whole history back into *history.
+// and with readBack reads what the page shows of it into *history.
 int rcBenchAddToHistory(const std::string& location, const HistoryRun* run, bool readBack,
                         HistoryReadBack* history);
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -172,10 +173,18 @@ Written writePage(Writing* w) {
     ResultsPage page = rcBenchRunPage(w->plan, w->record, w->report, machine);
     page.withHistory = w->historyShown;
     if (!w->historyFailure.empty()) page.historyMissed = historyMissed(&options, w->historyFailure);
+    // The machine's series, read series by series, in the order of the runs
+    // for the plots; the changes are found in the same rows.
+    std::vector<HistoryPoint>& points = w->history.read.points;
+    std::stable_sort(points.begin(), points.end(),
+                     [](const HistoryPoint& a, const HistoryPoint& b) { return a.runId < b.runId; });
+    static_assert(static_cast<int>(RC_BENCH_PAGE_RUNS) <= static_cast<int>(RC_BENCH_CHANGE_WINDOW),
+                  "the history is read back as far as the changes need");
     const HistoryChangeFilter everything;
-    page.changes = rcBenchHistoryChanges(&w->history.points, &everything);
-    page.history = rcBenchNewestPoints(&w->history.points, RC_BENCH_PAGE_RUNS);
-    page.pairedHistory = w->history.paired;
+    page.changes = rcBenchHistoryChanges(&points, &everything);
+    page.history = rcBenchNewestPoints(&points, RC_BENCH_PAGE_RUNS);
+    page.latest = w->history.read.latest;
+    page.pairedHistory = w->history.read.paired;
     std::string error;
     if (!rcBenchWriteResultsPage(options.reportDir, w->plan->reportStage, &page, &error)) return {rcBenchError(RC_BENCH_EXIT_FAILED, error), true};
     std::printf("results page written to %s/index.html\n", options.reportDir.c_str());

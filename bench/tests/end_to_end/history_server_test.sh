@@ -337,7 +337,8 @@ grep -q '^changes in the history' "$output/changes.txt" || fail "--changes on th
 # and ends with the columns of a history this program makes new (page).
 # The server came with version 2, so no server history of version 1 exists;
 # version 2 was written first without the platform columns, then with them.
-# A history the previous program made at version 3 has those columns too.
+# A history the previous program made at version 3 has those columns too;
+# one of version 4 gains the indexes of the newest runs.
 older_runs="INSERT INTO runs (time, command_line, machine) VALUES ('2025-12-01T10:00:00Z', 'zarelloop-bench', 'rig-a');"
 older_results="INSERT INTO results (run_id, time, renderer, gl_version, driver, configuration, width, height,
     frames, median_ms, worst_ms, fps, score) VALUES (1, '2025-12-01T10:00:00Z', 'llvmpipe', '4.5', 'llvmpipe',
@@ -357,10 +358,19 @@ older_paired="CREATE TABLE IF NOT EXISTS paired (run_id BIGINT NOT NULL REFERENC
     change DOUBLE PRECISION, change_low DOUBLE PRECISION, change_high DOUBLE PRECISION, pairs INTEGER NOT NULL,
     dropped INTEGER NOT NULL, verdict TEXT NOT NULL, picture_differs BOOLEAN NOT NULL,
     PRIMARY KEY (run_id, configuration));"
+# Version 4: the runs' setting and id, without the indexes of the newest runs.
+older4_tables="CREATE TABLE zarelloop_schema (version INTEGER NOT NULL);
+    CREATE TABLE runs (id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY, time TEXT NOT NULL,
+        command_line TEXT NOT NULL, machine TEXT NOT NULL DEFAULT '', run_id TEXT, label TEXT, cpu_model TEXT,
+        cpu_cores INTEGER, kernel TEXT, program_version TEXT);
+    CREATE UNIQUE INDEX runs_run_id ON runs (run_id) WHERE run_id IS NOT NULL;
+    CREATE TABLE results${older_tables#*CREATE TABLE results}"
 olders=(
     "older2bare|2|$older_tables, $older_key"
     "older2|2|$older_tables, platform TEXT, device TEXT, frame_end TEXT, accumulation TEXT, $older_key"
     "older3|3|$older_tables, platform TEXT, device TEXT, frame_end TEXT, accumulation TEXT,
+        instructions_per_frame DOUBLE PRECISION, $older_key $older_paired"
+    "older4|4|$older4_tables, platform TEXT, device TEXT, frame_end TEXT, accumulation TEXT,
         instructions_per_frame DOUBLE PRECISION, $older_key $older_paired"
 )
 columns() {
@@ -386,7 +396,7 @@ for older in "${olders[@]}"; do
         (SELECT count(*) FROM results), (SELECT string_agg(machine, ',' ORDER BY id) FROM runs),
         (SELECT median_ms FROM results WHERE run_id = 1)")
     echo "the history $db (version $version) upgraded: $upgraded"
-    [ "$upgraded" = "4|2|rig-a,rig-b|3" ] || fail "the upgrade of $db: $upgraded"
+    [ "$upgraded" = "5|2|rig-a,rig-b|3" ] || fail "the upgrade of $db: $upgraded"
     [ "$(columns "$db")" = "$expected" ] || fail "the columns of $db after the upgrade: $(diff <(echo "$expected") <(columns "$db"))"
     [ "$(indexes "$db")" = "$expected_indexes" ] || fail "the indexes of $db after the upgrade: $(indexes "$db")"
 done

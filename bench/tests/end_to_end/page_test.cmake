@@ -67,19 +67,31 @@ if(NOT result EQUAL 0 OR NOT html MATCHES "The latest paired run of every machin
   message(FATAL_ERROR "a run of rounds after the paired run: status ${result}, or no paired verdicts on its page\n${out}${err}")
 endif()
 
-# A history with changes: rig-a's two configurations 12 % slower from its
-# 16th run on, one run a night up to yesterday, then a run of this program:
-# the page lists both changes at its top, newest first, and marks each on
-# the plot of the medians at the run it names (build-15).
+# A fleet's history with changes: rig-a's two configurations 12 % slower
+# from its 16th run on, one run a night up to yesterday, rig-b's steady,
+# then a run of this program as rig-a: the page lists rig-a's changes at its
+# top, newest first, and marks each on the plot of the medians at the run it
+# names (build-15); it plots rig-a's series alone, and its table of the
+# latest runs has a row for each machine.
 set(planted "${OUTPUT}/planted.db")
 execute_process(COMMAND "${WRITER}" --history "${planted}" --machine rig-a --runs 30 --rows 2 --level 3
     --step-at 15 --step 0.12 --driver-at 15 --daily RESULT_VARIABLE result OUTPUT_QUIET)
+execute_process(COMMAND "${WRITER}" --history "${planted}" --machine rig-b --runs 30 --rows 2 --level 3 --daily
+    RESULT_VARIABLE result OUTPUT_QUIET)
 execute_process(COMMAND "${BENCH}" --only default --repeat 1 --frames 20 --label this-build --report "${OUTPUT}/changes"
-    --history "${planted}" RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    --history "${planted}" --machine rig-a RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
 file(READ "${OUTPUT}/changes/index.html" html)
 if(NOT result EQUAL 0 OR NOT html MATCHES "Changes in the history" OR NOT html MATCHES "this-build")
   message(FATAL_ERROR "the run into a history with changes: status ${result}, or no changes or label on its page\n${out}${err}")
 endif()
+if(html MATCHES "\"machine\":\"rig-b\"" OR NOT html MATCHES "\"machine\":\"rig-a\"")
+  message(FATAL_ERROR "rig-a's page does not plot rig-a's series alone")
+endif()
+foreach(machine rig-a rig-b)
+  if(NOT html MATCHES "<tr><td class=\"text\">${machine}</td><td>[0-9]+</td>")
+    message(FATAL_ERROR "rig-a's page has no row of ${machine}'s latest run")
+  endif()
+endforeach()
 execute_process(COMMAND "${CHECK}" --browser "${BROWSER}" --page "${OUTPUT}/changes/index.html"
     --profile "${OUTPUT}/browser" --screenshot "${OUTPUT}/changes.png" --plots 4 --changes 2
   RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "bench/program/outputs/history.h"
+#include "bench/program/outputs/history_changes.h"
 #include "bench/tests/support/text.h"
 
 namespace {
@@ -395,7 +396,7 @@ TEST_F(BenchHistory, AHistoryThatCannotTakeARunKeepsWhatItHad) {
              execute(t->path, "PRAGMA user_version = 7");
              return std::function<void()>();
          },
-         RC_HISTORY_NEWER, "has schema version 7, newer than this program's 4", true},
+         RC_HISTORY_NEWER, "has schema version 7, newer than this program's 5", true},
         {"a folder that does not exist",
          [](BenchHistory* t) {
              t->path = (t->dir / "missing" / "history.db").string();
@@ -868,4 +869,156 @@ TEST_F(BenchHistory, ARunIdIsWrittenOnce) {
     append(unnamed);
     append(unnamed);
     EXPECT_EQ(rowsAsText(path, "SELECT count(*) FROM runs WHERE run_id IS NULL"), std::vector<std::string>{"2"});
+}
+
+// A version 4 history (this schema without the indexes of the newest runs)
+// gains them when a run is added, as a new history has them, and keeps its
+// runs.
+TEST_F(BenchHistory, AVersionFourHistoryGainsTheIndexesOfTheNewestRuns) {
+    const std::string fresh = (dir / "fresh.db").string();
+    std::string message;
+    ASSERT_EQ(rcBenchCheckHistory(fresh, &options, &message), RC_HISTORY_OK) << message;
+    append(run("2026-01-01T10:00:00Z", 2.0));
+    execute(path, "DROP INDEX runs_machine; DROP INDEX results_series; PRAGMA user_version = 4");
+    ASSERT_NE(rowsAsText(path, kIndexesSql), rowsAsText(fresh, kIndexesSql));
+    append(run("2026-01-02T10:00:00Z", 2.5));
+    EXPECT_EQ(userVersion(path), RC_HISTORY_SCHEMA_VERSION);
+    EXPECT_EQ(rowsAsText(path, kIndexesSql), rowsAsText(fresh, kIndexesSql));
+    EXPECT_EQ(defaultMedians(), (std::vector<double>{2.0, 2.5}));
+}
+
+namespace {
+
+// A fleet's history made in SQL (an append per run would take long): runs
+// of rig-a and rig-b in turn, `runs` each, one row per configuration of
+// default (median 2 ms) and wireframe (1 ms), with a noise of +-1 % and
+// two steps: rig-a's default 10 % slower from its run `aStep` on, rig-b's
+// wireframe 10 % faster from its run `bStep` on. rig-b's last run is a
+// paired run, without results rows.
+void makeFleet(const std::string& path, HistoryOptions* options, int runs, int aStep, int bStep) {
+    int64_t id = 0;
+    std::string message;
+    HistoryRun first = run("2026-01-01T00:00:00Z", 2.0);
+    ASSERT_EQ(rcBenchAppendHistory(path, options, &first, &id, &message), RC_HISTORY_OK) << message;
+    const std::string sql =
+        "DELETE FROM results; DELETE FROM runs; DELETE FROM sqlite_sequence;"
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(2 * runs - 1) +
+        ") INSERT INTO runs (time, command_line, machine, label)"
+        " SELECT printf('2026-%05d', i), 'bench', CASE i % 2 WHEN 0 THEN 'rig-a' ELSE 'rig-b' END,"
+        " 'build-' || (i / 2) FROM n;"
+        "WITH c(name, level) AS (VALUES ('default', 2.0), ('wireframe', 1.0))"
+        " INSERT INTO results (run_id, time, renderer, gl_version, driver, configuration, width, height, frames,"
+        " median_ms, worst_ms, fps, score)"
+        " SELECT id, time, 'llvmpipe (LLVM 15.0.6, 256 bits)', '4.5 Mesa 22.3.6', 'llvmpipe', name, 320, 200, 300,"
+        " level * (1.0 + ((id * 7919 + length(name) * 104729) % 2001 - 1000) / 100000.0)"
+        " * CASE WHEN machine = 'rig-a' AND name = 'default' AND id / 2 >= " + std::to_string(aStep) + " THEN 1.1"
+        " WHEN machine = 'rig-b' AND name = 'wireframe' AND id / 2 >= " + std::to_string(bStep) + " THEN 0.9"
+        " ELSE 1.0 END, 3.0, 300.0, 3000 FROM runs, c;"
+        "INSERT INTO runs (time, command_line, machine) VALUES ('2026-99999', 'bench --against old', 'rig-b');"
+        "INSERT INTO paired VALUES (last_insert_rowid(), 'default', 'llvmpipe', 'old', 'cpu', 0.0, NULL, NULL,"
+        " 4, 0, 'same', 0);";
+    execute(path, sql.c_str());
+}
+
+// The changes as text, one line each, to compare two lists whole.
+std::vector<std::string> changeLines(const std::vector<HistoryChange>& changes) {
+    std::vector<std::string> lines;
+    for (const HistoryChange& c : changes)
+        lines.push_back(c.series + (c.work ? " work " : " time ") + std::to_string(c.before.runId) + " to " +
+                        std::to_string(c.after.runId) + " " + std::to_string(c.point.size.change));
+    return lines;
+}
+
+}  // namespace
+
+// A window holds, of the machines and configurations asked for, each
+// series' newest runs, oldest first, one series at a time; the latest runs
+// are each machine's newest with results, a paired run passed over.
+TEST_F(BenchHistory, AWindowHoldsTheNewestRunsOfEachSeriesAsked) {
+    makeFleet(path, &options, 30, 1000, 1000);
+    const struct {
+        const char* name;
+        HistoryWindow window;
+        std::vector<std::string> series;  // "machine configuration first-run last-run count", in order
+    } cases[] = {
+        {"every series", {"", {}, "", 10},
+         {"rig-a default 41 59 10", "rig-a wireframe 41 59 10", "rig-b default 42 60 10", "rig-b wireframe 42 60 10"}},
+        {"one machine", {"rig-b", {}, "", 100}, {"rig-b default 2 60 30", "rig-b wireframe 2 60 30"}},
+        {"one configuration", {"", {"wireframe"}, "", 3}, {"rig-a wireframe 55 59 3", "rig-b wireframe 56 60 3"}},
+        {"since a time", {"rig-a", {"default"}, "2026-00054", 10}, {"rig-a default 55 59 3"}},
+        {"a machine not there", {"rig-z", {}, "", 10}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> series;
+        int starts = 0;
+        std::string message;
+        ASSERT_EQ(rcBenchReadHistoryWindow(
+                      path, &options, &c.window, [&starts] { ++starts; },
+                      [&series](std::vector<HistoryPoint>* points) {
+                          bool ordered = true;
+                          for (size_t i = 1; i < points->size(); ++i)
+                              ordered = ordered && (*points)[i - 1].runId < (*points)[i].runId &&
+                                        (*points)[i].machine == points->front().machine &&
+                                        (*points)[i].configuration == points->front().configuration;
+                          EXPECT_TRUE(ordered);
+                          series.push_back(points->front().machine + " " + points->front().configuration + " " +
+                                           std::to_string(points->front().runId) + " " +
+                                           std::to_string(points->back().runId) + " " +
+                                           std::to_string(points->size()));
+                      },
+                      &message),
+                  RC_HISTORY_OK)
+            << message;
+        EXPECT_EQ(starts, 1);
+        EXPECT_EQ(series, c.series);
+    }
+
+    std::vector<HistoryPoint> latest;
+    std::string message;
+    ASSERT_EQ(rcBenchReadLatestRuns(path, &options, &latest, &message), RC_HISTORY_OK) << message;
+    std::vector<std::string> rows;
+    for (const HistoryPoint& p : latest) rows.push_back(p.machine + " " + std::to_string(p.runId) + " " + p.configuration);
+    EXPECT_EQ(rows, (std::vector<std::string>{"rig-a 59 default", "rig-a 59 wireframe", "rig-b 60 default",
+                                              "rig-b 60 wireframe"}));
+}
+
+// --changes reads each series' newest runs only: on a history longer than
+// the window it finds what the finder finds in the whole history (which it
+// cuts to the same window), a change older than the window in neither; on
+// a shorter one, the changes of every run.
+TEST_F(BenchHistory, TheChangesOfTheWindowAreThoseOfTheWholeHistory) {
+    const struct {
+        const char* name;
+        int runs, aStep, bStep;
+        size_t found;
+    } cases[] = {
+        {"longer than the window", RC_BENCH_CHANGE_WINDOW + 80, RC_BENCH_CHANGE_WINDOW + 30, 40, 1},
+        {"shorter than the window", 60, 40, 20, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        path = (dir / (std::string(c.name) + ".db")).string();
+        makeFleet(path, &options, c.runs, c.aStep, c.bStep);
+        std::vector<HistoryPoint> all;
+        std::string message;
+        ASSERT_EQ(rcBenchReadHistory(path, &options, &all, &message), RC_HISTORY_OK) << message;
+        const HistoryChangeFilter everything;
+        const std::vector<HistoryChange> whole = rcBenchHistoryChanges(&all, &everything);
+        EXPECT_EQ(whole.size(), c.found);
+
+        HistoryWindow window;
+        window.runs = RC_BENCH_CHANGE_WINDOW;
+        std::vector<HistoryChange> windowed;
+        ASSERT_EQ(rcBenchReadHistoryWindow(
+                      path, &options, &window, [&windowed] { windowed.clear(); },
+                      [&windowed, &everything](std::vector<HistoryPoint>* series) {
+                          rcBenchAddHistoryChanges(series, &everything, &windowed);
+                      },
+                      &message),
+                  RC_HISTORY_OK)
+            << message;
+        rcBenchSortChanges(&windowed);
+        EXPECT_EQ(changeLines(windowed), changeLines(whole));
+    }
 }

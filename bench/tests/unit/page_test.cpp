@@ -247,25 +247,35 @@ TEST(BenchPage, HistoryOfAFleetShowsEachMachineAndItsLatestRun) {
     EXPECT_EQ(trends.scores[1].label, "score, rig-b");
     EXPECT_DOUBLE_EQ(trends.scores[1].values[1], 2500.0);
 
+    // One row per machine: its latest run, its score (the geometric mean of
+    // the run's scores) and each configuration's median.
     HistoryLatest latest = rcBenchLatestByMachine(&points);
+    ASSERT_EQ(latest.columns.size(), 2u);
+    EXPECT_EQ(latest.columns[1].configuration, "wireframe");
     ASSERT_EQ(latest.machines.size(), 2u);
     EXPECT_EQ(latest.machines[0].machine, "rig-a");
     EXPECT_EQ(latest.machines[0].runId, 3);
+    EXPECT_EQ(latest.machines[0].score, 4899);  // of 4000 and 6000
+    EXPECT_EQ(latest.machines[0].medianMs, (std::vector<double>{2.5, 1.5}));  // the latest run's, not the first's
     EXPECT_EQ(latest.machines[1].time, "t2");
-    ASSERT_EQ(latest.rows.size(), 2u);
-    EXPECT_EQ(latest.rows[0].medianMs, (std::vector<double>{2.5, 4.0}));
-    EXPECT_EQ(latest.rows[1].configuration, "wireframe");
-    EXPECT_DOUBLE_EQ(latest.rows[1].medianMs[0], 1.5);  // the latest run's, not the first's
-    EXPECT_TRUE(std::isnan(latest.rows[1].medianMs[1]));
+    EXPECT_EQ(latest.machines[1].score, 2500);
+    EXPECT_DOUBLE_EQ(latest.machines[1].medianMs[0], 4.0);
+    EXPECT_TRUE(std::isnan(latest.machines[1].medianMs[1]));
 
+    // The page's plots are the history it is given (its machine's series);
+    // the table of latest runs is its own.
     ResultsPage page = samplePage();
     page.withHistory = true;
-    page.history = points;
+    page.history = {points[0], points[1], points[3], points[4]};
+    page.latest = points;
     std::string html = rcBenchResultsPageHtml(&page);
     EXPECT_NE(html.find("<table class=\"results sortable machines\">"), std::string::npos);
-    EXPECT_NE(html.find("<th>rig-b ms</th>"), std::string::npos);
-    EXPECT_NE(html.find("rig-a: run 3 at t3"), std::string::npos);
-    EXPECT_EQ(pageData(html)["history"]["medians"][2]["machine"], "rig-b");
+    EXPECT_NE(html.find("<th>wireframe ms</th>"), std::string::npos);
+    EXPECT_NE(html.find("<tr><td class=\"text\">rig-b</td><td>2</td><td class=\"text\">t2</td><td>2500</td>"
+                        "<td>4.000</td><td>-</td></tr>"),
+              std::string::npos);
+    EXPECT_EQ(pageData(html)["history"]["medians"].size(), 2u);
+    EXPECT_EQ(pageData(html)["history"]["medians"][0]["label"], "default");
 
     // One machine: the labels stay as they were.
     const std::vector<HistoryPoint> one = {points[0], points[3]};
@@ -440,6 +450,7 @@ TEST(BenchPage, EveryCharacterHtmlEscapesIsEscapedWhereverTheRunsTextGoes) {
     point.machine = hostile("rig");
     point.commandLine = hostile("zarelloop-bench");
     page.history = {point};
+    page.latest = {point};
     const std::string rounds = markup(rcBenchResultsPageHtml(&page));
 
     // A run in which no driver could start says why.
@@ -484,7 +495,7 @@ TEST(BenchPage, EveryCharacterHtmlEscapesIsEscapedWhereverTheRunsTextGoes) {
         {&skipped, "a driver that did not start", "gone " + shown("did not start")},
         {&rounds, "a picture's file", "src=\"pictures/flat-" + shown("soft") + ".png\""},
         {&rounds, "a picture's caption", "alt=\"" + shown("soft") + ": last frame\""},
-        {&rounds, "the machine in the history", "<th>" + shown("rig") + " ms</th>"},
+        {&rounds, "the machine in the history", "<tr><td class=\"text\">" + shown("rig") + "</td>"},
         {&rounds, "the command line in the history", "<td class=\"text\">" + shown("zarelloop-bench") + "</td>"},
         {&pairs, "the renderer of the pairs", "<tr><th>this program</th><td>" + shown("renderer")},
         {&pairs, "the baseline", "<tr><th>paired against</th><td>" + shown("/opt/old/zarelloop-bench") + "</td></tr>"},
