@@ -28,19 +28,19 @@ TEST_F(GLTest, AKeyLetGoDuringALongFrameComesOnce) {
     }
     ASSERT_TRUE(focused) << "sway did not show the window";
     tkWaylandPump(c, 100);
-    c->keys.clear();
+    c->typing.keys.clear();
 
     // t down for a tenth of a second, typed in the background.
     ASSERT_EQ(std::system("wtype -P t -s 100 -p t &"), 0);
-    for (int waited = 0; waited < 5000 && c->keys.empty(); waited += 10) tkWaylandPump(c, 10);
-    ASSERT_EQ(c->keys.size(), 1u) << "t did not arrive";
-    EXPECT_EQ(c->keys.front().symbol, static_cast<xkb_keysym_t>(XKB_KEY_t));
-    c->keys.clear();
+    for (int waited = 0; waited < 5000 && c->typing.keys.empty(); waited += 10) tkWaylandPump(c, 10);
+    ASSERT_EQ(c->typing.keys.size(), 1u) << "t did not arrive";
+    EXPECT_EQ(c->typing.keys.front().symbol, static_cast<xkb_keysym_t>(XKB_KEY_t));
+    c->typing.keys.clear();
 
     // A long frame, during which the key is let go; then the program reads
     // what came meanwhile.
-    std::this_thread::sleep_for(std::chrono::milliseconds(c->repeatDelay + 400));
+    std::this_thread::sleep_for(std::chrono::milliseconds(c->typing.repeat.delay + 400));
     tkWaylandPump(c, 0);
-    EXPECT_TRUE(c->keys.empty()) << c->keys.size() << " repeats of a key that was let go";
-    EXPECT_EQ(c->heldKey, 0u) << "the key is still taken as held";
+    EXPECT_TRUE(c->typing.keys.empty()) << c->typing.keys.size() << " repeats of a key that was let go";
+    EXPECT_EQ(c->typing.repeat.key, 0u) << "the key is still taken as held";
 }
