@@ -43,10 +43,23 @@ int32_t tkWaylandRepeatWait(const WaylandKeyRepeat* r, uint32_t time) {
 }
 
 void tkWaylandEventClockSample(WaylandEventClock* clock, uint32_t eventTime, uint32_t localTime) {
+    if (clock->unusable) return;
+    if (clock->known && static_cast<int32_t>(eventTime - clock->lastEvent) <= 0 &&
+        static_cast<int32_t>(localTime - clock->lastRead) > 1) {
+        clock->unusable = true;
+        clock->offset = 0;
+        return;
+    }
     const auto offset = static_cast<int32_t>(eventTime - localTime);
     if (!clock->known || static_cast<int32_t>(static_cast<uint32_t>(offset) - static_cast<uint32_t>(clock->offset)) > 0)
         clock->offset = offset;
     clock->known = true;
+    clock->lastEvent = eventTime;
+    clock->lastRead = localTime;
+}
+
+uint32_t tkWaylandEventTime(const WaylandEventClock* clock, uint32_t eventTime, uint32_t localTime) {
+    return clock->unusable ? localTime : eventTime;
 }
 
 uint32_t tkWaylandEventTimeAt(const WaylandEventClock* clock, uint32_t localTime) {

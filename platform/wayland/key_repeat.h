@@ -34,14 +34,22 @@ int32_t tkWaylandRepeatWait(const WaylandKeyRepeat* repeat, uint32_t time);
 // event is read after it happened, so the largest difference seen between an
 // event's time and the time it was read is the closest to the clocks' true
 // offset (0 where the compositor stamps events with the monotonic clock, as
-// sway, weston and mutter do).
+// sway, weston and mutter do). Some senders stamp every key alike (wtype's
+// virtual keyboard sends 0): a key whose time does not move on from the last
+// one's while the program's clock has shows the times cannot be used, and
+// the keys are then timed by when they are read.
 struct WaylandEventClock {
     bool known = false;
-    int32_t offset = 0;  // event time less the program's clock, milliseconds
+    bool unusable = false;  // the keys are timed by when they are read
+    int32_t offset = 0;     // event time less the program's clock, milliseconds
+    uint32_t lastEvent = 0, lastRead = 0;
 };
 
-// An event stamped `eventTime` read at `localTime` (milliseconds).
+// A key event stamped `eventTime` read at `localTime` (milliseconds).
 void tkWaylandEventClockSample(WaylandEventClock* clock, uint32_t eventTime, uint32_t localTime);
+// The time a key event counts as having: its own, or when it was read where
+// the compositor's times cannot be used.
+uint32_t tkWaylandEventTime(const WaylandEventClock* clock, uint32_t eventTime, uint32_t localTime);
 // The event time that corresponds to `localTime`; localTime itself until an
-// event has been seen.
+// event has been seen, and where the compositor's times cannot be used.
 uint32_t tkWaylandEventTimeAt(const WaylandEventClock* clock, uint32_t localTime);

@@ -31,8 +31,18 @@ void tkWaylandKeyboardUseKeymap(WaylandKeyboard* k, xkb_keymap* keymap) {
 
 void tkWaylandKeyboardKey(WaylandKeyboard* k, uint32_t code, bool pressed, uint32_t time, uint32_t now) {
     if (k->state == nullptr) return;
+    const int32_t offset = k->clock.offset;
+    const bool usable = !k->clock.unusable;
     tkWaylandEventClockSample(&k->clock, time, now);
-    queueRepeatsUntil(k, time);
+    // A key held since before the times were found unusable: its press
+    // moves onto the program's clock with the rest.
+    if (usable && k->clock.unusable) k->repeat.pressTime -= static_cast<uint32_t>(offset);
+    time = tkWaylandEventTime(&k->clock, time, now);
+    // The repeats that fell due before the key, by its own time. Without
+    // usable times nothing tells when the key came: the repeats handed out
+    // at the last reading are all it gets, so that a key let go during a
+    // long frame does not repeat for the time its release waited.
+    if (!k->clock.unusable) queueRepeatsUntil(k, time);
     if (!pressed) {
         tkWaylandRepeatRelease(&k->repeat, code);
         return;

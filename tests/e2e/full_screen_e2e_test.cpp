@@ -94,7 +94,10 @@ protected:
         ASSERT_FALSE(program.windowId.empty()) << program.problem << e2eStandardError(program);
         normalGeometry = geometry();
         normalFrame = frame();
-        ASSERT_TRUE(waitForGeometry(" 320 200", 0.1)) << normalGeometry;
+        // sway, in its tiling layout, gives the window a tile of its own size.
+        if (!e2eOnWayland()) {
+            ASSERT_TRUE(waitForGeometry(" 320 200", 0.1)) << normalGeometry;
+        }
     }
 
     // The normal window again, the scene over all of it: where the bands

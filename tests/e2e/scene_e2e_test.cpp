@@ -15,6 +15,7 @@ protected:
     void SetUp() override {
         program = e2eLaunch(e2eRunDirectory());
         ASSERT_FALSE(program.windowId.empty()) << program.problem << e2eStandardError(program);
+        ASSERT_TRUE(e2eFloatAtOwnSize(&program)) << e2eXTool("geometry " + program.windowId);
     }
     void TearDown() override { e2eStop(&program); }
 
@@ -184,7 +185,12 @@ TEST_F(SceneOnScreen, SingleBufferedFramesReachTheScreenWithoutASwap) {
     const E2EPicture single = after({"n"});
     EXPECT_LT(blackShare(single), kSolidBlackShare);
     const E2EPicture wire = after({"w"});
-    EXPECT_GT(blackShare(wire), 0.3) << "the next frames show without a swap";
+    // A Wayland window shows only what a swap hands the compositor: there
+    // the frames drawn into the front buffer are not promised to show
+    // (Mesa's software path shows them, a GPU's driver need not).
+    if (!e2eOnWayland()) {
+        EXPECT_GT(blackShare(wire), 0.3) << "the next frames show without a swap";
+    }
     const E2EPicture back = after({"W", "N"});
     EXPECT_LT(e2eDifferingPixels(back, doubled), 320 * 200 / 50);
 }

@@ -83,6 +83,19 @@ TEST(WaylandKeyRepeat, TheEventClockIsTheClosestOffsetSeen) {
     // A later event read late does not undo it.
     tkWaylandEventClockSample(&clock, 100200, 500400);
     EXPECT_EQ(tkWaylandEventTimeAt(&clock, 500400), 100398u);
+    EXPECT_FALSE(clock.unusable);
+    EXPECT_EQ(tkWaylandEventTime(&clock, 100200, 500400), 100200u);
+    // A time that does not move on while the program's clock does: the
+    // times are not the keys' own.
+    tkWaylandEventClockSample(&clock, 100200, 500500);
+    EXPECT_TRUE(clock.unusable);
+    EXPECT_EQ(tkWaylandEventTime(&clock, 100200, 500500), 500500u);
+    EXPECT_EQ(tkWaylandEventTimeAt(&clock, 500600), 500600u);
+    // Two keys with one time read together are not taken for that.
+    WaylandEventClock together;
+    tkWaylandEventClockSample(&together, 7000, 9000);
+    tkWaylandEventClockSample(&together, 7000, 9000);
+    EXPECT_FALSE(together.unusable);
     // Across the wrap of the event clock.
     WaylandEventClock wrapping;
     tkWaylandEventClockSample(&wrapping, 0xfffffff0u, 1000);
@@ -191,6 +204,17 @@ TEST_F(WaylandKeyboardTest, AHeldKeyRepeatsWhatItTypesWhenEachRepeatFallsDue) {
         {"a second key takes over the repeat",
          {{DOWN, KEY_T, 0, 0}, {DOWN, KEY_A, 300, 300}, {READ, 0, 0, 1000}},
          "taaaa"},
+        {"a sender that stamps every key alike: the keys timed by when they are read",
+         {{DOWN, KEY_T, 0, 1000}, {UP, KEY_T, 0, 1030}, {DOWN, KEY_T, 0, 3000}, {READ, 0, 0, 3500},
+          {READ, 0, 0, 3600}, {READ, 0, 0, 3680}, {UP, KEY_T, 0, 3700}, {READ, 0, 0, 5000}},
+         "ttttt"},
+        {"without usable times, a release read late: no repeats for the time it waited",
+         {{DOWN, KEY_T, 0, 1000}, {UP, KEY_T, 0, 1030}, {DOWN, KEY_T, 0, 3000}, {UP, KEY_T, 0, 4000},
+          {READ, 0, 0, 4000}},
+         "tt"},
+        {"a held key whose release shows the times unusable: the repeats of the readings before",
+         {{DOWN, KEY_T, 0, 1000}, {READ, 0, 0, 1600}, {UP, KEY_T, 0, 1700}, {READ, 0, 0, 5000}},
+         "tt"},
         {"the keyboard leaves: no more repeats",
          {{DOWN, KEY_T, 0, 0}, {LEAVE, 0, 0, 100}, {READ, 0, 0, 1000}},
          "t"},
