@@ -236,9 +236,10 @@ void rcDeleteAccumTarget(AccumTarget* target) {
         if (texture != 0) glDeleteTextures(1, &texture);
     if (target->sum != 0) glDeleteTextures(1, &target->sum);
     if (target->program != 0) glDeleteProgram(target->program);
-    const int32_t emulated = target->emulated;
+    const int32_t emulated = target->emulated, unavailableSaid = target->unavailableSaid;
     *target = AccumTarget{};
     target->emulated = emulated;
+    target->unavailableSaid = unavailableSaid;
 }
 
 #endif

@@ -31,6 +31,9 @@ struct AccumTarget {
     uint32_t program;                         // adds the passes
     int32_t weightsUniform;                   // where the program takes the weights
     int32_t width, height;  // the textures' size; 0 until first used
+    // 1 once a frame has said that neither the buffer nor the stand-in can
+    // be had on this surface.
+    int32_t unavailableSaid;
 };
 
 // Whether the current surface has an accumulation buffer.

@@ -62,6 +62,12 @@ void rcJitterFrustum(double left, double right, double bottom, double top, doubl
     glTranslatef(static_cast<GLfloat>(-eyeDx), static_cast<GLfloat>(-eyeDy), 0.0f);
 }
 
+AntialiasChoice rcChooseAntialiasPath(int32_t emulated, bool standInReady, int32_t alreadySaid) {
+    if (!emulated) return AntialiasChoice{RC_ANTIALIAS_ACCUM_BUFFER, false};
+    if (standInReady) return AntialiasChoice{RC_ANTIALIAS_STAND_IN, false};
+    return AntialiasChoice{RC_ANTIALIAS_NONE, alreadySaid == 0};
+}
+
 void rcAccumDisplay(AppContext* app, const SceneRect* scene) {
     const Camera* camera = &app->state.camera;
     double fovy = camera->fovDegrees;
@@ -82,10 +88,13 @@ void rcAccumDisplay(AppContext* app, const SceneRect* scene) {
     if (readDrawBuffer) glReadBuffer(static_cast<GLenum>(drawBuffer));
 
     // Without an accumulation buffer the passes are summed in the stand-in
-    // target (app/accum_target.h), one step for each glAccum call. Where
-    // that target cannot be made, glAccum stays and reports the GL's error.
+    // target (app/accum_target.h), one step for each glAccum call; the
+    // frame has made sure it could be prepared (rcChooseAntialiasPath).
     AccumTarget* target = &app->accum;
-    if (target->emulated && !rcPrepareAccumTarget(target, scene->width, scene->height)) target->emulated = 0;
+    if (target->emulated && !rcPrepareAccumTarget(target, scene->width, scene->height)) {
+        if (readDrawBuffer) glReadBuffer(static_cast<GLenum>(savedReadBuffer));
+        return;
+    }
     if (target->emulated)
         rcAccumTargetClear(target);
     else

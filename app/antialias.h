@@ -2,6 +2,8 @@
 // accumulation buffer or in its stand-in (app/accum_target.h).
 #pragma once
 
+#include <cstdint>
+
 struct AppContext;
 struct SceneRect;
 
@@ -29,6 +31,23 @@ FrustumBounds rcPerspectiveBounds(double fovy, double aspect, double zNear);
 // A viewport without area gets no pixel shift (nothing is visible then).
 FrustumBounds rcJitteredBounds(const FrustumBounds* bounds, double zNear, int viewportWidth, int viewportHeight,
                                double pixelDx, double pixelDy, double eyeDx, double eyeDy, double focus);
+
+// Where a frame with antialiasing on sums its passes: the surface's
+// accumulation buffer, its stand-in (app/accum_target.h), or nowhere, when
+// the surface has no buffer and the stand-in cannot be made there (no
+// framebuffer objects or shaders): the frame is then drawn in one plain
+// pass, so the picture stays right, only not antialiased.
+enum AntialiasPath { RC_ANTIALIAS_ACCUM_BUFFER, RC_ANTIALIAS_STAND_IN, RC_ANTIALIAS_NONE };
+
+struct AntialiasChoice {
+    AntialiasPath path;
+    bool sayUnavailable;  // the first frame that finds neither says so, once
+};
+
+// The choice for a surface without (emulated 1) or with the buffer, whether
+// the stand-in could be prepared for this frame, and whether the frames
+// have said already that antialiasing is not available.
+AntialiasChoice rcChooseAntialiasPath(int32_t emulated, bool standInReady, int32_t alreadySaid);
 
 // Draws one antialiased picture of the scene into the current draw buffer.
 // Used by the frame in place of the single pass while antialiasing is on (the

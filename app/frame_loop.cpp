@@ -154,8 +154,24 @@ void rcServeCaptureRequest(AppContext* app, const SceneRect* scene) {
     app->options.captureRequest = 0;
 }
 
+namespace {
+
+// The antialiasing path this frame can take; says once where it has none.
+AntialiasPath antialiasPath(AppContext* app, const SceneRect* scene) {
+    AccumTarget* target = &app->accum;
+    const bool standInReady = target->emulated && rcPrepareAccumTarget(target, scene->width, scene->height);
+    const AntialiasChoice choice = rcChooseAntialiasPath(target->emulated, standInReady, target->unavailableSaid);
+    if (choice.sayUnavailable) {
+        rcMessage("RC:Antialiasing is not available on this surface: the frames are drawn without it\n");
+        target->unavailableSaid = 1;
+    }
+    return choice.path;
+}
+
+}  // namespace
+
 void rcDisplay(AppContext* app, const SceneRect* scene) {
-    if (app->options.antialias) {
+    if (app->options.antialias && antialiasPath(app, scene) != RC_ANTIALIAS_NONE) {
         rcAccumDisplay(app, scene);
     } else {
         glLoadMatrixf(app->state.camera.modelview);

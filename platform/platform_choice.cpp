@@ -1,5 +1,6 @@
 #include "platform/platform_choice.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -7,6 +8,29 @@
 namespace {
 
 bool set(const char* value) { return value != nullptr && value[0] != '\0'; }
+
+// platform/ sits below base/, whose message helpers write outside text the
+// same way.
+std::string printable(const char* text) {
+    std::string written;
+    for (const char* c = text; *c != '\0'; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (*c == '\n') {
+            written += "\\n";
+        } else if (*c == '\r') {
+            written += "\\r";
+        } else if (*c == '\t') {
+            written += "\\t";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            written += escaped;
+        } else {
+            written += *c;
+        }
+    }
+    return written;
+}
 
 }  // namespace
 
@@ -30,4 +54,9 @@ const char* tkPlatformName(TkPlatform platform) {
         case TK_PLATFORM_UNKNOWN: break;
     }
     return nullptr;
+}
+
+std::string tkUnknownPlatformMessage(const char* platformName) {
+    return "ZARELLOOP_PLATFORM=\"" + printable(platformName != nullptr ? platformName : "") +
+           "\" names no window system: it takes x11 or wayland";
 }

@@ -3,6 +3,8 @@
 // WAYLAND_DISPLAY does, and either by name through ZARELLOOP_PLATFORM.
 #pragma once
 
+#include <string>
+
 enum TkPlatform {
     TK_PLATFORM_X11,
     TK_PLATFORM_WAYLAND,
@@ -23,6 +25,12 @@ TkPlatform tkPlatformFromEnvironment();
 // "x11" or "wayland" (nullptr for TK_PLATFORM_UNKNOWN): the names
 // ZARELLOOP_PLATFORM takes.
 const char* tkPlatformName(TkPlatform platform);
+
+// The message for a ZARELLOOP_PLATFORM that names neither, without its
+// line end: the name as it came, with every control character in it written
+// as \n, \r, \t or \xNN, as the program's other messages write outside
+// text, so that the message stays one line and sends no terminal codes.
+std::string tkUnknownPlatformMessage(const char* platformName);
 
 // The platform the toolkit's calls go to (Unix builds, platform/unix/): the
 // environment's choice, read at the first call, unless tkUsePlatform named

@@ -13,6 +13,10 @@ enum : unsigned {
     TK_ALPHA = 0x010,
     TK_STENCIL = 0x040,
     TK_DEPTH16 = 0x100,
+    // The window keeps the size asked for: a window system that would size
+    // it otherwise (a tiling one) is asked to leave it as it is. A window
+    // system that gives another size all the same reports it to reshape.
+    TK_FIXED_SIZE = 0x1000,
 };
 
 // Key codes that are not characters.

@@ -251,9 +251,10 @@ zarelloop_compositor_runtime() {
 }
 
 # Starts a private headless sway (software rendering, no input devices) with
-# a 1280x1024 output as the compositor user, with its own runtime folder; it
-# floats the program's windows at their own size, as a desktop compositor
-# would, and holds one virtual keyboard (wtype) so that the seat keeps a
+# a 1280x1024 output as the compositor user, with its own runtime folder, in
+# sway's default tiling layout (it gives a window a tile; one that asks for a
+# fixed size, as the benchmark's and the message box do, floats), and holds
+# one virtual keyboard (wtype) so that the seat keeps a
 # keyboard between the tests' key presses. Sets ZARELLOOP_SWAY_ENV to the
 # environment a client (root too) connects with: XDG_RUNTIME_DIR,
 # WAYLAND_DISPLAY and SWAYSOCK. Everything ends when the calling script exits.
@@ -264,7 +265,6 @@ zarelloop_start_sway() {
     local runtime=$ZARELLOOP_RUNTIME_DIR
     cat >"$runtime/config" <<'CONFIG'
 output HEADLESS-1 resolution 1280x1024
-for_window [app_id="zarelloop"] floating enable
 xwayland disable
 CONFIG
     chmod 644 "$runtime/config"

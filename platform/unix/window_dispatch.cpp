@@ -49,8 +49,7 @@ void tkInitPosition(int x, int y, int width, int height) {
 
 int tkInitWindow(const char* title) {
     if (tkChosenPlatform() == TK_PLATFORM_UNKNOWN) {
-        std::fprintf(stderr, "RC:ZARELLOOP_PLATFORM=\"%s\" names no window system: it takes x11 or wayland\n",
-                     std::getenv("ZARELLOOP_PLATFORM"));
+        std::fprintf(stderr, "RC:%s\n", tkUnknownPlatformMessage(std::getenv("ZARELLOOP_PLATFORM")).c_str());
         std::fflush(stderr);
         return 0;
     }

@@ -13,12 +13,10 @@
 
 namespace {
 
-const int32_t kBarHeight = 24;
+const int32_t kBarHeight = kWaylandBarHeight;
 const uint32_t kBarColour = 0xff3a3a3a;
 const uint32_t kCloseColour = 0xffc03030;
 const uint32_t kCrossColour = 0xffffffff;
-
-bool serverFramed(const WaylandToplevel* w) { return w->decoration != nullptr && w->serverFrame; }
 
 // The bar's picture, XRGB, width x kBarHeight; nullptr when no memory.
 wl_buffer* drawBar(WaylandConnection* c, int32_t width) {
@@ -59,10 +57,15 @@ wl_buffer* drawBar(WaylandConnection* c, int32_t width) {
 
 }  // namespace
 
+bool tkWaylandOwnFrame(const WaylandToplevel* w) {
+    const bool serverFramed = w->decoration != nullptr && w->serverFrame;
+    return !serverFramed && w->connection->subcompositor != nullptr && w->connection->shm != nullptr;
+}
+
 void tkWaylandUpdateFrame(WaylandToplevel* w) {
     WaylandConnection* c = w->connection;
-    if (serverFramed(w) || c->subcompositor == nullptr || c->shm == nullptr || w->width <= 0) return;
-    const bool shown = !w->fullScreen;
+    if (!tkWaylandOwnFrame(w) || w->width <= 0) return;
+    const bool shown = tkWaylandBarShown(true, w->fullScreen);
     if ((shown ? w->width : 0) == w->frameWidth) return;
     if (w->frameSurface == nullptr) {
         w->frameSurface = wl_compositor_create_surface(c->compositor);

@@ -24,13 +24,9 @@ namespace {
 const uint32_t kShellVersion = 2;
 const uint32_t kSeatVersion = 5;
 
-// evdev's key codes are 8 less than xkbcommon's.
-const uint32_t kEvdevOffset = 8;
 const uint32_t kLeftButton = 0x110;  // BTN_LEFT
 
 WaylandConnection* opened = nullptr;
-
-void queueKey(WaylandConnection* c, const WaylandKeyPress& press) { c->keys.push_back(press); }
 
 // --- wl_keyboard
 
@@ -43,54 +39,34 @@ void keymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size
     void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     close(fd);
     if (text == MAP_FAILED) return;
-    xkb_keymap* map = xkb_keymap_new_from_string(c->xkb, static_cast<const char*>(text), XKB_KEYMAP_FORMAT_TEXT_V1,
-                                                 XKB_KEYMAP_COMPILE_NO_FLAGS);
+    xkb_keymap* map = xkb_keymap_new_from_string(c->typing.xkb, static_cast<const char*>(text),
+                                                 XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
     munmap(text, size);
-    if (map == nullptr) return;
-    if (c->keyState != nullptr) xkb_state_unref(c->keyState);
-    if (c->keymap != nullptr) xkb_keymap_unref(c->keymap);
-    c->keymap = map;
-    c->keyState = xkb_state_new(map);
+    if (map != nullptr) tkWaylandKeyboardUseKeymap(&c->typing, map);
 }
 
 void keyboardEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
-    static_cast<WaylandConnection*>(data)->keyboardFocus = surface;
+    static_cast<WaylandConnection*>(data)->typing.focus = surface;
 }
 
 void keyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface* surface) {
-    auto* c = static_cast<WaylandConnection*>(data);
-    if (c->keyboardFocus == surface) c->keyboardFocus = nullptr;
-    c->heldKey = 0;
+    tkWaylandKeyboardLeave(&static_cast<WaylandConnection*>(data)->typing, surface);
 }
 
-void key(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t code, uint32_t state) {
-    auto* c = static_cast<WaylandConnection*>(data);
-    if (c->keyState == nullptr) return;
-    if (state != WL_KEYBOARD_KEY_STATE_PRESSED) {
-        if (code == c->heldKey) c->heldKey = 0;
-        return;
-    }
-    const xkb_keycode_t keycode = code + kEvdevOffset;
-    const WaylandKeyPress press{c->keyboardFocus, xkb_state_key_get_one_sym(c->keyState, keycode),
-                                xkb_state_key_get_utf32(c->keyState, keycode)};
-    queueKey(c, press);
-    if (c->repeatRate > 0 && xkb_keymap_key_repeats(c->keymap, keycode)) {
-        c->heldKey = code;
-        c->heldPress = press;
-        c->nextRepeat = tkWaylandNow() + c->repeatDelay / 1000.0;
-    }
+void key(void* data, wl_keyboard*, uint32_t, uint32_t time, uint32_t code, uint32_t state) {
+    tkWaylandKeyboardKey(&static_cast<WaylandConnection*>(data)->typing, code, state == WL_KEYBOARD_KEY_STATE_PRESSED,
+                         time, tkWaylandNowMs());
 }
 
 void modifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
                uint32_t group) {
-    auto* c = static_cast<WaylandConnection*>(data);
-    if (c->keyState != nullptr) xkb_state_update_mask(c->keyState, depressed, latched, locked, 0, 0, group);
+    tkWaylandKeyboardModifiers(&static_cast<WaylandConnection*>(data)->typing, depressed, latched, locked, group);
 }
 
 void repeatInfo(void* data, wl_keyboard*, int32_t rate, int32_t delay) {
-    auto* c = static_cast<WaylandConnection*>(data);
-    c->repeatRate = rate;
-    c->repeatDelay = delay;
+    WaylandKeyRepeat* repeat = &static_cast<WaylandConnection*>(data)->typing.repeat;
+    repeat->rate = rate;
+    repeat->delay = delay;
 }
 
 const wl_keyboard_listener kKeyboardListener = {keymap, keyboardEnter, keyboardLeave, key, modifiers, repeatInfo};
@@ -229,9 +205,8 @@ void closeConnection(WaylandConnection* c) {
         if (c->context != EGL_NO_CONTEXT) eglDestroyContext(c->egl, c->context);
         eglTerminate(c->egl);
     }
-    if (c->keyState != nullptr) xkb_state_unref(c->keyState);
-    if (c->keymap != nullptr) xkb_keymap_unref(c->keymap);
-    if (c->xkb != nullptr) xkb_context_unref(c->xkb);
+    tkWaylandKeyboardDropKeymap(&c->typing);
+    if (c->typing.xkb != nullptr) xkb_context_unref(c->typing.xkb);
     if (c->display != nullptr) wl_display_disconnect(c->display);
     delete c;
 }
@@ -243,20 +218,16 @@ void closeConnection(WaylandConnection* c) {
     _exit(1);
 }
 
-void queueRepeats(WaylandConnection* c) {
-    if (c->heldKey == 0 || c->repeatRate <= 0) return;
-    const double now = tkWaylandNow();
-    while (c->nextRepeat <= now) {
-        queueKey(c, c->heldPress);
-        c->nextRepeat += 1.0 / c->repeatRate;
-    }
-}
-
 }  // namespace
 
 double tkWaylandNow() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+uint32_t tkWaylandNowMs() {
+    using namespace std::chrono;
+    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 WaylandConnection* tkWaylandConnection() { return opened; }
@@ -271,7 +242,7 @@ WaylandConnection* tkWaylandConnect(std::string* error) {
         closeConnection(c);
         return nullptr;
     }
-    c->xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    c->typing.xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     c->registry = wl_display_get_registry(c->display);
     wl_registry_add_listener(c->registry, &kRegistryListener, c);
     // The globals, then what binding them sent (the seat's capabilities,
@@ -292,13 +263,9 @@ WaylandConnection* tkWaylandConnect(std::string* error) {
 }
 
 void tkWaylandPump(WaylandConnection* c, int timeoutMs) {
-    // Repeats are queued only after what has arrived is read: a key let go
-    // during a long frame must not repeat for the time its release waited.
-    if (c->heldKey != 0 && c->repeatRate > 0 && timeoutMs != 0) {
-        const int untilRepeat = static_cast<int>((c->nextRepeat - tkWaylandNow()) * 1000.0) + 1;
-        timeoutMs = timeoutMs < 0 ? untilRepeat : std::min(timeoutMs, untilRepeat);
-        timeoutMs = std::max(timeoutMs, 0);
-    }
+    // A repeat falling due ends the wait.
+    const int32_t untilRepeat = tkWaylandKeyboardRepeatWait(&c->typing, tkWaylandNowMs());
+    if (untilRepeat >= 0 && timeoutMs != 0) timeoutMs = timeoutMs < 0 ? untilRepeat : std::min(timeoutMs, untilRepeat);
     while (wl_display_prepare_read(c->display) != 0)
         if (wl_display_dispatch_pending(c->display) < 0) connectionLost();
     // A full socket is not an error: what is left goes with the next flush.
@@ -313,5 +280,7 @@ void tkWaylandPump(WaylandConnection* c, int timeoutMs) {
         wl_display_cancel_read(c->display);
     }
     if (wl_display_dispatch_pending(c->display) < 0) connectionLost();
-    queueRepeats(c);
+    // Repeats are queued after what has arrived is read: a release among it
+    // ends them at its own time.
+    tkWaylandKeyboardQueueRepeats(&c->typing, tkWaylandNowMs());
 }

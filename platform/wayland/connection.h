@@ -13,17 +13,9 @@
 #include <deque>
 #include <string>
 
+#include "platform/wayland/keyboard.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
-
-// A key as it arrived: the surface with the keyboard focus, the key's
-// symbol and the character it types (0 for none), after xkbcommon has
-// applied the modifiers held.
-struct WaylandKeyPress {
-    wl_surface* surface;
-    xkb_keysym_t symbol;
-    uint32_t character;
-};
 
 // A press and release of the pointer's left button over a surface, at the
 // surface's pixel.
@@ -48,17 +40,9 @@ struct WaylandConnection {
     wl_pointer* pointer = nullptr;
     bool lost = false;  // the connection broke
 
-    xkb_context* xkb = nullptr;
-    xkb_keymap* keymap = nullptr;
-    xkb_state* keyState = nullptr;
-    wl_surface* keyboardFocus = nullptr;
-    // Key repeat as the compositor sets it: rate in keys a second (0: no
-    // repeat) after a delay in milliseconds.
-    int32_t repeatRate = 25, repeatDelay = 600;
-    uint32_t heldKey = 0;  // the evdev code of the key that repeats; 0: none
-    WaylandKeyPress heldPress{};
-    double nextRepeat = 0.0;  // seconds on the steady clock
-    std::deque<WaylandKeyPress> keys;
+    // The keys that came, the focus, and the repeat at the compositor's
+    // rate and delay.
+    WaylandKeyboard typing;
 
     wl_surface* pointerFocus = nullptr;
     int pointerX = 0, pointerY = 0;
@@ -86,3 +70,6 @@ void tkWaylandPump(WaylandConnection* connection, int timeoutMs);
 
 // Seconds on the steady clock.
 double tkWaylandNow();
+// Milliseconds on the steady clock, wrapping as the compositor's event times
+// do.
+uint32_t tkWaylandNowMs();

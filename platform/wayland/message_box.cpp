@@ -145,7 +145,7 @@ int tkWaylandMessageBox(unsigned long, const char* title, const char* text) {
         return 0;
     }
     // Keys pressed before the box appeared were meant for the main window.
-    c->keys.clear();
+    c->typing.keys.clear();
     c->clicks.clear();
     bool pressed = false, done = false, dirty = true;
     while (!done && !box.closeRequested) {
@@ -154,9 +154,9 @@ int tkWaylandMessageBox(unsigned long, const char* title, const char* text) {
             dirty = false;
         }
         tkWaylandPump(c, -1);
-        while (!c->keys.empty()) {
-            const WaylandKeyPress key = c->keys.front();
-            c->keys.pop_front();
+        while (!c->typing.keys.empty()) {
+            const WaylandKeyPress key = c->typing.keys.front();
+            c->typing.keys.pop_front();
             if (key.surface == box.surface && dismissingKey(key.symbol)) done = true;
         }
         while (!c->clicks.empty()) {
@@ -180,7 +180,7 @@ int tkWaylandMessageBox(unsigned long, const char* title, const char* text) {
         }
     }
     tkWaylandCloseToplevel(&box);
-    c->heldKey = 0;
+    tkWaylandRepeatStop(&c->typing.repeat);
     if (owner != nullptr) tkWaylandMakeCurrent(owner);
     return 1;
 }

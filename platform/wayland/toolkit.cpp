@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/wayland/key_code.h"
 #include "platform/wayland/toolkit_window.h"
 
 namespace {
@@ -22,6 +23,9 @@ namespace {
 struct Toolkit {
     unsigned displayMode = TK_RGB | TK_DOUBLE | TK_DEPTH16;
     int width = 320, height = 200;
+    // The drawing area's size as the program last heard it: at first the
+    // size it asked for, which it lays itself out for before the main loop.
+    WaylandSize told{320, 200};
     WaylandToplevel window;
     bool open = false;
     bool redisplay = false;
@@ -35,37 +39,24 @@ struct Toolkit {
 
 Toolkit toolkit;
 
-int codeFor(const WaylandKeyPress& press) {
-    switch (press.symbol) {
-        case XKB_KEY_Left: case XKB_KEY_KP_Left: return TK_LEFT;
-        case XKB_KEY_Up: case XKB_KEY_KP_Up: return TK_UP;
-        case XKB_KEY_Right: case XKB_KEY_KP_Right: return TK_RIGHT;
-        case XKB_KEY_Down: case XKB_KEY_KP_Down: return TK_DOWN;
-        case XKB_KEY_KP_Enter: return TK_RETURN;
-        default: break;
-    }
-    return press.character > 0 && press.character < 128 ? tkKeyCodeForCharacter(static_cast<unsigned char>(press.character))
-                                                         : -1;
-}
-
 // The keys that arrived for the window, dispatched; the size the
 // compositor gave it, reported.
 void deliverEvents() {
     WaylandConnection* c = toolkit.window.connection;
-    while (!c->keys.empty()) {
-        const WaylandKeyPress press = c->keys.front();
-        c->keys.pop_front();
+    while (!c->typing.keys.empty()) {
+        const WaylandKeyPress press = c->typing.keys.front();
+        c->typing.keys.pop_front();
         if (press.surface != toolkit.window.surface) continue;
-        const int code = codeFor(press);
+        const int code = tkWaylandKeyCode(press.symbol, press.character);
         if (code >= 0 && tkDispatchKey(code) > 0) toolkit.redisplay = true;
     }
     while (!c->clicks.empty()) {
         tkWaylandFrameClick(&toolkit.window, c->clicks.front());
         c->clicks.pop_front();
     }
-    if (toolkit.window.resized) {
-        toolkit.window.resized = false;
-        if (toolkit.reshape != nullptr) toolkit.reshape(toolkit.reshapeData, toolkit.window.width, toolkit.window.height);
+    // The first configure's size too, where the compositor chose one.
+    if (tkWaylandNewSize(&toolkit.told, WaylandSize{toolkit.window.width, toolkit.window.height})) {
+        if (toolkit.reshape != nullptr) toolkit.reshape(toolkit.reshapeData, toolkit.told.width, toolkit.told.height);
         toolkit.redisplay = true;
     }
 }
@@ -80,6 +71,7 @@ void tkWaylandInitPosition(int, int, int width, int height) {
     // A Wayland window does not choose where it goes: the compositor does.
     toolkit.width = width;
     toolkit.height = height;
+    toolkit.told = WaylandSize{width, height};
 }
 
 int tkWaylandInitWindow(const char* title) {
@@ -93,7 +85,8 @@ int tkWaylandInitWindow(const char* title) {
     // accumulation buffer: the program's antialiasing sums its passes in its
     // stand-in for one there.
     if (c == nullptr ||
-        !tkWaylandOpenToplevel(c, title, toolkit.width, toolkit.height, nullptr, false, &toolkit.window, &error)) {
+        !tkWaylandOpenToplevel(c, title, toolkit.width, toolkit.height, nullptr,
+                               (toolkit.displayMode & TK_FIXED_SIZE) != 0, &toolkit.window, &error)) {
         std::fprintf(stderr, "RC:%s\n", error.c_str());
         std::fflush(stderr);
         return 0;

@@ -15,15 +15,13 @@ void applySize(WaylandToplevel* w, int32_t width, int32_t height) {
 
 void toplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array* states) {
     auto* w = static_cast<WaylandToplevel*>(data);
-    w->pendingWidth = width;
-    w->pendingHeight = height;
-    w->pendingFullScreen = false;
-    w->pendingMaximised = false;
+    w->pending = WaylandConfigure{};
+    w->pending.size = WaylandSize{width, height};
     const uint32_t* state = nullptr;
     for (state = static_cast<const uint32_t*>(states->data);
          reinterpret_cast<const char*>(state) < static_cast<const char*>(states->data) + states->size; ++state) {
-        if (*state == XDG_TOPLEVEL_STATE_FULLSCREEN) w->pendingFullScreen = true;
-        if (*state == XDG_TOPLEVEL_STATE_MAXIMIZED) w->pendingMaximised = true;
+        if (*state == XDG_TOPLEVEL_STATE_FULLSCREEN) w->pending.fullScreen = true;
+        if (*state == XDG_TOPLEVEL_STATE_MAXIMIZED) w->pending.maximised = true;
     }
 }
 
@@ -39,13 +37,11 @@ const xdg_toplevel_listener kToplevelListener = {toplevelConfigure, toplevelClos
 void surfaceConfigure(void* data, xdg_surface* surface, uint32_t serial) {
     auto* w = static_cast<WaylandToplevel*>(data);
     xdg_surface_ack_configure(surface, serial);
-    w->fullScreen = w->pendingFullScreen;
-    w->maximised = w->pendingMaximised;
-    // 0 x 0 leaves the size to the window: the one the program wants.
-    if (w->pendingWidth > 0 && w->pendingHeight > 0)
-        applySize(w, w->pendingWidth, w->pendingHeight);
-    else
-        applySize(w, w->wantedWidth, w->wantedHeight);
+    w->fullScreen = w->pending.fullScreen;
+    w->maximised = w->pending.maximised;
+    const WaylandSize area =
+        tkWaylandDrawingArea(w->pending, WaylandSize{w->wantedWidth, w->wantedHeight}, tkWaylandOwnFrame(w));
+    applySize(w, area.width, area.height);
     tkWaylandUpdateFrame(w);
     ++w->configures;
 }
@@ -75,8 +71,14 @@ bool tkWaylandOpenToplevel(WaylandConnection* c, const char* title, int width, i
     xdg_toplevel_set_app_id(w->toplevel, "zarelloop");
     if (parent != nullptr) xdg_toplevel_set_parent(w->toplevel, parent->toplevel);
     if (fixedSize) {
-        xdg_toplevel_set_min_size(w->toplevel, width, height);
-        xdg_toplevel_set_max_size(w->toplevel, width, height);
+        // Equal least and greatest sizes: a tiling compositor floats the
+        // window instead of sizing it. They are for the window's geometry,
+        // which holds the program's own bar where the compositor offers no
+        // frames.
+        const bool ownFrame = c->decorations == nullptr && c->subcompositor != nullptr && c->shm != nullptr;
+        const int32_t geometryHeight = height + (ownFrame ? kWaylandBarHeight : 0);
+        xdg_toplevel_set_min_size(w->toplevel, width, geometryHeight);
+        xdg_toplevel_set_max_size(w->toplevel, width, geometryHeight);
     }
     if (c->decorations != nullptr) {
         w->decoration = zxdg_decoration_manager_v1_get_toplevel_decoration(c->decorations, w->toplevel);
@@ -118,7 +120,7 @@ void tkWaylandCloseToplevel(WaylandToplevel* w) {
     if (w->toplevel != nullptr) xdg_toplevel_destroy(w->toplevel);
     if (w->shellSurface != nullptr) xdg_surface_destroy(w->shellSurface);
     if (w->surface != nullptr) {
-        if (c->keyboardFocus == w->surface) c->keyboardFocus = nullptr;
+        if (c->typing.focus == w->surface) c->typing.focus = nullptr;
         if (c->pointerFocus == w->surface) c->pointerFocus = nullptr;
         wl_surface_destroy(w->surface);
     }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/wayland/configure.h"
 #include "platform/wayland/connection.h"
 
 struct WaylandToplevel {
@@ -41,8 +42,7 @@ struct WaylandToplevel {
     int32_t frameWidth = 0;  // the bar drawn; 0: none shown
 
     // The last toplevel configure, applied when its surface configure comes.
-    int32_t pendingWidth = 0, pendingHeight = 0;
-    bool pendingFullScreen = false, pendingMaximised = false;
+    WaylandConfigure pending;
 };
 
 // Opens the window with its title, asks for the size, and waits for the
@@ -61,6 +61,9 @@ bool tkWaylandAwaitConfigure(WaylandToplevel* window, uint32_t after, double tim
 // shown, at the window's width, while the window is not full screen, and
 // hidden in full screen; nothing where the compositor frames the window.
 void tkWaylandUpdateFrame(WaylandToplevel* window);
+// True where the program draws the window's frame itself: the compositor
+// draws none and offers what the program's bar is made with.
+bool tkWaylandOwnFrame(const WaylandToplevel* window);
 // A click on the window's own frame: a press on the bar starts a move, a
 // release in the close box asks for the window to close. False when the
 // click was not on the frame.

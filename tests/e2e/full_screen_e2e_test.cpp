@@ -112,7 +112,10 @@ protected:
         ASSERT_FALSE(program.windowId.empty()) << program.problem << e2eStandardError(program);
         normalGeometry = geometry();
         normalFrame = frame();
-        ASSERT_TRUE(waitForGeometry(" 320 200")) << normalGeometry;
+        // sway, in its tiling layout, gives the window a tile of its own size.
+        if (!e2eOnWayland()) {
+            ASSERT_TRUE(waitForGeometry(" 320 200")) << normalGeometry;
+        }
     }
 
     // The normal window again, the scene over all of it.

@@ -30,6 +30,7 @@ protected:
     void launch(const std::map<std::string, std::string>& environment) {
         program = e2eLaunch(e2eRunDirectory(), environment);
         ASSERT_FALSE(program.windowId.empty()) << program.problem << e2eStandardError(program);
+        ASSERT_TRUE(e2eFloatAtOwnSize(&program)) << e2eXTool("geometry " + program.windowId);
     }
 
     // Waits until standard error holds the text at least count times.

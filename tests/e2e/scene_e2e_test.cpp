@@ -24,6 +24,7 @@ protected:
     void SetUp() override {
         program = e2eLaunch(e2eRunDirectory());
         ASSERT_FALSE(program.windowId.empty()) << program.problem << e2eStandardError(program);
+        ASSERT_TRUE(e2eFloatAtOwnSize(&program)) << e2eXTool("geometry " + program.windowId);
     }
     void TearDown() override { e2eStop(&program); }
 
@@ -223,8 +224,15 @@ TEST_F(SceneOnScreen, SingleBufferedFramesReachTheScreenWithoutASwap) {
     // it is there.
     const E2EPicture single = after({"n"}, solid);
     EXPECT_LT(blackShare(single), kSolidBlackShare);
-    const E2EPicture wire = after({"w"}, [](const E2EPicture& picture) { return blackShare(picture) > 0.3; });
-    EXPECT_GT(blackShare(wire), 0.3) << "the next frames show without a swap";
+    // A Wayland window shows only what a swap hands the compositor: there
+    // the frames drawn into the front buffer are not promised to show
+    // (Mesa's software path shows them, a GPU's driver need not).
+    if (e2eOnWayland()) {
+        e2ePressKeys(&program, {"w"});
+    } else {
+        const E2EPicture wire = after({"w"}, [](const E2EPicture& picture) { return blackShare(picture) > 0.3; });
+        EXPECT_GT(blackShare(wire), 0.3) << "the next frames show without a swap";
+    }
     const auto nearlyDoubled = [&](const E2EPicture& picture) {
         const int differing = e2eDifferingPixels(picture, doubled);
         return differing >= 0 && differing < 320 * 200 / 50;

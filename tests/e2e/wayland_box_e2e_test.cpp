@@ -1,8 +1,9 @@
-// The vendor warning box on Wayland as a person meets it under sway: a
-// dialog of one size that the compositor floats above the main window, both
-// framed by the compositor, showing the five lines of the warning one under
-// the other and an OK button, drawn by the program in its own font; Enter,
-// Esc and the compositor's close each dismiss it, and the ride goes on.
+// The vendor warning box on Wayland as a person meets it under sway in its
+// default tiling layout: a dialog of one size that the compositor floats
+// above the main window it tiles, both framed by the compositor, showing the
+// five lines of the warning one under the other and an OK button, drawn by
+// the program in its own font; Enter, Esc and the compositor's close each
+// dismiss it, and the ride goes on over the whole tile.
 // Runs where the end-to-end tests drive the program on Wayland.
 #include <gtest/gtest.h>
 
@@ -142,17 +143,24 @@ TEST_F(WaylandBox, EnterEscAndTheCompositorsCloseEachDismissItAndTheRideGoesOn) 
         command.replace(command.find("%s"), 2, box);
         e2eXTool(command);
         EXPECT_TRUE(boxGone());
-        // The ride starts, and the key that closed the box did not reach it.
+        // The ride starts over the whole of the tile sway gives the window
+        // (not in a corner of it at the size the program opened with), and
+        // the key that closed the box did not reach it.
+        EXPECT_EQ(e2eXTool("floating " + main), "0") << "sway tiles the main window";
+        const std::vector<int> geometry = numbers(e2eXTool("geometry " + main));
+        ASSERT_EQ(geometry.size(), 4u);
         const auto lit = [](const E2EPicture& picture) {
             long count = 0;
             for (size_t i = 0; i < picture.rgb.size(); ++i) count += picture.rgb[i] > 8;
             return count;
         };
         const E2EPicture picture = e2eWaitForPicture(program, [&](const E2EPicture& p) {
-            return p.width == 320 && lit(p) > static_cast<long>(p.rgb.size() / 2);
+            return p.width == geometry[2] && p.height == geometry[3] && lit(p) > static_cast<long>(p.rgb.size() / 2);
         });
-        EXPECT_EQ(picture.width, 320);
-        EXPECT_GT(lit(picture), static_cast<long>(picture.rgb.size() / 2)) << "the scene is drawn";
+        EXPECT_EQ(picture.width, geometry[2]);
+        EXPECT_EQ(picture.height, geometry[3]);
+        EXPECT_GT(geometry[2], 320) << "a tile of the 1280x1024 output";
+        EXPECT_GT(lit(picture), static_cast<long>(picture.rgb.size() / 2)) << "the scene is drawn over the whole window";
         // That the program goes on can only be shown by waiting: Esc passed
         // on to the ride would end it within this while.
         EXPECT_FALSE(e2eWaitForExit(&program, 2.0)) << "the program ended with status " << program.exitStatus;

@@ -31,7 +31,7 @@ TEST_F(GLTest, AKeyLetGoDuringALongFrameComesOnce) {
         TEST_DEADLINE_SECONDS, 0.0))
         << "sway did not show the window";
     tkWaylandPump(c, 100);
-    c->keys.clear();
+    c->typing.keys.clear();
 
     // t down for a tenth of a second, typed in the background; a file tells
     // when wtype has handed the release to sway.
@@ -41,22 +41,22 @@ TEST_F(GLTest, AKeyLetGoDuringALongFrameComesOnce) {
     testWaitUntil(
         [&] {
             tkWaylandPump(c, 10);
-            return !c->keys.empty();
+            return !c->typing.keys.empty();
         },
         TEST_DEADLINE_SECONDS, 0.0);
-    ASSERT_EQ(c->keys.size(), 1u) << "t did not arrive";
-    EXPECT_EQ(c->keys.front().symbol, static_cast<xkb_keysym_t>(XKB_KEY_t));
-    c->keys.clear();
+    ASSERT_EQ(c->typing.keys.size(), 1u) << "t did not arrive";
+    EXPECT_EQ(c->typing.keys.front().symbol, static_cast<xkb_keysym_t>(XKB_KEY_t));
+    c->typing.keys.clear();
 
     // A long frame, during which the key is let go; then the program reads
     // what came meanwhile. The frame is a fixed while past the repeat delay,
     // the case itself, and lasts until the release has gone to sway however
     // slowly a busy machine runs wtype.
-    std::this_thread::sleep_for(std::chrono::milliseconds(c->repeatDelay + 400));
+    std::this_thread::sleep_for(std::chrono::milliseconds(c->typing.repeat.delay + 400));
     const bool released = testWaitUntil([&] { return access(typed.c_str(), F_OK) == 0; });
     std::remove(typed.c_str());
     ASSERT_TRUE(released) << "wtype did not let t go";
     tkWaylandPump(c, 0);
-    EXPECT_TRUE(c->keys.empty()) << c->keys.size() << " repeats of a key that was let go";
-    EXPECT_EQ(c->heldKey, 0u) << "the key is still taken as held";
+    EXPECT_TRUE(c->typing.keys.empty()) << c->typing.keys.size() << " repeats of a key that was let go";
+    EXPECT_EQ(c->typing.repeat.key, 0u) << "the key is still taken as held";
 }

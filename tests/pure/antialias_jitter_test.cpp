@@ -69,3 +69,27 @@ TEST(AntialiasJitter, TableHoldsEightSubPixelOffsetsInPassOrder) {
         EXPECT_EQ(rcJitterTable[i].y, expected[i][1]) << i;
     }
 }
+
+TEST(AntialiasPath, TheBufferElseTheStandInElseOnePlainPassSaidOnce) {
+    const struct {
+        const char* what;
+        int32_t emulated;
+        bool standInReady;
+        int32_t alreadySaid;
+        AntialiasPath path;
+        bool say;
+    } cases[] = {
+        {"the surface has the buffer", 0, false, 0, RC_ANTIALIAS_ACCUM_BUFFER, false},
+        {"no buffer, the stand-in made", 1, true, 0, RC_ANTIALIAS_STAND_IN, false},
+        {"no buffer, the stand-in made after it once failed", 1, true, 1, RC_ANTIALIAS_STAND_IN, false},
+        // Never glAccum on a surface without the buffer: a GL error and a
+        // picture of the last pass alone.
+        {"neither, the first time", 1, false, 0, RC_ANTIALIAS_NONE, true},
+        {"neither, said already", 1, false, 1, RC_ANTIALIAS_NONE, false},
+    };
+    for (const auto& c : cases) {
+        const AntialiasChoice choice = rcChooseAntialiasPath(c.emulated, c.standInReady, c.alreadySaid);
+        EXPECT_EQ(choice.path, c.path) << c.what;
+        EXPECT_EQ(choice.sayUnavailable, c.say) << c.what;
+    }
+}

@@ -35,3 +35,20 @@ TEST(PlatformChoice, ANameChoosesElseWaylandOnlyWithoutAnXDisplay) {
     EXPECT_STREQ(tkPlatformName(TK_PLATFORM_WAYLAND), "wayland");
     EXPECT_EQ(tkPlatformName(TK_PLATFORM_UNKNOWN), nullptr);
 }
+
+TEST(PlatformChoice, AnUnknownNameIsWrittenWithItsControlCharactersEscaped) {
+    const struct {
+        const char* named;
+        const char* written;
+    } cases[] = {
+        {"glx", "glx"},
+        {"x11\n", "x11\\n"},
+        {"a\tb\rc", "a\\tb\\rc"},
+        {"\x1b[2J", "\\x1b[2J"},
+        {"del\x7f", "del\\x7f"},
+        {"Wayland \xc3\xa9", "Wayland \xc3\xa9"},  // UTF-8 stays as it is
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tkUnknownPlatformMessage(c.named),
+                  std::string("ZARELLOOP_PLATFORM=\"") + c.written + "\" names no window system: it takes x11 or wayland");
+}

@@ -201,6 +201,23 @@ E2EProgram e2eLaunch(const std::string& directory, const std::map<std::string, s
     return program;
 }
 
+bool e2eFloatAtOwnSize(E2EProgram* program, double timeoutSeconds) {
+    if (!e2eOnWayland()) return true;
+    if (program->windowId.empty()) return false;
+    e2eShell(windowTool() + " float " + program->windowId);
+    for (double waited = 0.0; waited < timeoutSeconds; waited += 0.1) {
+        const std::string geometry = e2eXTool("geometry " + program->windowId);
+        const std::string size = " 320 200";
+        if (geometry.size() >= size.size() && geometry.compare(geometry.size() - size.size(), size.size(), size) == 0) {
+            // The frames drawn at the new size reach the screen.
+            e2eSleep(0.5);
+            return true;
+        }
+        e2eSleep(0.1);
+    }
+    return false;
+}
+
 void e2ePressKeys(E2EProgram* program, const std::vector<std::string>& keys) {
     if (program->windowId.empty()) return;
     if (e2eOnWayland()) {

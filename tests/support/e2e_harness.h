@@ -52,6 +52,13 @@ bool e2eDismissVendorBox(double timeoutSeconds = 30.0);
 // and waits until a frame is drawn (the window shows more than one colour).
 E2EProgram e2eLaunch(const std::string& directory, const std::map<std::string, std::string>& environment = {});
 
+// Where sway tiles the program's window (its default layout), floats it at
+// the size the program opened it with, as a user toggling floating does,
+// and waits until the window has that size; true at once on X11. For the
+// tests whose pictures are of the 320x200 ride: at a tile's size every
+// frame costs Mesa's software renderer over ten times as long.
+bool e2eFloatAtOwnSize(E2EProgram* program, double timeoutSeconds = 10.0);
+
 // Gives the program's window the focus and types the keys (xdotool names:
 // "Escape", "space", "Return", "Left", "w", "shift+t" ...).
 void e2ePressKeys(E2EProgram* program, const std::vector<std::string>& keys);

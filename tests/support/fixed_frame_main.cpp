@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s PICTURE.raw\n", argv[0]);
         return 2;
     }
-    tkInitDisplayMode(TK_RGB | TK_DOUBLE | TK_ACCUM | TK_DEPTH16);
+    // The pictures are of one size: a tiling desktop floats the window.
+    tkInitDisplayMode(TK_RGB | TK_DOUBLE | TK_ACCUM | TK_DEPTH16 | TK_FIXED_SIZE);
     tkInitPosition(0, 0, kWidth, kHeight);
     if (!tkInitWindow("Zarelloop fixed frame")) return 1;
     tkProcessEvents();

@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Listing the tests needs no window.
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-    tkInitDisplayMode(TK_RGB | TK_DOUBLE | TK_ACCUM | TK_DEPTH16);
+    // The pictures are of one size: a tiling desktop floats the window.
+    tkInitDisplayMode(TK_RGB | TK_DOUBLE | TK_ACCUM | TK_DEPTH16 | TK_FIXED_SIZE);
     tkInitPosition(0, 0, GL_TEST_WIDTH, GL_TEST_HEIGHT);
     if (!tkInitWindow("Zarelloop GL tests")) {
         std::fprintf(stderr, "GL tests need an X display with OpenGL\n");

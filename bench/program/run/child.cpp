@@ -253,9 +253,15 @@ int rcBenchRunWork(const BenchPlan* plan, const BenchWork* work, int fd) {
     window.windowInitMs = rcBenchMsBetween(initStart, BenchSteadyClock::now());
     rcBenchWriteMessage(fd, RC_MSG_WINDOW, -1, 0, &window, sizeof window);
     const CoasterState base = app->state;
-
     for (size_t i = 0; i < work->tasks.size(); ++i) {
         Reporter reporter{fd, static_cast<int>(i)};
+        // The size the window system settled on, after the events of the
+        // first frames or the task before.
+        std::string wrongSize;
+        if (windowed && !rcBenchWindowKeptSize(work, &wrongSize)) {
+            loseTask(&work->tasks[i], &reporter, wrongSize.c_str());
+            continue;
+        }
         if (window.accumulation == RC_BENCH_ACCUM_NONE && rcBenchConfigOptions(work->tasks[i].config).antialias) {
             loseTask(&work->tasks[i], &reporter,
                      "no accumulation buffer, and no framebuffer object and shader to stand in for it");

@@ -14,6 +14,7 @@
 #include "bench/program/run/fault_injection.h"
 #include "bench/program/run/protocol.h"
 #include "bench/program/run/surface.h"
+#include "bench/program/setup/errors.h"
 #include "bench/program/setup/plan.h"
 #include "platform/frame_timing.h"
 #include "platform/gl.h"
@@ -50,6 +51,8 @@ int rcBenchRunPairSide(const BenchConfig* config, int width, int height, BenchPl
     }
     glFinish();
     if (windowed) tkProcessEvents();
+    std::string wrongSize;
+    if (windowed && !rcBenchWindowKeptSize(&work, &wrongSize)) return rcBenchError(1, wrongSize);
     rcBenchTakeGlError();
     const CoasterState base = app->state;
     SteppingClock rideClock{0, RC_BENCH_STEP_MS};

@@ -11,6 +11,19 @@
 
 namespace {
 
+// The drawing area's size as the window system last reported it; the size
+// asked for until it reports one.
+struct ReportedSize {
+    int width = 0, height = 0;
+};
+
+ReportedSize reported;
+
+void recordSize(void*, int width, int height) {
+    reported.width = width;
+    reported.height = height;
+}
+
 std::string glString(GLenum name) {
     const GLubyte* text = glGetString(name);
     return text != nullptr ? reinterpret_cast<const char*>(text) : "unknown";
@@ -52,14 +65,26 @@ bool rcBenchOpenSurface(const BenchPlan* plan, const BenchWork* work, OffscreenS
         return true;
     }
     rcBenchUseWindowSystem(plan->platform);
-    tkInitDisplayMode(TK_RGB | TK_DOUBLE | TK_ACCUM | TK_DEPTH16);
+    // A fixed size: a tiling desktop floats the window instead of giving it
+    // a tile.
+    tkInitDisplayMode(TK_RGB | TK_DOUBLE | TK_ACCUM | TK_DEPTH16 | TK_FIXED_SIZE);
     tkInitPosition(0, 0, work->width, work->height);
+    reported = ReportedSize{work->width, work->height};
+    tkReshapeFunc(recordSize, nullptr);
     if (!rcBenchOpenWindow()) return false;
     const bool wayland = plan->platform == RC_BENCH_PLATFORM_WAYLAND;
     const char* display = std::getenv(wayland ? "WAYLAND_DISPLAY" : "DISPLAY");
     *device = std::string(rcBenchDisplayName(plan->platform)) + " " +
               (display != nullptr ? display : wayland ? "wayland-0" : "");
     return true;
+}
+
+bool rcBenchWindowKeptSize(const BenchWork* work, std::string* why) {
+    if (reported.width == work->width && reported.height == work->height) return true;
+    *why = "the window system gave the window " + std::to_string(reported.width) + "x" +
+           std::to_string(reported.height) + ", not the " + std::to_string(work->width) + "x" +
+           std::to_string(work->height) + " asked for";
+    return false;
 }
 
 WindowMessage rcBenchSurfaceFacts(const SwapInterval* swap) {

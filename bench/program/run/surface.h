@@ -37,6 +37,11 @@ bool rcBenchOpenWindow();
 // standard error for an offscreen one).
 bool rcBenchOpenSurface(const BenchPlan* plan, const BenchWork* work, OffscreenSurface* offscreen, std::string* device);
 
+// Where the window system gave the window another size than the work's
+// (a tiling desktop that kept it from floating): false with the line that
+// names both. The figures would be of a size the report does not name.
+bool rcBenchWindowKeptSize(const BenchWork* work, std::string* why);
+
 // What the surface just made current tells of the GL: the renderer, its
 // version and the swap interval in force.
 WindowMessage rcBenchSurfaceFacts(const SwapInterval* swap);
