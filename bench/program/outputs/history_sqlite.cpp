@@ -430,7 +430,7 @@ HistoryError sqliteReadPaired(const std::string& path, const HistoryOptions* opt
 HistoryError sqliteSession(const std::string& path, const HistoryOptions* options, const HistoryReads& reads,
                            std::string* message) {
     Connection connection;
-    HistoryError error = begin(path, options, &connection, message);
+    HistoryError error = begin(path, options, SCHEMA_ONLY, &connection, message);
     if (error != RC_HISTORY_OK) return error;
     sqlite3* db = connection.db;
     // The reads of a window go back and forth between a few indexes and the
