@@ -136,15 +136,6 @@ zarelloop_build_fuzz_replay() {
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZARELLOOP_FUZZ=ON
 }
 
-# The first display number from FROM on that no X server holds.
-zarelloop_free_display() {
-    local number=$1
-    while [ -e "/tmp/.X${number}-lock" ] || [ -e "/tmp/.X11-unix/X${number}" ]; do
-        number=$((number + 1))
-    done
-    echo "$number"
-}
-
 # Runs a command every tenth of a second until it succeeds, up to a
 # deadline: zarelloop_wait_until SECONDS COMMAND [ARG...] (whole seconds).
 # Status 1 when the deadline passes first. The command runs in this shell,
@@ -179,21 +170,33 @@ zarelloop_wait_for() {
     zarelloop_wait_until "$ZARELLOOP_START_SECONDS" zarelloop_answers_or_ended "$pid" "$@" && kill -0 "$pid" 2>/dev/null
 }
 
-# Starts a private Xvfb on display :NUMBER, killed when the calling script
-# exits; sets ZARELLOOP_STARTED_PID to its process id. Status 1 when it does
-# not answer: zarelloop_start_xvfb NUMBER [--reset]
+# Starts a private Xvfb on a display number no other server holds, killed
+# when the calling script exits; sets ZARELLOOP_STARTED_DISPLAY (":N") and
+# ZARELLOOP_STARTED_PID. The server chooses the number itself (-displayfd)
+# as it takes it: a number looked up first and taken after could be taken
+# meanwhile by another script starting its own server. Status 1 when it
+# does not answer: zarelloop_start_xvfb [--reset]
 zarelloop_start_xvfb() {
-    local number=$1
     # -noreset: a server that resets whenever its last client leaves refuses
     # connections while it does, which fails whichever test or run comes next.
     # --reset leaves it out, to test a program against such a server.
     local reset=-noreset
-    [ "${2:-}" = --reset ] && reset=
-    Xvfb ":${number}" -screen 0 1280x1024x24 -nolisten tcp -ac $reset >/dev/null 2>&1 &
+    [ "${1:-}" = --reset ] && reset=
+    local numbered
+    numbered=$(mktemp) || return 1
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -ac $reset 3>"$numbered" >/dev/null 2>&1 &
     ZARELLOOP_STARTED_PID=$!
     zarelloop_on_exit zarelloop_stop "$ZARELLOOP_STARTED_PID"
-    if ! zarelloop_wait_for "$ZARELLOOP_STARTED_PID" env DISPLAY=":${number}" xdotool getdisplaygeometry; then
-        echo "Could not start Xvfb on display :${number}" >&2
+    # The number is written once the server accepts connections.
+    if ! zarelloop_wait_for "$ZARELLOOP_STARTED_PID" grep -q '^[0-9]' "$numbered"; then
+        rm -f "$numbered"
+        echo "Could not start Xvfb" >&2
+        return 1
+    fi
+    ZARELLOOP_STARTED_DISPLAY=":$(head -n 1 "$numbered")"
+    rm -f "$numbered"
+    if ! zarelloop_wait_for "$ZARELLOOP_STARTED_PID" env DISPLAY="$ZARELLOOP_STARTED_DISPLAY" xdotool getdisplaygeometry; then
+        echo "Could not start Xvfb on display $ZARELLOOP_STARTED_DISPLAY" >&2
         return 1
     fi
 }
@@ -202,10 +205,8 @@ zarelloop_start_xvfb() {
 # killed when the calling script exits.
 zarelloop_ensure_display() {
     [ -n "${DISPLAY:-}" ] && return 0
-    local number
-    number=$(zarelloop_free_display 90)
-    zarelloop_start_xvfb "$number" || return 1
-    export DISPLAY=":${number}"
+    zarelloop_start_xvfb || return 1
+    export DISPLAY="$ZARELLOOP_STARTED_DISPLAY"
     echo "Started Xvfb on display ${DISPLAY}"
 }
 
@@ -213,10 +214,8 @@ zarelloop_ensure_display() {
 # tests that run again under a window manager; sets ZARELLOOP_MANAGED_DISPLAY.
 # Both are killed when the calling script exits.
 zarelloop_start_managed_display() {
-    local number
-    number=$(zarelloop_free_display 190)
-    zarelloop_start_xvfb "$number" || return 1
-    ZARELLOOP_MANAGED_DISPLAY=":${number}"
+    zarelloop_start_xvfb || return 1
+    ZARELLOOP_MANAGED_DISPLAY="$ZARELLOOP_STARTED_DISPLAY"
     DISPLAY="$ZARELLOOP_MANAGED_DISPLAY" openbox >/dev/null 2>&1 &
     local manager=$!
     zarelloop_on_exit zarelloop_stop "$manager"

@@ -57,9 +57,8 @@ run_case gl-error-in-picture "default:picture:glerror" "--save-pictures $work/pi
 # starts one): the end of a crashed child must not cost the next one its
 # window, nor be taken for a lost display. Mesa's softpipe crashes in
 # feedback mode, which ends a child in the middle of a round.
-number=$(zarelloop_free_display 180)
-zarelloop_start_xvfb "$number" --reset
-output=$(DISPLAY=":$number" GALLIUM_DRIVER=softpipe "$bench" --only default,flat,nofog,noshadows,wireframe,onboard \
+zarelloop_start_xvfb --reset
+output=$(DISPLAY="$ZARELLOOP_STARTED_DISPLAY" GALLIUM_DRIVER=softpipe "$bench" --only default,flat,nofog,noshadows,wireframe,onboard \
     --frames 10 --repeat 1 --time-limit 60 2>/dev/null)
 timed=$(grep -cE '^[a-z0-9-]+ +320x200 +9 ' <<<"$output")
 if [ "$timed" -ne 6 ] || grep -Eq 'skipped|display was lost' <<<"$output"; then
@@ -68,12 +67,11 @@ fi
 
 # The X server goes away under a running benchmark: the figures measured
 # so far stay, the rest are reported lost with the display.
-number=$(zarelloop_free_display 180)
-zarelloop_start_xvfb "$number"
+zarelloop_start_xvfb
 xvfb=$ZARELLOOP_STARTED_PID
 # A child that hangs in its exit once the server is gone counts as hung
 # after the time limit, and then as lost with the display.
-DISPLAY=":$number" "$bench" --only default,nofog --frames 2000 --repeat 3 --time-limit 30 >"$work/lost-display.out" \
+DISPLAY="$ZARELLOOP_STARTED_DISPLAY" "$bench" --only default,nofog --frames 2000 --repeat 3 --time-limit 30 >"$work/lost-display.out" \
     2>"$work/lost-display.err" &
 benchmark=$!
 # Wait for the first configuration's figures to start, then take the server
