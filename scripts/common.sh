@@ -75,17 +75,36 @@ ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES valgrind"
 # The fuzz targets: clang and its libFuzzer runtime (libclang_rt.fuzzer).
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES clang libclang-rt-dev"
 
+# What scripts/bench needs, and nothing the benchmark does not use: what the
+# shared build tree needs to configure and build (the program, the benchmark,
+# their tests' libraries and the Wayland layer's generated code) and Mesa's
+# drivers to draw with. scripts/bench adds an X server when it starts one,
+# and valgrind for --count-work.
+ZARELLOOP_BENCH_PACKAGES="cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev \
+libgl1-mesa-dri libglx-mesa0 libx11-dev libpng-dev googletest libgtest-dev libbenchmark-dev libsqlite3-dev \
+nlohmann-json3-dev libcli11-dev libpq-dev libegl-dev libegl-mesa0 libwayland-dev libwayland-bin \
+wayland-protocols libxkbcommon-dev libexpat1-dev"
+
+# Installs the packages named that are missing (with none named, the whole
+# project's list); nothing is asked of apt when none is missing. As root it
+# installs with apt-get, waiting up to five minutes for a lock that another
+# job holds; otherwise it prints the line to run.
+# zarelloop_install_packages [PACKAGE...]
 zarelloop_install_packages() {
+    local wanted=("$@")
+    [ ${#wanted[@]} -eq 0 ] && read -r -a wanted <<<"$ZARELLOOP_PACKAGES"
     local missing=()
     local package
-    for package in $ZARELLOOP_PACKAGES; do
+    for package in "${wanted[@]}"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
         echo "Installing: ${missing[*]}"
         export DEBIAN_FRONTEND=noninteractive
-        apt-get update -qq >/dev/null && apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null || {
+        local wait=(-o DPkg::Lock::Timeout=300)
+        apt-get "${wait[@]}" update -qq >/dev/null &&
+            apt-get "${wait[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null || {
             echo "apt-get could not install: ${missing[*]}" >&2
             return 1
         }

@@ -39,7 +39,7 @@ enum HistoryError {
     RC_HISTORY_NEWER,       // written by a newer program with a schema this one does not know
     RC_HISTORY_UNWRITABLE,  // the path cannot be created or written
     RC_HISTORY_FAILED,      // any other failure of the database
-    RC_HISTORY_UNREACHABLE, // the server cannot be reached or refused the login
+    RC_HISTORY_UNREACHABLE, // the server cannot be reached, or refused the login for now (busy, starting)
     RC_HISTORY_LOST,        // the connection to the server broke during the call
     RC_HISTORY_PRESENT,     // the run's id is in the history already: nothing was added
 };

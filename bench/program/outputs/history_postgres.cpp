@@ -4,12 +4,14 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 
 #include "bench/program/outputs/history_schema.h"
 
@@ -90,6 +92,69 @@ HistoryError failFrom(PGconn* conn, const PGresult* res, const std::string& loca
     return fail(error, location, PQerrorMessage(conn), message);
 }
 
+// Connects as PQconnectdbParams does, but with the server's errors in their
+// verbose form, which carries their SQLSTATE ("FATAL:  3D000: database ...
+// does not exist"), and within connect_timeout seconds for the whole attempt
+// (libpq keeps that limit only in its own waiting). *timedOut tells the one
+// failure that leaves libpq no message.
+PGconn* connectVerbose(const char* const* keys, const char* const* values, bool* timedOut) {
+    *timedOut = false;
+    PGconn* conn = PQconnectStartParams(keys, values, 1);
+    if (conn == nullptr || PQstatus(conn) == CONNECTION_BAD) return conn;
+    PQsetErrorVerbosity(conn, PQERRORS_VERBOSE);
+    int seconds = 10;
+    if (PQconninfoOption* options = PQconninfo(conn)) {
+        for (const PQconninfoOption* o = options; o->keyword != nullptr; ++o)
+            if (std::strcmp(o->keyword, "connect_timeout") == 0 && o->val != nullptr && std::atoi(o->val) > 0)
+                seconds = std::atoi(o->val);
+        PQconninfoFree(options);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+    while (state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            *timedOut = true;
+            return conn;
+        }
+        pollfd wait{PQsocket(conn), static_cast<short>(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        if (poll(&wait, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+        state = PQconnectPoll(conn);
+    }
+    return conn;
+}
+
+// A refused connection's message without the verbose form's additions: the
+// SQLSTATE after the severity (returned in *state) and the LOCATION line.
+std::string refusal(const std::string& verbose, std::string* state) {
+    std::string text = verbose;
+    state->clear();
+    for (size_t at = text.find(":  "); at != std::string::npos; at = text.find(":  ", at + 1)) {
+        const size_t code = at + 3;
+        if (code + 7 > text.size() || text.compare(code + 5, 2, ": ") != 0) continue;
+        bool sqlstate = true;
+        for (size_t i = code; i < code + 5; ++i)
+            sqlstate = sqlstate && ((text[i] >= '0' && text[i] <= '9') || (text[i] >= 'A' && text[i] <= 'Z'));
+        if (!sqlstate) continue;
+        if (state->empty()) *state = text.substr(code, 5);
+        text.erase(code, 7);
+    }
+    for (size_t at = text.find("LOCATION:  "); at != std::string::npos; at = text.find("LOCATION:  ", at)) {
+        const size_t end = text.find('\n', at);
+        text.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+    }
+    return text;
+}
+
+// Whether the server refused the connection for a reason that trying again
+// cannot change: no such database, a failed password, no such role or no
+// entry that lets it in.
+bool refusedForGood(const std::string& state) {
+    for (const char* permanent : {"3D000", "28P01", "28000"})
+        if (state == permanent) return true;
+    return false;
+}
+
 HistoryError open(const std::string& location, Connection* connection, std::string* message) {
     // A server that does not answer, or a statement that waits (a lock held
     // by another session), must not hold a run for long. The URI may set its
@@ -100,10 +165,20 @@ HistoryError open(const std::string& location, Connection* connection, std::stri
                           "application_name", "dbname", nullptr};
     const char* values[] = {"10", "-c statement_timeout=60s", "15", "5", "3", "zarelloop-bench", location.c_str(),
                             nullptr};
-    connection->conn = PQconnectdbParams(keys, values, 1);
+    bool timedOut = false;
+    connection->conn = connectVerbose(keys, values, &timedOut);
     if (connection->conn == nullptr) return fail(RC_HISTORY_UNREACHABLE, location, "out of memory", message);
-    if (PQstatus(connection->conn) != CONNECTION_OK)
-        return fail(RC_HISTORY_UNREACHABLE, location, PQerrorMessage(connection->conn), message);
+    if (timedOut) return fail(RC_HISTORY_UNREACHABLE, location, "timeout expired", message);
+    if (PQstatus(connection->conn) != CONNECTION_OK) {
+        // A refusal for good says "cannot connect" as any other, but is not
+        // tried again: it fails as the database's own failure does.
+        std::string state;
+        const std::string detail = refusal(PQerrorMessage(connection->conn), &state);
+        fail(RC_HISTORY_UNREACHABLE, location, detail, message);
+        return refusedForGood(state) ? RC_HISTORY_FAILED : RC_HISTORY_UNREACHABLE;
+    }
+    // Errors from here on in their usual form.
+    PQsetErrorVerbosity(connection->conn, PQERRORS_DEFAULT);
     // Notices (such as "table exists") are not the user's business.
     PQsetNoticeProcessor(connection->conn, [](void*, const char*) {}, nullptr);
     return RC_HISTORY_OK;

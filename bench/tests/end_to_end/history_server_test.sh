@@ -79,6 +79,24 @@ for case in "${errors[@]}"; do
     echo "$what: $(cat "$output/err.txt")"
 done
 
+# A refusal that trying again cannot change (no such database, a wrong
+# password, no such role) is not tried again; a server that cannot be
+# reached is.
+refusals=(
+    "no such database|$(uri missing)"
+    "authentication|postgresql://secret:wrong@/fleet?host=$scratch"
+    "no such role|$(uri fleet nobody)"
+)
+for case in "${refusals[@]}"; do
+    what=${case%%|*} location=${case#*|}
+    "$writer" --history "$location" --machine refused --runs 1 --retry-waits 100,100 >/dev/null 2>"$output/err.txt" &&
+        fail "$what: the writer got in"
+    grep -q "trying again\|tried" "$output/err.txt" && fail "$what: tried again: $(cat "$output/err.txt")"
+done
+"$writer" --history "postgresql://zarelloop@/fleet?host=$scratch/none" --machine refused --runs 1 --retry-waits 100,100 \
+    >/dev/null 2>"$output/err.txt"
+grep -q "tried 3 times" "$output/err.txt" || fail "a server that cannot be reached was not tried again: $(cat "$output/err.txt")"
+
 # Twenty writers at once into a database none of them has seen, and into an
 # SQLite file none of them has seen: every run there once, none torn. Each
 # writer that finds no history waits a second before it makes one, so that
