@@ -272,8 +272,8 @@ zarelloop_compositor_runtime() {
 # a 1280x1024 output as the compositor user, with its own runtime folder, in
 # sway's default tiling layout (it gives a window a tile; one that asks for a
 # fixed size, as the benchmark's and the message box do, floats), and holds
-# one virtual keyboard (wtype) so that the seat keeps a
-# keyboard between the tests' key presses. Sets ZARELLOOP_SWAY_ENV to the
+# one virtual keyboard (wtype) so that the seat keeps a keyboard between the
+# tests' key presses. Sets ZARELLOOP_SWAY_ENV to the
 # environment a client (root too) connects with: XDG_RUNTIME_DIR,
 # WAYLAND_DISPLAY and SWAYSOCK. Everything ends when the calling script exits.
 zarelloop_start_sway() {
