@@ -122,6 +122,25 @@ public:
         return medians;
     }
 
+    // Another writer that holds the history for a fifth of a second, well
+    // within the time a writer waits, then ends its transaction with
+    // finish; returns once it holds it.
+    std::thread holdFor200Ms(const std::string& finish) {
+        std::promise<void> holding;
+        std::future<void> held = holding.get_future();
+        std::thread other([this, finish, holding = std::move(holding)]() mutable {
+            sqlite3* db = nullptr;
+            sqlite3_open(path.c_str(), &db);
+            EXPECT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+            holding.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            EXPECT_EQ(sqlite3_exec(db, finish.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        });
+        held.wait();
+        return other;
+    }
+
     void append(const HistoryRun& r) {
         int64_t id = 0;
         std::string message;
@@ -253,17 +272,7 @@ TEST_F(BenchHistory, ASecondWriterWaitsForABriefLock) {
     append(run("2026-01-01T10:00:00Z", 2.0));
     // Another run holds a write transaction and lets go a moment later, well
     // within the time a writer waits.
-    std::promise<void> holding;
-    std::thread other([this, &holding] {
-        sqlite3* db = nullptr;
-        sqlite3_open(path.c_str(), &db);
-        EXPECT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-        holding.set_value();
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-    });
-    holding.get_future().wait();
+    std::thread other = holdFor200Ms("ROLLBACK");
     options.busyTimeoutMs = HistoryOptions().busyTimeoutMs;
     int64_t id = 0;
     std::string message;
@@ -279,18 +288,7 @@ TEST_F(BenchHistory, ASecondWriterWaitsForABriefLock) {
 TEST_F(BenchHistory, AWriterThatWaitedForANewerProgramsUpgradeRefusesIt) {
     append(run("2026-01-01T10:00:00Z", 2.0));
     execute(path, "PRAGMA user_version = 3");
-    std::promise<void> holding;
-    std::thread newer([this, &holding] {
-        sqlite3* db = nullptr;
-        sqlite3_open(path.c_str(), &db);
-        EXPECT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-        holding.set_value();
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        sqlite3_exec(db, "ALTER TABLE runs ADD COLUMN newer_figure TEXT; PRAGMA user_version = 9; COMMIT", nullptr,
-                     nullptr, nullptr);
-        sqlite3_close(db);
-    });
-    holding.get_future().wait();
+    std::thread newer = holdFor200Ms("ALTER TABLE runs ADD COLUMN newer_figure TEXT; PRAGMA user_version = 9; COMMIT");
     options.busyTimeoutMs = HistoryOptions().busyTimeoutMs;
     int64_t id = 0;
     std::string message;
