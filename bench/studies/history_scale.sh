@@ -29,7 +29,8 @@ cd "$build"
 seconds() {
     /usr/bin/time -f 'real %e s, CPU %U s user + %S s system, peak %M KB' -o "$work/time.txt" "$@" \
         >/dev/null 2>&1 || true
-    awk '{ kb = $(NF - 1); $(NF - 1) = sprintf("%.0f", kb / 1024); sub(/KB$/, "MB"); print }' "$work/time.txt"
+    awk '/^real/ { kb = $(NF - 1); $(NF - 1) = sprintf("%.0f", kb / 1024); sub(/KB$/, "MB"); print; next }
+         { printf "(%s) ", $0 }' "$work/time.txt"
 }
 
 # Machine m's run r; configuration c's median is a level of its own times
@@ -74,8 +75,8 @@ measure() {  # $1: the history's location, $2: a name
         "(the browser's start included): $(seconds "$check" --browser "$(command -v chromium)" \
         --page "$work/page-$2/index.html" --profile "$work/browser" --screenshot "$work/page-$2.png")"
 }
-# What SQLite's whole-file check costs on this file, for a reader of the
-# figures below: the program runs one before each read or write.
+# What SQLite's whole-file check (PRAGMA quick_check) costs on this file:
+# how much of the figures below it is, where the program runs it.
 echo "PRAGMA quick_check of the file: $(seconds sqlite3 "$db" 'PRAGMA quick_check')"
 measure "$db" sqlite
 

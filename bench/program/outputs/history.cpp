@@ -57,7 +57,6 @@ HistoryError readMachines(const HistoryRunQuery& run, HistoryDialect dialect, st
     return error;
 }
 
-
 // The reads of rcBenchReadHistoryWindow, within a session.
 HistoryError readWindow(const HistoryRunQuery& run, HistoryDialect dialect, const HistoryWindow* window,
                         const std::function<void(std::vector<HistoryPoint>* series)>& take) {

@@ -931,7 +931,8 @@ std::vector<std::string> changeLines(const std::vector<HistoryChange>& changes) 
 
 // A window holds, of the machines and configurations asked for, each
 // series' newest runs, oldest first, one series at a time; the latest runs
-// are each machine's newest with results, a paired run passed over.
+// are each machine's newest with results, a paired run passed over; a
+// page's read has its machine's series and the fleet's latest runs.
 TEST_F(BenchHistory, AWindowHoldsTheNewestRunsOfEachSeriesAsked) {
     makeFleet(path, &options, 30, 1000, 1000);
     const struct {
@@ -979,6 +980,19 @@ TEST_F(BenchHistory, AWindowHoldsTheNewestRunsOfEachSeriesAsked) {
     for (const HistoryPoint& p : latest) rows.push_back(p.machine + " " + std::to_string(p.runId) + " " + p.configuration);
     EXPECT_EQ(rows, (std::vector<std::string>{"rig-a 59 default", "rig-a 59 wireframe", "rig-b 60 default",
                                               "rig-b 60 wireframe"}));
+
+    // What rig-b's page reads: its own series, every machine's latest run,
+    // the paired verdicts.
+    HistoryWindow mine;
+    mine.machine = "rig-b";
+    mine.runs = 10;
+    HistoryMachineRead read;
+    ASSERT_EQ(rcBenchReadMachineHistory(path, &options, &mine, &read, &message), RC_HISTORY_OK) << message;
+    EXPECT_EQ(read.points.size(), 20u);
+    for (const HistoryPoint& p : read.points) EXPECT_EQ(p.machine, "rig-b");
+    EXPECT_EQ(read.latest.size(), 4u);
+    ASSERT_EQ(read.paired.size(), 1u);
+    EXPECT_EQ(read.paired[0].runId, 61);
 }
 
 // --changes reads each series' newest runs only: on a history longer than
