@@ -182,12 +182,14 @@ grep -q 'sortable machines' "$output/page/index.html" || fail "the page has no t
     --screenshot "$output/page.png" --pictures 6 --plots 6 || fail "the page of two machines in the browser"
 
 # A history on the server with changes: rig-a's two configurations 12 %
-# slower from its 16th night on, then a run of this program: the page marks
-# each change on the plot of the medians at the run it names (build-15).
+# slower from its 16th night on, then a run of this program as rig-a: the
+# page marks each change on the plot of the medians at the run it names
+# (build-15).
 steps=$(uri steps)
 "$writer" --history "$steps" --machine rig-a --runs 30 --rows 2 --level 3 --step-at 15 --step 0.12 --daily \
     >/dev/null || fail "the nights of rig-a"
-"$bench" --only default --repeat 1 --frames 20 --label this-build --history "$steps" --report "$output/steps" \
+"$bench" --only default --repeat 1 --frames 20 --label this-build --history "$steps" --machine rig-a \
+    --report "$output/steps" \
     >"$output/steps.txt" 2>&1 || fail "the run into a history with changes: $(cat "$output/steps.txt")"
 "$check" --browser "$browser" --page "$output/steps/index.html" --profile "$output/browser" \
     --screenshot "$output/steps.png" --plots 4 --changes 2 || fail "the page of a history with changes in the browser"
