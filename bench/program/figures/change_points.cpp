@@ -164,7 +164,7 @@ BenchSuspectedChange rcBenchSuspectNewest(const std::vector<double>& series, int
     for (size_t i = 0; i < series.size(); ++i) logs[i] = std::log(series[i]);
     for (int k = 1; k <= most; ++k) {
         const int end = n - k;
-        if (end - baselineFrom < settings->minBaseline) break;
+        if (end - baselineFrom < std::max(1, settings->minBaseline)) break;
         const std::vector<double> baseline = part(logs, baselineFrom, end);
         const double m = medianOf(baseline);
         std::vector<double> deviations;
