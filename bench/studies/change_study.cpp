@@ -1,7 +1,11 @@
 // bench-change-study: how the change finder (figures/change_points.h) does
 // on series made with a machine's real noise: false alarms on series with no
 // change, how often planted steps are found and at which run, and whether
-// one-run spikes are ever reported. Prints figures; asserts nothing.
+// one-run spikes are ever reported; and, night by night as a nightly job
+// sees a history grow, how many nights a step of +5 %, +20 % and +300 %
+// takes to fail --fail-on-slower 3 and how many steady series ever fail it,
+// with the finder alone and with the suspicion on the newest runs beside it.
+// Prints figures; asserts nothing.
 //
 // bench-change-study --medians FILE [--work-spread SHARE] [--series N] [--runs N]
 // bench-change-study --spread SHARE ...   (normal noise of that spread instead)
@@ -53,6 +57,98 @@ std::vector<double> series(int runs, const std::vector<double>& residuals, doubl
         out.push_back(10.0 * v);
     }
     return out;
+}
+
+// The noise of one run: a draw from the residuals, or log-normal of a
+// spread.
+double noiseOf(const std::vector<double>& residuals, double logSpread, Draw* draw) {
+    return residuals.empty() ? std::exp(logSpread * draw->normal()) : residuals[draw->next() % residuals.size()];
+}
+
+// What a nightly `--changes --fail-on-slower P` says of a series so far:
+// whether the finder's newest change is a slowdown past P, and whether the
+// newest runs suggest one (measured from the newest change on).
+struct Night {
+    bool finder = false;
+    bool suspected = false;
+};
+
+Night nightly(const std::vector<double>& series, double percent) {
+    const BenchChangeSettings time = rcBenchTimeChangeSettings();
+    const BenchSuspectSettings suspect = rcBenchTimeSuspectSettings();
+    const std::vector<BenchChangePoint> changes = rcBenchFindChanges(series, &time);
+    Night night;
+    night.finder = !changes.empty() && 100.0 * changes.back().size.change > percent;
+    const BenchSuspectedChange step = rcBenchSuspectNewest(series, changes.empty() ? 0 : changes.back().at, &suspect);
+    night.suspected = step.suspected && 100.0 * step.change > percent;
+    return night;
+}
+
+// The nightly table for one kind of noise: nights to detection of each step
+// (the first night of the slower build is night 1) and steady series that
+// ever fail, before (the finder alone) and after (with the suspicion).
+void nightlyTable(const char* noiseName, const std::vector<double>& residuals, double logSpread, int count,
+                  Draw* draw) {
+    const int watched = 10, steadyNights = 60, firstJob = 6;
+    const double percent = 3.0;
+    // A step after 6 steady nights (a new job) and after 20.
+    for (int before : {6, 20})
+    for (double step : {0.05, 0.20, 3.00}) {
+        std::vector<int> finderNights, withNights;
+        for (int s = 0; s < count; ++s) {
+            std::vector<double> v;
+            for (int i = 0; i < before + watched; ++i)
+                v.push_back(10.0 * noiseOf(residuals, logSpread, draw) * (i >= before ? 1.0 + step : 1.0));
+            int finderAt = watched + 1, withAt = watched + 1;
+            for (int night = 1; night <= watched && finderAt > watched; ++night) {
+                const Night n = nightly(std::vector<double>(v.begin(), v.begin() + before + night), percent);
+                if (n.finder && finderAt > watched) finderAt = night;
+                if ((n.finder || n.suspected) && withAt > watched) withAt = night;
+            }
+            finderNights.push_back(finderAt);
+            withNights.push_back(withAt);
+        }
+        auto describe = [watched](std::vector<int> nights) {
+            std::sort(nights.begin(), nights.end());
+            int within = 0, first = 0;
+            for (int n : nights) {
+                within += n <= watched;
+                first += n == 1;
+            }
+            const int median = nights[nights.size() / 2];
+            char text[96];
+            if (median > watched)
+                std::snprintf(text, sizeof text, "median >%2d nights, %3d%% by night 1, %3d%% by night %d", watched,
+                              100 * first / static_cast<int>(nights.size()),
+                              100 * within / static_cast<int>(nights.size()), watched);
+            else
+                std::snprintf(text, sizeof text, "median %3d nights, %3d%% by night 1, %3d%% by night %d", median,
+                              100 * first / static_cast<int>(nights.size()),
+                              100 * within / static_cast<int>(nights.size()), watched);
+            return std::string(text);
+        };
+        std::printf("%-16s %2d nights, %+5.0f%%  before: %s\n%-34s after:  %s\n", noiseName, before, 100.0 * step,
+                    describe(finderNights).c_str(), "", describe(withNights).c_str());
+    }
+    int finderSeries = 0, withSeries = 0, finderRed = 0, withRed = 0;
+    for (int s = 0; s < count; ++s) {
+        std::vector<double> v;
+        for (int i = 0; i < steadyNights; ++i) v.push_back(10.0 * noiseOf(residuals, logSpread, draw));
+        bool finderAny = false, withAny = false;
+        for (int night = firstJob; night <= steadyNights; ++night) {
+            const Night n = nightly(std::vector<double>(v.begin(), v.begin() + night), percent);
+            finderRed += n.finder;
+            withRed += n.finder || n.suspected;
+            finderAny = finderAny || n.finder;
+            withAny = withAny || n.finder || n.suspected;
+        }
+        finderSeries += finderAny;
+        withSeries += withAny;
+    }
+    std::printf("%-16s steady: series ever red per 100: before %.0f, after %.0f; red nights per 100 series: before "
+                "%.0f, after %.0f (nights %d to %d)\n",
+                noiseName, 100.0 * finderSeries / count, 100.0 * withSeries / count, 100.0 * finderRed / count,
+                100.0 * withRed / count, firstJob, steadyNights);
 }
 
 }  // namespace
@@ -150,5 +246,13 @@ int main(int argc, char** argv) {
         std::printf("a one-run spike of %+.0f%% at a random run: %d changes reported in %d series\n", 100.0 * spike,
                     reported, count);
     }
+
+    // Night by night: the job runs after each night's run.
+    std::printf("nightly --changes --fail-on-slower 3: a step after 6 or 20 steady nights, watched for 10 nights; "
+                "%d series each\n",
+                count);
+    nightlyTable("log-normal 2 %", {}, 0.02, count, &draw);
+    nightlyTable("log-normal 5 %", {}, 0.05, count, &draw);
+    if (spread <= 0.0) nightlyTable("this machine's runs", residuals, 0.0, count, &draw);
     return 0;
 }

@@ -1,6 +1,10 @@
 #!/bin/bash
 # The change finder's figures on this machine, printed: its false alarms and
-# power on series made with the noise of real runs (bench-change-study), and
+# power on series made with the noise of real runs (bench-change-study), the
+# nights a nightly --changes --fail-on-slower 3 takes to go red on a step
+# and how often it does on steady series, with the finder alone and with
+# the suspicion on the newest runs (log-normal noise of 2 % and 5 %, and
+# this machine's), and
 # a real history of this build's runs followed by a deliberately slower
 # build's, in which --changes must find the step at the right run.
 #

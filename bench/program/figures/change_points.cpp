@@ -71,6 +71,12 @@ std::vector<double> part(const std::vector<double>& values, int from, int to) {
     return std::vector<double>(values.begin() + from, values.begin() + to);
 }
 
+double medianOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
 }  // namespace
 
 BenchChangeSettings rcBenchTimeChangeSettings() { return BenchChangeSettings(); }
@@ -138,4 +144,48 @@ std::vector<BenchChangePoint> rcBenchFindChanges(const std::vector<double>& seri
         kept.erase(kept.begin() + smallest);
     }
     return changes;
+}
+
+BenchSuspectSettings rcBenchTimeSuspectSettings() { return BenchSuspectSettings(); }
+
+BenchSuspectSettings rcBenchWorkSuspectSettings() {
+    BenchSuspectSettings settings;
+    settings.minSize = 0.025;
+    return settings;
+}
+
+BenchSuspectedChange rcBenchSuspectNewest(const std::vector<double>& series, int baselineFrom,
+                                          const BenchSuspectSettings* settings) {
+    BenchSuspectedChange out;
+    const int n = static_cast<int>(series.size());
+    const int most = std::min(settings->maxRuns, static_cast<int>(sizeof settings->z / sizeof settings->z[0]));
+    baselineFrom = std::max(0, baselineFrom);
+    std::vector<double> logs(series.size());
+    for (size_t i = 0; i < series.size(); ++i) logs[i] = std::log(series[i]);
+    for (int k = 1; k <= most; ++k) {
+        const int end = n - k;
+        if (end - baselineFrom < std::max(1, settings->minBaseline)) break;
+        const std::vector<double> baseline = part(logs, baselineFrom, end);
+        const double m = medianOf(baseline);
+        std::vector<double> deviations;
+        for (double v : baseline) deviations.push_back(std::fabs(v - m));
+        const double spread = 1.4826 * medianOf(deviations);
+        const double highest = *std::max_element(baseline.begin(), baseline.end());
+        const double lowest = *std::min_element(baseline.begin(), baseline.end());
+        const double above = std::max(highest, m + settings->z[k - 1] * spread);
+        const double below = std::min(lowest, m - settings->z[k - 1] * spread);
+        bool up = true, down = true;
+        for (int i = end; i < n; ++i) {
+            up = up && logs[static_cast<size_t>(i)] > above;
+            down = down && logs[static_cast<size_t>(i)] < below;
+        }
+        const double step = medianOf(part(logs, end, n)) - m;
+        if (!(up || down) || std::fabs(std::expm1(step)) < settings->minSize) continue;
+        out.suspected = true;
+        out.newestRuns = k;
+        out.baselineRuns = end - baselineFrom;
+        out.change = std::expm1(step);
+        out.baselineMedian = std::exp(m);
+    }
+    return out;
 }

@@ -55,3 +55,46 @@ struct BenchChangePoint {
 // positive and finite are left out by the caller.
 std::vector<BenchChangePoint> rcBenchFindChanges(const std::vector<double>& series,
                                                  const BenchChangeSettings* settings);
+
+// A suspected change: a step in the newest runs of a series, too few (fewer
+// than a minimum segment) for the finder to confirm, but too large against
+// the series' own spread to be noise.
+//
+// The rule, on the logarithms of the values: the baseline is the series
+// from its newest confirmed change (or its start) up to the newest k runs,
+// k = 1 .. maxRuns; its level is its median m and its spread
+// s = 1.4826 x its median absolute deviation. The newest k runs show a step
+// up when every one of them lies above the baseline's highest value and
+// above m + z_k s, and their median lies at least minSize above m (a step
+// down alike, mirrored). z_k falls as k grows: one run must stand far out
+// (a lone run of a loaded night does too, and is withdrawn the next night),
+// five runs only well out. The largest k that shows a step is reported.
+// A step is confirmed by the finder once minSegment runs follow it, and a
+// suspicion withdraws itself when the newest run comes back.
+struct BenchSuspectSettings {
+    int maxRuns = 5;        // the newest runs looked at: up to a minimum segment less one
+    int minBaseline = 5;    // runs before them, at least
+    double z[5] = {8.0, 6.0, 5.0, 4.5, 4.0};  // z_k for k = 1 .. 5
+    double minSize = 0.10;  // the smallest step suspected, as a share
+};
+
+// The time figure's: a step of 10 % at least.
+BenchSuspectSettings rcBenchTimeSuspectSettings();
+// The counted work's: 2.5 %, as it barely moves run to run.
+BenchSuspectSettings rcBenchWorkSuspectSettings();
+
+struct BenchSuspectedChange {
+    bool suspected = false;
+    int newestRuns = 0;     // how many newest runs show it
+    int baselineRuns = 0;   // the runs before them it was measured against
+    // The newest runs' median against the baseline's, as a share
+    // (+3.0: four times the level).
+    double change = 0.0;
+    double baselineMedian = 0.0;
+};
+
+// The step the newest runs of a series suggest, measured against the runs
+// from baselineFrom (the first run after the series' newest confirmed
+// change, or 0) on. Values must be positive and finite.
+BenchSuspectedChange rcBenchSuspectNewest(const std::vector<double>& series, int baselineFrom,
+                                          const BenchSuspectSettings* settings);

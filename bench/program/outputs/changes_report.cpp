@@ -42,7 +42,15 @@ nlohmann::ordered_json runJson(const HistoryChangeRun* run) {
 std::string rcBenchChangeText(const HistoryChange* change) {
     const BenchEstimate& size = change->point.size;
     std::string text = change->series + ", " + (change->work ? "work" : "time") + ": " +
-                       format("%+.1f%%", 100.0 * size.change) + " " + rcBenchChangeDirection(change);
+                       (change->suspected ? "suspected " : "") + format("%+.1f%%", 100.0 * size.change) + " " +
+                       rcBenchChangeDirection(change);
+    if (change->suspected) {
+        text += " in " +
+                (change->newestRuns == 1 ? std::string("the newest run")
+                                         : "the newest " + std::to_string(change->newestRuns) + " runs") +
+                ", against the median " + valueText(change, change->baselineMedian) + " of the " +
+                std::to_string(change->baselineRuns) + " runs before";
+    }
     if (size.interval) text += " (95% CI " + format("%+.1f%%", 100.0 * size.low) + " to " +
                                format("%+.1f%%", 100.0 * size.high) + ")";
     if (change->newest && change->undone) text += ", undone by the newest runs";
@@ -71,6 +79,12 @@ std::string rcBenchChangeJsonLine(const HistoryChange* change) {
     line["driver_version_changed"] = change->driverVersionChanged;
     line["newest"] = change->newest;
     line["undone"] = change->undone;
+    line["suspected"] = change->suspected;
+    if (change->suspected) {
+        line["newest_runs"] = change->newestRuns;
+        line["baseline_runs"] = change->baselineRuns;
+        line["baseline_median"] = change->baselineMedian;
+    }
     return line.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
@@ -100,33 +114,50 @@ int rcBenchShowChanges(const BenchOptions* options) {
     // --only names configurations; without it every one is looked at.
     if (options->configs.size() != static_cast<size_t>(rcBenchConfigCount()))
         for (const BenchConfig* config : options->configs) window.configurations.push_back(config->name);
-    std::vector<HistoryChange> changes;
+    std::vector<HistoryChange> changes, suspected;
     const HistoryChangeFilter everything;
     const HistoryError read = rcBenchReadHistoryWindow(
-        options->historyFile, &historyOptions, &window, [&changes] { changes.clear(); },
-        [&changes, &everything](std::vector<HistoryPoint>* series) {
-            rcBenchAddHistoryChanges(series, &everything, &changes);
+        options->historyFile, &historyOptions, &window,
+        [&changes, &suspected] {
+            changes.clear();
+            suspected.clear();
+        },
+        [&changes, &suspected, &everything](std::vector<HistoryPoint>* series) {
+            rcBenchAddHistoryChanges(series, &everything, &changes, &suspected);
         },
         &error);
     if (read != RC_HISTORY_OK) return rcBenchError(rcBenchHistoryRefusal(read), error);
     rcBenchSortChanges(&changes);
+    rcBenchSortChanges(&suspected);
 
+    const BenchChangeSettings finder = rcBenchTimeChangeSettings();
     std::printf("changes in the history %s: %zu found, newest first\n",
                 rcBenchHistoryShownLocation(options->historyFile).c_str(), changes.size());
     for (const HistoryChange& change : changes) std::printf("%s", rcBenchChangeText(&change).c_str());
+    // The newest runs of a series, fewer than a change needs after it, are
+    // never confirmed; what they suggest is said apart.
+    std::printf("the newest %d runs of a series are too few to confirm a change (%d must follow it): %s\n",
+                finder.minSegment - 1, finder.minSegment,
+                suspected.empty() ? "they suggest none"
+                                  : (std::to_string(suspected.size()) + " suspected, newest first").c_str());
+    for (const HistoryChange& change : suspected) std::printf("%s", rcBenchChangeText(&change).c_str());
     if (!options->jsonFile.empty()) {
         std::ofstream json(options->jsonFile, std::ios::out | std::ios::trunc);
         for (const HistoryChange& change : changes) json << rcBenchChangeJsonLine(&change) << '\n';
+        for (const HistoryChange& change : suspected) json << rcBenchChangeJsonLine(&change) << '\n';
         json.close();
         if (!json) return rcBenchError(RC_BENCH_EXIT_FAILED, "cannot write " + options->jsonFile);
     }
     std::fflush(stdout);
     if (options->failOnSlower < 0.0) return RC_BENCH_EXIT_OK;
-    const std::vector<const HistoryChange*> slower = rcBenchChangesSlowerThan(&changes, options->failOnSlower);
+    std::vector<const HistoryChange*> slower = rcBenchChangesSlowerThan(&changes, options->failOnSlower);
+    for (const HistoryChange* change : rcBenchChangesSlowerThan(&suspected, options->failOnSlower))
+        slower.push_back(change);
     if (slower.empty()) return RC_BENCH_EXIT_OK;
     std::string which;
     for (const HistoryChange* change : slower)
-        which += (which.empty() ? "" : "; ") + change->series + format(" %+.1f%%", 100.0 * change->point.size.change);
+        which += (which.empty() ? "" : "; ") + change->series + format(" %+.1f%%", 100.0 * change->point.size.change) +
+                 (change->suspected ? " (suspected)" : "");
     return rcBenchError(RC_BENCH_EXIT_SLOWER, "the newest change is slower than --fail-on-slower " +
                                                   format("%g", options->failOnSlower) + "% allows: " + which);
 }

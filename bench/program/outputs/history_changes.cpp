@@ -44,8 +44,11 @@ HistoryChangeRun edge(const HistoryPoint* p, double value) {
 }
 
 // The changes of one figure of a series: its runs with a positive value.
-// Returns whether the figure had enough runs to be looked at.
-bool findIn(const std::vector<const HistoryPoint*>& runs, bool work, bool workLeads, std::vector<HistoryChange>* out) {
+// Returns whether the figure had enough runs to be looked at by the finder;
+// the newest runs are looked at for a suspected step however few.
+// With suspected, the step its newest runs suggest, if any, is added there.
+bool findIn(const std::vector<const HistoryPoint*>& runs, bool work, bool workLeads, std::vector<HistoryChange>* out,
+            std::vector<HistoryChange>* suspected) {
     std::vector<const HistoryPoint*> used;
     std::vector<double> values;
     for (const HistoryPoint* p : runs) {
@@ -55,8 +58,9 @@ bool findIn(const std::vector<const HistoryPoint*>& runs, bool work, bool workLe
         values.push_back(value);
     }
     const BenchChangeSettings settings = work ? rcBenchWorkChangeSettings() : rcBenchTimeChangeSettings();
-    if (static_cast<int>(values.size()) < 2 * settings.minSegment) return false;
-    const std::vector<BenchChangePoint> points = rcBenchFindChanges(values, &settings);
+    const bool enough = static_cast<int>(values.size()) >= 2 * settings.minSegment;
+    const std::vector<BenchChangePoint> points =
+        enough ? rcBenchFindChanges(values, &settings) : std::vector<BenchChangePoint>();
     for (size_t c = 0; c < points.size(); ++c) {
         const BenchChangePoint& point = points[c];
         const HistoryPoint* before = used[static_cast<size_t>(point.at) - 1];
@@ -84,7 +88,34 @@ bool findIn(const std::vector<const HistoryPoint*>& runs, bool work, bool workLe
         }
         out->push_back(change);
     }
-    return true;
+    if (suspected) {
+        const BenchSuspectSettings suspect = work ? rcBenchWorkSuspectSettings() : rcBenchTimeSuspectSettings();
+        const BenchSuspectedChange step =
+            rcBenchSuspectNewest(values, points.empty() ? 0 : points.back().at, &suspect);
+        if (step.suspected) {
+            const size_t first = values.size() - static_cast<size_t>(step.newestRuns);
+            HistoryChange change;
+            change.series = seriesName(used[first]);
+            change.machine = used[first]->machine;
+            change.configuration = used[first]->configuration;
+            change.driver = used[first]->driver;
+            change.work = work;
+            change.workLeads = workLeads || work;
+            change.point.at = static_cast<int>(first);
+            change.point.size.change = step.change;
+            change.point.size.units = step.newestRuns;
+            change.before = edge(used[first - 1], values[first - 1]);
+            change.after = edge(used[first], values[first]);
+            change.driverVersionChanged = used[first - 1]->glVersion != used[first]->glVersion;
+            change.newest = true;
+            change.suspected = true;
+            change.newestRuns = step.newestRuns;
+            change.baselineRuns = step.baselineRuns;
+            change.baselineMedian = step.baselineMedian;
+            suspected->push_back(change);
+        }
+    }
+    return enough;
 }
 
 }  // namespace
@@ -94,7 +125,7 @@ const char* rcBenchChangeDirection(const HistoryChange* change) {
 }
 
 void rcBenchAddHistoryChanges(const std::vector<HistoryPoint>* points, const HistoryChangeFilter* filter,
-                              std::vector<HistoryChange>* changes) {
+                              std::vector<HistoryChange>* changes, std::vector<HistoryChange>* suspected) {
     // Each series' runs in the order of the history: by run, oldest first.
     std::map<SeriesKey, std::vector<const HistoryPoint*>> series;
     for (const HistoryPoint& p : *points)
@@ -104,8 +135,8 @@ void rcBenchAddHistoryChanges(const std::vector<HistoryPoint>* points, const His
         std::stable_sort(runs.begin(), runs.end(),
                          [](const HistoryPoint* a, const HistoryPoint* b) { return a->runId < b->runId; });
         if (runs.size() > RC_BENCH_CHANGE_WINDOW) runs.erase(runs.begin(), runs.end() - RC_BENCH_CHANGE_WINDOW);
-        const bool workLeads = findIn(runs, true, true, changes);
-        findIn(runs, false, workLeads, changes);
+        const bool workLeads = findIn(runs, true, true, changes, suspected);
+        findIn(runs, false, workLeads, changes, suspected);
     }
 }
 

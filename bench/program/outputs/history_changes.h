@@ -55,6 +55,14 @@ struct HistoryChange {
     // whether the newest runs went back nearer the level before it.
     bool newest = false;
     bool undone = false;
+    // A suspected change (figures/change_points.h, rcBenchSuspectNewest):
+    // a step in the newest runs, too few yet to confirm. Its point's size
+    // has no interval; before is the last run of the runs it was measured
+    // against, after the first of the newest runs that show it.
+    bool suspected = false;
+    int newestRuns = 0;    // how many newest runs show it
+    int baselineRuns = 0;  // the runs it was measured against
+    double baselineMedian = 0.0;
 };
 
 // "slower" (more time or more work) or "faster".
@@ -72,8 +80,10 @@ std::vector<HistoryChange> rcBenchHistoryChanges(const std::vector<HistoryPoint>
 // what tells series apart), then all of them put newest first. Parts handed
 // over in the order of their series give what rcBenchHistoryChanges gives
 // on the whole.
+// With suspected, the steps the newest runs of each series suggest, too
+// few to confirm, are added there in the same order.
 void rcBenchAddHistoryChanges(const std::vector<HistoryPoint>* points, const HistoryChangeFilter* filter,
-                              std::vector<HistoryChange>* changes);
+                              std::vector<HistoryChange>* changes, std::vector<HistoryChange>* suspected = nullptr);
 void rcBenchSortChanges(std::vector<HistoryChange>* changes);
 
 // The newest runs of each series of the points (of a machine, configuration

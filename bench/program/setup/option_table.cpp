@@ -313,7 +313,7 @@ std::vector<BenchOptionEntry> makeTable() {
          "exit status " + status4 +
              " when a configuration is found slower than OLD.json or the baseline by more than P percent; with "
              "--changes, when the newest change of a series is a slowdown of more than P percent that no later run "
-             "undid",
+             "undid, or the newest runs suggest one (a suspected change, too few runs yet to confirm it)",
          nullptr, ""},
         {"--count-work", nullptr, flag, nullptr, nullptr, measured, readCountWork, "",
          "also count each configuration's instructions per frame (program and driver, every thread) under "

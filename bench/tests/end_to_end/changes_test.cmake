@@ -68,7 +68,31 @@ expect(0 ARGS --changes --history "${history}" --since 2026-01-01T00:16 PATTERNS
 # within it 0.
 expect(4 ARGS --changes --history "${history}" --fail-on-slower 5
   PATTERNS "the newest change is slower than --fail-on-slower 5% allows: c1 on rig-a")
-expect(0 ARGS --changes --history "${history}" --fail-on-slower 20)
+expect(0 ARGS --changes --history "${history}" --fail-on-slower 20
+  PATTERNS "the newest 5 runs of a series are too few to confirm a change \\(6 must follow it\\): they suggest none")
+
+# The first night of a large regression: 19 runs at one level, and the
+# newest four times slower. Too few runs follow for the finder, but the step
+# is suspected at once and fails --fail-on-slower; its JSON line says so.
+set(night "${OUTPUT}/night.db")
+execute_process(COMMAND "${WRITER}" --history "${night}" --machine rig-n --runs 20 --rows 1 --level 3 --noise 0.03
+    --step-at 19 --step 3.0 RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "bench-history-writer could not make the history")
+endif()
+expect(4 ARGS --changes --history "${night}" --fail-on-slower 3 --json "${OUTPUT}/night.json"
+  PATTERNS "0 found" "too few to confirm a change \\(6 must follow it\\): 1 suspected"
+  "default on rig-n [^\n]*, time: suspected \\+(2[89]|3[0-9])[0-9]\\.[0-9]% slower in the newest run, against the median [0-9.]+ ms of the 19 runs before"
+  "after:  run 20, .*label build-19"
+  "allows: default on rig-n [^;]* \\+[0-9.]+% \\(suspected\\)")
+file(STRINGS "${OUTPUT}/night.json" lines)
+string(JSON suspected GET "${lines}" suspected)
+string(JSON newestRuns GET "${lines}" newest_runs)
+if(NOT "${suspected} ${newestRuns}" STREQUAL "ON 1")
+  message(SEND_ERROR "night.json: ${lines}")
+endif()
+# A 4x step is no reason to fail a job that allows more.
+expect(0 ARGS --changes --history "${night}" --fail-on-slower 400 PATTERNS "1 suspected")
 # Refusals: one line, status 2, and nothing made.
 expect(2 ARGS --changes --history "${OUTPUT}/missing.db" PATTERNS "there is no history .*missing.db")
 if(EXISTS "${OUTPUT}/missing.db")

@@ -310,3 +310,82 @@ TEST(BenchChangePoints, TheWorksSmallerStepIsAChange) {
     EXPECT_NEAR(found[0].size.change, 0.01, 0.002);
     EXPECT_TRUE(rcBenchFindChanges(series, &time).empty());
 }
+
+// The suspicion on the newest runs: each case a planted series, where the
+// baseline starts, and whether the newest runs suggest a step, how many of
+// them show it and its size.
+TEST(BenchChangePoints, SuspectsOnlyALargeStepInTheNewestRuns) {
+    struct Case {
+        const char* name;
+        Planted planted;
+        int baselineFrom;
+        int newestRuns;  // 0: nothing suspected
+        double size;
+    };
+    auto step = [](int runs, int at, double size, double noise) {
+        Planted p;
+        p.runs = runs;
+        p.stepAt = at;
+        p.step = size;
+        p.noise = noise;
+        return p;
+    };
+    Planted outlier;
+    outlier.runs = 30;
+    outlier.noise = 0.03;
+    outlier.spikeAt = 15;
+    outlier.spike = 1.0;
+    Planted steady;
+    steady.runs = 40;
+    steady.noise = 0.05;
+    // Four times slower for two runs, and the newest back at the old level.
+    Planted back = step(30, 27, 3.0, 0.03);
+    back.secondStepAt = 29;
+    back.secondStep = -0.75;
+    // A confirmed step of +50 % at run 20, with the newest runs at its level:
+    // against the runs since it, nothing new.
+    Planted confirmed = step(30, 20, 0.5, 0.02);
+    Planted twice = confirmed;
+    twice.secondStepAt = 29;
+    twice.secondStep = 3.0;
+    const Case cases[] = {
+        {"4x slower on the newest night", step(30, 29, 3.0, 0.05), 0, 1, 3.0},
+        {"4x slower for the newest three nights", step(30, 27, 3.0, 0.05), 0, 3, 3.0},
+        {"4x faster on the newest night", step(30, 29, -0.75, 0.05), 0, 1, -0.75},
+        {"+30 % for the newest two nights, 2 % noise", step(30, 28, 0.3, 0.02), 0, 2, 0.3},
+        {"+5 % on the newest night", step(30, 29, 0.05, 0.01), 0, 0, 0},
+        {"+5 % for the newest five nights", step(30, 25, 0.05, 0.002), 0, 0, 0},
+        {"+20 % on the newest night, 5 % noise", step(30, 29, 0.2, 0.05), 0, 0, 0},
+        {"one outlier run in the middle", outlier, 0, 0, 0},
+        {"a steady series with 5 % noise", steady, 0, 0, 0},
+        {"a slow pair withdrawn by the newest run", back, 0, 0, 0},
+        {"too few runs before the step", step(5, 4, 3.0, 0.01), 0, 0, 0},
+        {"at the level of the confirmed change", confirmed, 20, 0, 0},
+        {"a new step after the confirmed change", twice, 20, 1, 3.0},
+    };
+    const BenchSuspectSettings settings = rcBenchTimeSuspectSettings();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BenchSuspectedChange found = rcBenchSuspectNewest(plant(c.planted), c.baselineFrom, &settings);
+        EXPECT_EQ(found.suspected, c.newestRuns > 0);
+        EXPECT_EQ(found.newestRuns, c.newestRuns);
+        if (c.newestRuns == 0) continue;
+        EXPECT_NEAR(found.change, c.size, 0.15 * (1.0 + c.size));
+        EXPECT_EQ(found.baselineRuns, c.planted.runs - c.newestRuns - c.baselineFrom);
+        EXPECT_NEAR(found.baselineMedian, c.baselineFrom > 0 ? 15.0 : 10.0, 1.0);
+    }
+}
+
+// The counted work barely moves, so a smaller step in it is already
+// suspected; the time's minimum keeps the same step out.
+TEST(BenchChangePoints, TheWorksSuspicionHasASmallerMinimum) {
+    Planted p;
+    p.noise = 0.0002;
+    p.stepAt = 59;
+    p.step = 0.04;
+    const BenchSuspectSettings work = rcBenchWorkSuspectSettings(), time = rcBenchTimeSuspectSettings();
+    EXPECT_TRUE(rcBenchSuspectNewest(plant(p), 0, &work).suspected);
+    EXPECT_FALSE(rcBenchSuspectNewest(plant(p), 0, &time).suspected);
+    p.step = 0.01;
+    EXPECT_FALSE(rcBenchSuspectNewest(plant(p), 0, &work).suspected);
+}
