@@ -22,6 +22,16 @@ struct Planted {
     double secondStep = 0.0;
 };
 
+// A series of runs with one step of the given size at run at.
+Planted step(int runs, int at, double size, double noise = Planted().noise) {
+    Planted p;
+    p.runs = runs;
+    p.stepAt = at;
+    p.step = size;
+    p.noise = noise;
+    return p;
+}
+
 std::vector<double> plant(const Planted& p) {
     std::vector<double> series;
     uint64_t state = 12345;
@@ -65,13 +75,6 @@ TEST(BenchChangePoints, FindsThePlantedStepsAndNothingElse) {
         const char* name;
         Planted planted;
         std::vector<Expected> changes;
-    };
-    auto step = [](int runs, int at, double size) {
-        Planted p;
-        p.runs = runs;
-        p.stepAt = at;
-        p.step = size;
-        return p;
     };
     Planted spike;
     spike.spikeAt = 30;
@@ -321,14 +324,6 @@ TEST(BenchChangePoints, SuspectsOnlyALargeStepInTheNewestRuns) {
         int baselineFrom;
         int newestRuns;  // 0: nothing suspected
         double size;
-    };
-    auto step = [](int runs, int at, double size, double noise) {
-        Planted p;
-        p.runs = runs;
-        p.stepAt = at;
-        p.step = size;
-        p.noise = noise;
-        return p;
     };
     Planted outlier;
     outlier.runs = 30;
