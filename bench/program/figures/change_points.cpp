@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bench/program/figures/stats.h"
+
 namespace {
 
 // The best split of a segment and its statistic.
@@ -188,4 +190,24 @@ BenchSuspectedChange rcBenchSuspectNewest(const std::vector<double>& series, int
         out.baselineMedian = std::exp(m);
     }
     return out;
+}
+
+BenchSeriesChanges rcBenchSeriesChanges(const std::vector<double>& values, bool work) {
+    BenchSeriesChanges found;
+    const BenchChangeSettings settings = work ? rcBenchWorkChangeSettings() : rcBenchTimeChangeSettings();
+    found.enough = static_cast<int>(values.size()) >= 2 * settings.minSegment;
+    if (found.enough) found.points = rcBenchFindChanges(values, &settings);
+    if (!found.points.empty()) {
+        const BenchChangePoint& newest = found.points.back();
+        const size_t from = values.size() >= 3 ? values.size() - 3 : 0;
+        const double latest = std::log(rcBenchMedian(std::vector<double>(values.begin() + from, values.end())));
+        const int start = found.points.size() > 1 ? found.points[found.points.size() - 2].at : 0;
+        const double levelBefore =
+            std::log(rcBenchGeometricMean(std::vector<double>(values.begin() + start, values.begin() + newest.at)));
+        const double levelAfter = levelBefore + std::log1p(newest.size.change);
+        found.newestUndone = std::fabs(latest - levelBefore) < std::fabs(latest - levelAfter);
+    }
+    const BenchSuspectSettings suspect = work ? rcBenchWorkSuspectSettings() : rcBenchTimeSuspectSettings();
+    found.suspected = rcBenchSuspectNewest(values, found.points.empty() ? 0 : found.points.back().at, &suspect);
+    return found;
 }

@@ -98,3 +98,18 @@ struct BenchSuspectedChange {
 // change, or 0) on. Values must be positive and finite.
 BenchSuspectedChange rcBenchSuspectNewest(const std::vector<double>& series, int baselineFrom,
                                           const BenchSuspectSettings* settings);
+
+// What one figure of a series (its positive values, oldest first) shows,
+// as the history's reports take it: the changes the finder confirms (none
+// where the series is shorter than two minimum segments), whether the
+// newest of them looks undone (the newest three runs' median lies nearer
+// the level before it than the level after), and the step the newest runs
+// suggest since the newest change. work chooses the counted work's settings
+// over the time's.
+struct BenchSeriesChanges {
+    bool enough = false;  // long enough for the finder
+    std::vector<BenchChangePoint> points;
+    bool newestUndone = false;
+    BenchSuspectedChange suspected;
+};
+BenchSeriesChanges rcBenchSeriesChanges(const std::vector<double>& values, bool work);

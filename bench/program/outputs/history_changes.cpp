@@ -57,10 +57,8 @@ bool findIn(const std::vector<const HistoryPoint*>& runs, bool work, bool workLe
         used.push_back(p);
         values.push_back(value);
     }
-    const BenchChangeSettings settings = work ? rcBenchWorkChangeSettings() : rcBenchTimeChangeSettings();
-    const bool enough = static_cast<int>(values.size()) >= 2 * settings.minSegment;
-    const std::vector<BenchChangePoint> points =
-        enough ? rcBenchFindChanges(values, &settings) : std::vector<BenchChangePoint>();
+    const BenchSeriesChanges found = rcBenchSeriesChanges(values, work);
+    const std::vector<BenchChangePoint>& points = found.points;
     for (size_t c = 0; c < points.size(); ++c) {
         const BenchChangePoint& point = points[c];
         const HistoryPoint* before = used[static_cast<size_t>(point.at) - 1];
@@ -77,21 +75,11 @@ bool findIn(const std::vector<const HistoryPoint*>& runs, bool work, bool workLe
         change.after = edge(after, values[static_cast<size_t>(point.at)]);
         change.driverVersionChanged = before->glVersion != after->glVersion;
         change.newest = c + 1 == points.size();
-        if (change.newest) {
-            // The newest three runs against the levels on either side.
-            const size_t from = values.size() >= 3 ? values.size() - 3 : 0;
-            const double latest = std::log(rcBenchMedian(std::vector<double>(values.begin() + from, values.end())));
-            const double levelBefore = std::log(rcBenchGeometricMean(
-                std::vector<double>(values.begin() + (c == 0 ? 0 : points[c - 1].at), values.begin() + point.at)));
-            const double levelAfter = levelBefore + std::log1p(point.size.change);
-            change.undone = std::fabs(latest - levelBefore) < std::fabs(latest - levelAfter);
-        }
+        change.undone = change.newest && found.newestUndone;
         out->push_back(change);
     }
     if (suspected) {
-        const BenchSuspectSettings suspect = work ? rcBenchWorkSuspectSettings() : rcBenchTimeSuspectSettings();
-        const BenchSuspectedChange step =
-            rcBenchSuspectNewest(values, points.empty() ? 0 : points.back().at, &suspect);
+        const BenchSuspectedChange& step = found.suspected;
         if (step.suspected) {
             const size_t first = values.size() - static_cast<size_t>(step.newestRuns);
             HistoryChange change;
@@ -115,7 +103,7 @@ bool findIn(const std::vector<const HistoryPoint*>& runs, bool work, bool workLe
             suspected->push_back(change);
         }
     }
-    return enough;
+    return found.enough;
 }
 
 }  // namespace
