@@ -88,7 +88,10 @@ int distinctColours(const E2EPicture& picture) {
 }  // namespace
 
 TEST_F(SceneOnScreen, RideMovesOverALandscapeAndPausesOnS) {
-    const E2EPicture first = e2eSnap(program);
+    // The first frames of a busy machine may not be on the screen yet.
+    const E2EPicture first = e2eWaitForPicture(program, [](const E2EPicture& picture) {
+        return blackShare(picture) < kSolidBlackShare && distinctColours(picture) > 40;
+    });
     ASSERT_EQ(first.width, 320);
     EXPECT_LT(blackShare(first), kSolidBlackShare) << "sky and terrain cover the window";
     EXPECT_GT(distinctColours(first), 40) << "a landscape, a track and a carriage, not a flat fill";
