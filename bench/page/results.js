@@ -98,10 +98,39 @@
     // ones, another --frames or --repeat) is not comparable with it: its
     // points are drawn hollow in a series of their own, named for it, and
     // the hover text gives every run's frame count and command line.
-    function historyPlot(element, which) {
+    // A run's name on an axis of labels: its --label, or "run 12".
+    function runName(run) { return run.label || "run " + run.id; }
+
+    // The history's x axis: the runs' dates, or the runs in order named by
+    // their labels (where some run carries one, a switch above the plots
+    // chooses; runs that all carry labels start with them).
+    // The names an axis of labels shows are kept in the plot's element
+    // (data-ticks), for the page's own check.
+    function historyAxis(element, runs, byLabel) {
+        if (!byLabel)
+            return { x: runs.map(function (run) { return Date.parse(run.time) / 1000; }), scale: { time: true },
+                     axis: { label: "date of the run (UTC)" } };
+        return {
+            x: runs.map(function (run, i) { return i; }),
+            scale: { time: false, range: function (u, min, max) { return [min - 0.5, max + 0.5]; } },
+            axis: {
+                label: "run (its label)", incrs: wholeSteps,
+                // Only whole places are runs; a tick's text is that run's name.
+                values: function (u, ticks) {
+                    var names = ticks.map(function (t) { return t === Math.round(t) && runs[t] ? runName(runs[t]) : ""; });
+                    element.dataset.ticks = JSON.stringify(names.filter(function (name) { return name; }));
+                    return names;
+                }
+            }
+        };
+    }
+
+    function historyPlot(element, which, byLabel) {
         var runs = data.history.runs;
         var usual = runs.length ? runs[runs.length - 1].frames : 0;
-        var x = runs.map(function (run) { return Date.parse(run.time) / 1000; });
+        delete element.dataset.ticks;
+        var along = historyAxis(element, runs, byLabel);
+        var x = along.x;
         // One colour per figure (a configuration, or the score, on a driver)
         // and one dash per machine, so a machine's lines read as one family;
         // runs of another frame count than the latest drawn hollow.
@@ -147,8 +176,8 @@
         var plot = new uPlot({
             title: scores ? "score over the recorded runs" : "median frame time over the recorded runs (log scale)",
             width: width, height: 260,
-            scales: { x: { time: true }, y: y },
-            axes: [{ label: "date of the run (UTC)" }, { label: scores ? "score" : "median ms (log scale)" }],
+            scales: { x: along.scale, y: y },
+            axes: [along.axis, { label: scores ? "score" : "median ms (log scale)" }],
             series: [xSeries].concat(list),
             tzDate: function (ts) { return uPlot.tzDate(new Date(ts * 1000), "Etc/UTC"); },
             // uPlot sets its scales when it first draws, after this call has
@@ -160,6 +189,9 @@
             markChanges(plot);
             placeChangeMarks(plot, x);
         }
+        // What the x axis names, for the page's own check.
+        element.dataset.axis = byLabel ? "labels" : "dates";
+        return plot;
     }
 
     // Each change found in the history, as a dashed mark at its first run
@@ -168,7 +200,8 @@
     function markChanges(plot) {
         (data.history.changes || []).forEach(function (change, i) {
             var mark = document.createElement("div");
-            mark.className = "change-mark " + (change.slower ? "slower" : "faster");
+            mark.className = "change-mark " + (change.slower ? "slower" : "faster") +
+                             (change.suspected ? " suspected" : "");
             mark.dataset.run = change.run;
             mark.title = change.text;
             var text = document.createElement("span");
@@ -225,11 +258,37 @@
         });
     });
 
+    // The history's plots, drawn again when the switch of their x axis moves.
+    var historyPlots = [];
+    function drawHistory(byLabel) {
+        historyPlots.forEach(function (plot) { plot.destroy(); });
+        historyPlots = [];
+        document.querySelectorAll("[data-plot^=history-]").forEach(function (element) {
+            var which = element.dataset.plot === "history-score" ? "scores" : "medians";
+            historyPlots.push(historyPlot(element, which, byLabel));
+        });
+    }
+
+    // The switch between dates and labels, where some run carries a label.
+    function historySwitch() {
+        var runs = data.history ? data.history.runs : [];
+        var labelled = runs.filter(function (run) { return run.label; }).length;
+        var place = document.querySelector(".history-axis");
+        if (!place || labelled === 0) return false;
+        var byLabel = labelled === runs.length;
+        place.hidden = false;
+        place.querySelectorAll("input").forEach(function (input) {
+            input.checked = (input.value === "labels") === byLabel;
+            input.addEventListener("change", function () { if (input.checked) drawHistory(input.value === "labels"); });
+        });
+        return byLabel;
+    }
+
     document.querySelectorAll("[data-plot]").forEach(function (element) {
         var kind = element.dataset.plot;
         if (kind === "frames") framePlot(element, data.configs[+element.dataset.config]);
         else if (kind === "distribution") distributionPlot(element, data.configs[+element.dataset.config]);
-        else historyPlot(element, kind === "history-score" ? "scores" : "medians");
     });
+    drawHistory(historySwitch());
     document.body.dataset.ready = "yes";
 })();

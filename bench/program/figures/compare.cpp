@@ -229,3 +229,13 @@ std::string rcBenchComparisonText(const BenchConfigComparison* comparison) {
                       c.newMs, c.oldMs, 100.0 * e.change, rcBenchVerdictWord(c.verdict));
     return text + includes;
 }
+
+int rcBenchLeadingVerdict(const BenchConfigComparison* comparison) {
+    if (comparison->work.counted) return comparison->work.verdict;
+    return comparison->timed ? comparison->time.verdict : RC_BENCH_INCONCLUSIVE;
+}
+
+std::string rcBenchComparisonVerdicts(const BenchConfigComparison* comparison) {
+    return rcBenchVerdictsText(&comparison->work, comparison->timed, comparison->time.verdict,
+                               &comparison->time.estimate);
+}

@@ -12,6 +12,7 @@
 #include "bench/program/figures/result.h"
 #include "bench/program/figures/setting.h"
 #include "bench/program/figures/verdict.h"
+#include "bench/program/figures/work.h"
 
 // A configuration the way a run is planned or was saved.
 struct PlannedConfig {
@@ -92,7 +93,17 @@ struct BenchConfigComparison {
     // "includes the difference of machine and GL version" where the two
     // runs' settings differ; empty where they do not.
     std::string includes;
+    // The counts compared, where both runs counted them: the work's
+    // verdict then leads, and the time's is the noisier figure beside it.
+    BenchWorkComparison work;
 };
+
+// The verdict the comparison leads with: the counted work's where both runs
+// counted it, else the time's; RC_BENCH_INCONCLUSIVE with neither.
+int rcBenchLeadingVerdict(const BenchConfigComparison* comparison);
+
+// Its verdicts as the outputs state them (rcBenchVerdictsText).
+std::string rcBenchComparisonVerdicts(const BenchConfigComparison* comparison);
 
 // "median 3.210 ms, was 3.190 ms: +0.6% (95% CI -1.0% to +2.2%, 4 rounds),
 // same": the change as the results page shows it beside a configuration,

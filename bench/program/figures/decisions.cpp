@@ -57,6 +57,8 @@ BenchConfigComparison compare(const SavedConfig* old, const BenchResult* result,
     c.newWorkCounted = result->workCounted;
     c.oldInstructionsPerFrame = old->instructionsPerFrame;
     c.newInstructionsPerFrame = result->instructionsPerFrame;
+    c.work = rcBenchCompareWork(old->workCounted, old->instructionsPerFrame, result->workCounted,
+                                result->instructionsPerFrame);
     return c;
 }
 
@@ -112,6 +114,8 @@ void decidePaired(const BenchPlan* plan, BenchRecord* record) {
     for (const std::string& setting : plan->options.againstEnv) record->baseline += " " + setting;
     BenchTally& tally = record->tally;
     for (BenchPairedResult& result : record->paired) {
+        result.work = rcBenchCompareWork(result.workCounted, result.baselineInstructionsPerFrame, result.workCounted,
+                                         result.instructionsPerFrame);
         result.failures = rcBenchPairedFailures(plan, &result);
         if (result.interrupted)
             result.failures.insert(result.failures.begin(),

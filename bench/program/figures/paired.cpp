@@ -28,3 +28,11 @@ const char* rcBenchPicturesWord(const BenchPairedResult* result) {
     if (result->pictureDiffers) return "differ";
     return result->cpuLogRatios.empty() ? "-" : "agree";
 }
+
+int rcBenchPairedLeadingVerdict(const BenchPairedResult* result) {
+    return result->work.counted ? result->work.verdict : result->verdict;
+}
+
+std::string rcBenchPairedVerdicts(const BenchPairedResult* result) {
+    return rcBenchVerdictsText(&result->work, true, result->verdict, &result->estimate);
+}

@@ -9,6 +9,7 @@
 #include "bench/program/figures/failure.h"
 #include "bench/program/figures/result.h"
 #include "bench/program/figures/verdict.h"
+#include "bench/program/figures/work.h"
 
 struct BenchPairedResult {
     std::string name;
@@ -34,6 +35,10 @@ struct BenchPairedResult {
     double instructionsPerFrame = 0.0;
     double baselineInstructionsPerFrame = 0.0;
     std::string workLost;
+    // The two sides' counts compared, decided once the run is over
+    // (figures/decisions.h): where counted, the work's verdict leads and
+    // the time's is the noisier figure beside it.
+    BenchWorkComparison work;
     // The run was interrupted before its pairs (or its count) were over,
     // or before they began.
     bool interrupted = false;
@@ -48,6 +53,13 @@ struct BenchPairedResult {
 // The verdict of the pairs kept, its interval at the level given: on CPU
 // time with a software renderer, on wall time otherwise.
 void rcBenchPairedVerdict(BenchPairedResult* result, double level);
+
+// The verdict the configuration leads with: the counted work's where both
+// sides were counted, else the time's ("not compared" pictures aside).
+int rcBenchPairedLeadingVerdict(const BenchPairedResult* result);
+
+// Its verdicts as the outputs state them (rcBenchVerdictsText).
+std::string rcBenchPairedVerdicts(const BenchPairedResult* result);
 
 // The measure the verdict rests on: "cpu" or "wall".
 const char* rcBenchPairedMeasure(const BenchPairedResult* result);

@@ -85,6 +85,38 @@ int rcBenchWorkVerdict(double oldCount, double newCount) {
     return RC_BENCH_SAME;
 }
 
+BenchWorkComparison rcBenchCompareWork(bool oldCounted, double oldCount, bool newCounted, double newCount) {
+    BenchWorkComparison work;
+    work.oldCount = oldCount;
+    work.newCount = newCount;
+    work.counted = oldCounted && newCounted && oldCount > 0.0 && newCount > 0.0;
+    if (!work.counted) return work;
+    work.change = rcBenchWorkChange(oldCount, newCount);
+    work.verdict = rcBenchWorkVerdict(oldCount, newCount);
+    return work;
+}
+
+std::string rcBenchVerdictsText(const BenchWorkComparison* work, bool timed, int timeVerdict,
+                                const BenchEstimate* time) {
+    char text[200];
+    std::string timeText = "not compared";
+    if (timed && time->units > 0) {
+        std::snprintf(text, sizeof text, "%s, %+.1f%%", rcBenchVerdictWord(timeVerdict), 100.0 * time->change);
+        timeText = text;
+        if (time->interval)
+            std::snprintf(text, sizeof text, " (%s CI %+.1f%% to %+.1f%%)", rcBenchLevelText(time->level).c_str(),
+                          100.0 * time->low, 100.0 * time->high);
+        else
+            std::snprintf(text, sizeof text, " (too few for an interval)");
+        timeText += text;
+    } else if (timed) {
+        timeText = rcBenchVerdictWord(timeVerdict);
+    }
+    if (!work->counted) return timeText;
+    std::snprintf(text, sizeof text, "%s in work (%+.2f%%)", rcBenchVerdictWord(work->verdict), 100.0 * work->change);
+    return text + std::string("; time, the noisier figure: ") + timeText;
+}
+
 bool rcBenchWorkPastAllowance(double oldCount, double newCount, double allowance) {
     return allowance >= 0.0 && rcBenchWorkVerdict(oldCount, newCount) == RC_BENCH_SLOWER &&
            100.0 * rcBenchWorkChange(oldCount, newCount) > allowance;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "bench/program/figures/verdict.h"
+
 // A count is no measurement of time, so a comparison takes no interval: a
 // change beyond this share is slower or faster in work, within it the same.
 // Identical runs here differ by at most 0.12 % a configuration (five runs
@@ -31,6 +33,26 @@ bool rcBenchWorkPerFrame(uint64_t count, int frames, double* perFrame, std::stri
 // or _SLOWER (figures/verdict.h).
 double rcBenchWorkChange(double oldCount, double newCount);
 int rcBenchWorkVerdict(double oldCount, double newCount);
+
+// Two counts of one configuration compared, as a run decides it once
+// (figures/decisions.h): where both sides counted their work, the work's
+// verdict leads the configuration's, and its time's is shown beside it as
+// the noisier figure.
+struct BenchWorkComparison {
+    bool counted = false;  // both sides counted: the rest holds the comparison
+    double oldCount = 0.0;
+    double newCount = 0.0;
+    double change = 0.0;  // rcBenchWorkChange
+    int verdict = 0;      // rcBenchWorkVerdict (BenchVerdict)
+};
+BenchWorkComparison rcBenchCompareWork(bool oldCounted, double oldCount, bool newCounted, double newCount);
+
+// One configuration's verdicts as the outputs state them, the leading one
+// first: "slower in work (+10.40%); time, the noisier figure: faster, -54.0%
+// (95% CI -60.1% to -47.0%)" where the work was compared; the time's alone
+// otherwise: "faster, -54.0% (95% CI -60.1% to -47.0%)". timed: the time
+// was compared (time then holds its estimate).
+std::string rcBenchVerdictsText(const BenchWorkComparison* work, bool timed, int timeVerdict, const BenchEstimate* time);
 
 // Whether new is more work than old past the gate and by more than
 // allowance percent (--fail-on-slower P; a negative allowance: never).

@@ -96,14 +96,18 @@ std::string rcBenchPairedJsonLine(const BenchPairedResult* result, const std::st
     addExpectations(r.failures, r.nowPasses, &line);
     addFacts(record, &line);
     if (r.workCounted || !r.workLost.empty()) {
-        const double oldCount = r.baselineInstructionsPerFrame, newCount = r.instructionsPerFrame;
-        line["instructions_per_frame"] = r.workCounted ? rounded(newCount, 1) : Json(nullptr);
-        line["baseline_instructions_per_frame"] = r.workCounted ? rounded(oldCount, 1) : Json(nullptr);
-        line["work_change"] = r.workCounted ? rounded(rcBenchWorkChange(oldCount, newCount), 6) : Json(nullptr);
-        line["work_verdict"] =
-            r.workCounted ? Json(rcBenchVerdictWord(rcBenchWorkVerdict(oldCount, newCount))) : Json("lost");
+        const BenchWorkComparison& work = r.work;
+        line["instructions_per_frame"] = work.counted ? rounded(work.newCount, 1) : Json(nullptr);
+        line["baseline_instructions_per_frame"] = work.counted ? rounded(work.oldCount, 1) : Json(nullptr);
+        line["work_change"] = work.counted ? rounded(work.change, 6) : Json(nullptr);
+        line["work_verdict"] = work.counted ? Json(rcBenchVerdictWord(work.verdict)) : Json("lost");
         line["work_lost"] = r.workLost.empty() ? Json(nullptr) : Json(r.workLost);
     }
+    // The verdict the configuration leads with: the counted work's where
+    // both sides were counted, "verdict" (the time's) beside it then being
+    // the noisier figure.
+    line["leading_figure"] = r.work.counted ? "work" : "time";
+    line["leading_verdict"] = r.pictureDiffers ? "not compared" : rcBenchVerdictWord(rcBenchPairedLeadingVerdict(&r));
     return line.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

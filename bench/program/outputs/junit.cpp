@@ -65,12 +65,13 @@ bool failing(const Case& c) {
 }
 bool skipped(const Case& c) { return rcBenchAllExpected(c.failures); }
 
-// The counted work against another count, as the report's work table has it.
-std::string workLine(double oldCount, double newCount, const char* against) {
-    return "work " + rcBenchInstructionsText(newCount) + " instructions per frame, " +
-           format("%+.2f%%", 100.0 * rcBenchWorkChange(oldCount, newCount)) + " against " + against + " (" +
-           rcBenchInstructionsText(oldCount) + "): " + rcBenchVerdictWord(rcBenchWorkVerdict(oldCount, newCount)) +
-           "\n";
+// The counted work against another count, as the report's work table has
+// it: the verdict that leads.
+std::string workLine(const BenchWorkComparison* work, const char* against) {
+    return "work " + rcBenchInstructionsText(work->newCount) + " instructions per frame, " +
+           format("%+.2f%%", 100.0 * work->change) + " against " + against + " (" +
+           rcBenchInstructionsText(work->oldCount) + "): " + rcBenchVerdictWord(work->verdict) +
+           " (the verdict that leads)\n";
 }
 
 Case testCase(const BenchResult* result, const BenchConfigComparison* comparison) {
@@ -87,17 +88,17 @@ Case testCase(const BenchResult* result, const BenchConfigComparison* comparison
     }
     if (!result->renderer.empty()) c.output += "renderer " + result->renderer + "\n";
     if (result->validation != RC_BENCH_NOT_VALIDATED) c.output += "picture " + rcBenchValidationText(result) + "\n";
+    // Where the work was counted on both sides, it leads and the time follows.
+    if (comparison != nullptr && comparison->work.counted) c.output += workLine(&comparison->work, "the saved run");
     if (comparison != nullptr && comparison->timed) {
         const BenchEstimate& e = comparison->time.estimate;
-        c.output += "compared " + format("%+.1f%%", 100.0 * e.change) + " against the saved run" +
+        c.output += std::string(comparison->work.counted ? "time, the noisier figure: " : "") + "compared " + format("%+.1f%%", 100.0 * e.change) + " against the saved run" +
                     (e.interval ? " (" + rcBenchLevelText(e.level) + " CI " + format("%+.1f%%", 100.0 * e.low) +
                                       " to " + format("%+.1f%%", 100.0 * e.high) + ")"
                                 : std::string()) +
                     ": " + rcBenchVerdictWord(comparison->time.verdict) +
                     (comparison->includes.empty() ? "" : " (" + comparison->includes + ")") + "\n";
     }
-    if (comparison != nullptr && comparison->oldWorkCounted && comparison->newWorkCounted)
-        c.output += workLine(comparison->oldInstructionsPerFrame, comparison->newInstructionsPerFrame, "the saved run");
     return c;
 }
 
@@ -145,12 +146,14 @@ Case pairedCase(const BenchPairedResult* r) {
     if (r->validation != RC_BENCH_NOT_VALIDATED)
         c.output += std::string("validation this program ") + rcBenchValidationWord(r->validation) + ", the baseline " +
                     rcBenchValidationWord(r->baselineValidation) + "\n";
+    // Where the work was counted on both sides, it leads and the time follows.
+    if (r->work.counted) c.output += workLine(&r->work, "the baseline");
+    const std::string noisier = r->work.counted ? "time, the noisier figure: " : "";
     if (r->pictureDiffers)
-        c.output += "verdict not compared\n";
+        c.output += noisier + "verdict not compared\n";
     else
-        c.output += std::string("verdict ") + rcBenchVerdictWord(r->verdict) +
+        c.output += noisier + "verdict " + rcBenchVerdictWord(r->verdict) +
                     (r->verdict == RC_BENCH_INCONCLUSIVE ? " (more pairs could decide; not a failure)" : "") + "\n";
-    if (r->workCounted) c.output += workLine(r->baselineInstructionsPerFrame, r->instructionsPerFrame, "the baseline");
     return c;
 }
 

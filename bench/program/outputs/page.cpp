@@ -49,19 +49,25 @@ std::string markText(const HistoryChange* change) {
     char size[32];
     std::snprintf(size, sizeof size, "%+.1f%%", 100.0 * change->point.size.change);
     auto name = [](const HistoryChangeRun& run) { return run.label.empty() ? "run " + std::to_string(run.runId) : run.label; };
-    return change->configuration + " on " + rcBenchMachineLabel(change->machine) + ", " +
-           (change->work ? "work " : "time ") + size + " " + rcBenchChangeDirection(change) + ": " +
+    return std::string(change->suspected ? "suspected: " : "") + change->configuration + " on " +
+           rcBenchMachineLabel(change->machine) + ", " + (change->work ? "work " : "time ") + size + " " +
+           rcBenchChangeDirection(change) + ": " +
            name(change->before) + " to " + name(change->after) +
            (change->driverVersionChanged ? " (the driver's version changed)" : "");
 }
 
-// The changes whose first run after is among the plotted runs, by its place.
-json changeMarks(const std::vector<HistoryChange>& changes, const HistoryTrends* trends) {
+// The changes whose first run after is among the plotted runs, by its place:
+// the confirmed ones, then the suspected ones, which the plot marks apart.
+json changeMarks(const ResultsPage* page, const HistoryTrends* trends) {
     json out = json::array();
-    for (const HistoryChange& change : changes)
-        for (size_t i = 0; i < trends->runIds.size(); ++i)
-            if (trends->runIds[i] == change.after.runId)
-                out.push_back({{"run", i}, {"text", markText(&change)}, {"slower", change.point.size.change > 0}});
+    for (const std::vector<HistoryChange>* list : {&page->changes, &page->suspected})
+        for (const HistoryChange& change : *list)
+            for (size_t i = 0; i < trends->runIds.size(); ++i)
+                if (trends->runIds[i] == change.after.runId)
+                    out.push_back({{"run", i},
+                                   {"text", markText(&change)},
+                                   {"slower", change.point.size.change > 0},
+                                   {"suspected", change.suspected}});
     return out;
 }
 
@@ -90,7 +96,7 @@ json pageData(const ResultsPage* page, const HistoryTrends* trends) {
         data["history"] = {{"runs", runs},
                            {"scores", lines(trends->scores)},
                            {"medians", lines(trends->medians)},
-                           {"changes", changeMarks(page->changes, trends)}};
+                           {"changes", changeMarks(page, trends)}};
     }
     return data;
 }
@@ -144,13 +150,35 @@ std::string sectionsHtml(const std::vector<BenchSection>& sections) {
     return out;
 }
 
-// The answer first: the scores, the report's other answer lines, and the
-// verdicts against a saved run.
+// "the history: 2 changes found in this machine's series, the newest default
+// on rig-a, time +12.1% slower: build-14 to build-15; its newest runs suggest
+// 1 more, too few to confirm: ...": what the history says, for the answer.
+std::vector<std::string> historyAnswer(const ResultsPage* page) {
+    if (!page->withHistory || page->history.empty()) return {};
+    std::vector<std::string> lines;
+    const size_t found = page->changes.size();
+    if (found == 0)
+        lines.push_back("the history: no change confirmed in this machine's series");
+    else
+        lines.push_back("the history: " + std::to_string(found) + (found == 1 ? " change" : " changes") +
+                        " confirmed in this machine's series, the newest " + markText(&page->changes.front()));
+    for (const HistoryChange& change : page->suspected)
+        lines.push_back("the history's newest runs, too few to confirm a change, suggest one: " + markText(&change));
+    return lines;
+}
+
+// The answer first: the scores and beside them the run's answer (the
+// validation, the verdicts against a saved run or a baseline, the losses,
+// what the history says), then the verdicts' tables.
 std::string answerHtml(const ResultsPage* page) {
-    if (page->scores.empty() && page->answer.empty() && page->verdicts.empty()) return "";
-    std::string out = "<section class=\"answer\">\n";
+    std::vector<std::string> answer = page->answer;
+    for (const std::string& line : historyAnswer(page)) answer.push_back(line);
+    if (answer.empty())
+        answer.push_back("no verdict: the run was compared with nothing (--compare, --against or --history give "
+                         "one)");
+    std::string out = "<section class=\"answer\">\n<div class=\"lead\">\n<div class=\"scores\">\n";
     for (const std::string& line : page->scores) out += "<p class=\"score\">" + rcBenchHtmlEscape(line) + "</p>\n";
-    out += paragraphs(page->answer);
+    out += "</div>\n<div class=\"verdict\">\n" + paragraphs(answer) + "</div>\n</div>\n";
     for (const BenchSection& section : page->verdicts)
         out += paragraphs(section.before) + tableHtml(section.table) + paragraphs(section.after);
     return out + "</section>\n";
@@ -226,21 +254,42 @@ std::string latestHtml(const std::vector<HistoryPoint>& points) {
     return out + "</tbody>\n</table></div>\n";
 }
 
-// The changes found in the history, newest first, at the page's top.
-std::string changesHtml(const std::vector<HistoryChange>& changes) {
-    std::string out = "<section class=\"changes\">\n<h2>Changes in the history</h2>\n";
-    if (changes.empty())
-        return out + "<p>No change found in this machine's series (a change needs 6 runs on either side).</p>\n</section>\n";
-    out += "<p>Found by E-Divisive means with a permutation test in each of this machine's series' newest " +
-           std::to_string(RC_BENCH_CHANGE_WINDOW) +
-           " runs; marked on the plot of the medians below. (--changes looks at every machine's.)</p>\n<ol>\n";
+// A list of changes as the terminal words them, one item each.
+std::string changeItems(const std::vector<HistoryChange>& changes, const char* kind) {
+    std::string out = "<ol>\n";
     for (const HistoryChange& change : changes) {
         std::string text = rcBenchHtmlEscape(rcBenchChangeText(&change));
         while (!text.empty() && text.back() == '\n') text.pop_back();
         for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) text.replace(at, 1, "<br>");
-        out += std::string("<li class=\"change ") + rcBenchChangeDirection(&change) + "\">" + text + "</li>\n";
+        out += std::string("<li class=\"") + kind + " " + rcBenchChangeDirection(&change) + "\">" + text + "</li>\n";
     }
-    return out + "</ol>\n</section>\n";
+    return out + "</ol>\n";
+}
+
+// The changes found in the history, newest first, at the page's top; then
+// what the newest runs of each series suggest, which are too few to confirm
+// a change: a step they show is listed as suspected, and marked apart.
+std::string changesHtml(const std::vector<HistoryChange>& changes, const std::vector<HistoryChange>& suspected) {
+    const BenchChangeSettings finder = rcBenchTimeChangeSettings();
+    const std::string needs = std::to_string(finder.minSegment);
+    std::string out = "<section class=\"changes\">\n<h2>Changes in the history</h2>\n";
+    if (changes.empty())
+        out += "<p>No change confirmed in this machine's series (a change needs " + needs +
+               " runs on either side).</p>\n";
+    else
+        out += "<p>Found by E-Divisive means with a permutation test in each of this machine's series' newest " +
+               std::to_string(RC_BENCH_CHANGE_WINDOW) +
+               " runs; marked on the plot of the medians below. (--changes looks at every machine's.)</p>\n" +
+               changeItems(changes, "change");
+    out += "<p class=\"newest\">The newest " + std::to_string(finder.minSegment - 1) +
+           " runs of a series are too few to confirm a change (" + needs + " must follow it): " +
+           (suspected.empty() ? std::string("they suggest none.")
+                              : std::to_string(suspected.size()) +
+                                    " suspected, newest first, marked dotted on the plot of the medians until "
+                                    "enough runs confirm or withdraw them:") +
+           "</p>\n";
+    if (!suspected.empty()) out += changeItems(suspected, "suspected");
+    return out + "</section>\n";
 }
 
 // The recorded runs, newest first, in a table folded away under the plots:
@@ -451,7 +500,7 @@ std::string rcBenchResultsPageHtml(const ResultsPage* page) {
     for (const PageField& field : page->header)
         html += "<tr><th>" + rcBenchHtmlEscape(field.label) + "</th><td>" + rcBenchHtmlEscape(field.value) + "</td></tr>\n";
     html += "</table>\n";
-    if (page->withHistory && !page->history.empty()) html += changesHtml(page->changes);
+    if (page->withHistory && !page->history.empty()) html += changesHtml(page->changes, page->suspected);
     html += sectionsHtml(page->sections);
     if (!page->pairedPlot.empty()) html += pairedHtml(page->pairedPlot);
     // The plots' lines and the list of runs come from the same trends.
@@ -464,8 +513,12 @@ std::string rcBenchResultsPageHtml(const ResultsPage* page) {
         html += "<h2>History</h2>\n";
         if (page->history.empty() && page->latest.empty() && page->pairedHistory.empty())
             html += "<p>The history holds no run.</p>\n";
+        // The switch of the x axis shows where some run carries a label.
         if (!page->history.empty())
-            html += "<div class=\"plots\">\n<div data-plot=\"history-score\"></div>\n"
+            html += "<fieldset class=\"history-axis\" hidden><legend>x axis</legend>"
+                    "<label><input type=\"radio\" name=\"history-axis\" value=\"dates\"> dates</label> "
+                    "<label><input type=\"radio\" name=\"history-axis\" value=\"labels\"> run labels</label>"
+                    "</fieldset>\n<div class=\"plots\">\n<div data-plot=\"history-score\"></div>\n"
                     "<div data-plot=\"history-median\"></div>\n</div>\n";
         if (!page->latest.empty()) html += latestHtml(page->latest);
         if (!page->history.empty()) html += historyRunsHtml(trends);

@@ -72,6 +72,10 @@ struct ResultsPage {
     // gives the fleet's changes.
     std::vector<HistoryPoint> history;
     std::vector<HistoryChange> changes;
+    // The steps the newest runs of the machine's series suggest, too few
+    // yet to confirm (HistoryChange::suspected), newest first: listed and
+    // marked apart from the confirmed changes.
+    std::vector<HistoryChange> suspected;
     std::vector<HistoryPoint> latest;
     // A paired run (--against) has no configurations of its own: its table
     // leads in verdicts, and the plot of its pairs follows. With the

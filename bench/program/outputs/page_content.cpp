@@ -176,8 +176,16 @@ ResultsPage rcBenchRunPage(const BenchPlan* plan, const BenchRecord* record, con
     if (!facts.runId.empty()) page.header.push_back(PageField{"run id", facts.runId});
     page.scores = report->scores;
     page.answer = report->answer;
-    for (size_t i = 0; i < report->sections.size(); ++i)
-        (static_cast<int>(i) == report->comparison ? page.verdicts : page.sections).push_back(report->sections[i]);
+    // The page leads with the verdicts' tables, the counted work's first
+    // where it leads; the lines of the verdicts are in answer.
+    const int leading[2] = {report->workLeads ? report->workComparison : report->comparison,
+                            report->workLeads ? report->comparison : -1};
+    for (int index : leading)
+        if (index >= 0) page.verdicts.push_back(report->sections[static_cast<size_t>(index)]);
+    for (size_t i = 0; i < report->sections.size(); ++i) {
+        const int at = static_cast<int>(i);
+        if (at != leading[0] && at != leading[1] && at != report->verdicts) page.sections.push_back(report->sections[i]);
+    }
     if (paired)
         page.pairedPlot = rcBenchPairedPlotRows(&record->paired);
     else

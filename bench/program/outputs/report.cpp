@@ -169,11 +169,24 @@ BenchSection driverSection(const BenchPlan* plan, const BenchRecord* record) {
     return section;
 }
 
+// Whether some configuration's verdict is its counted work's: then the
+// work leads, and the time is the noisier figure beside it.
+bool workLeads(const BenchRecord* record) {
+    for (const BenchConfigComparison& c : record->comparisons)
+        if (c.work.counted) return true;
+    for (const BenchPairedResult& r : record->paired)
+        if (r.work.counted) return true;
+    return false;
+}
+
 // The comparison with the saved run, as the figures decided it.
 BenchSection comparisonSection(const BenchRecord* record) {
     BenchSection section;
     const int compared = record->comparedConfigs;
     const std::string level = rcBenchLevelText(rcBenchIntervalLevel(compared));
+    if (workLeads(record))
+        section.before.push_back("time compared with the saved run, the noisier figure: the counted work's verdict "
+                                 "above leads where it was counted");
     section.before.push_back(rcBenchSettingLine(&record->settingDifferences));
     section.before.push_back(format(
         "compared with the saved run: old and new ms are the geometric means of each run's round medians, the "
@@ -238,7 +251,7 @@ std::string scoreLine(const BenchDriverRun* driver, bool severalDrivers) {
 
 // "against the saved run: 1 slower, 2 faster, 3 no significant change",
 // counted from the comparison table's verdicts.
-std::string verdictLine(const BenchTable* table) {
+std::string verdictLine(const BenchTable* table, bool noisier) {
     std::vector<std::pair<std::string, int>> counts;
     for (const std::vector<std::string>& row : table->rows) {
         auto count = counts.begin();
@@ -250,12 +263,23 @@ std::string verdictLine(const BenchTable* table) {
     }
     std::string line;
     for (const auto& count : counts) line += (line.empty() ? "" : ", ") + std::to_string(count.second) + " " + count.first;
-    return "against the saved run: " + (line.empty() ? std::string("no configuration in common") : line);
+    return (noisier ? "time against the saved run, the noisier figure: " : "against the saved run: ") +
+           (line.empty() ? std::string("no configuration in common") : line);
 }
 
 // "verdicts: default slower +5.2%, wireframe same +0.3%, flat not compared":
-// each configuration's verdict with its change.
-std::string pairedVerdictLine(const std::vector<BenchPairedResult>* results) {
+// each configuration's verdict with its change. Where the work was counted,
+// a line for each configuration, its work's verdict first: "default: slower
+// in work (+10.40%); time, the noisier figure: faster, -54.0% (99% CI ...)".
+std::vector<std::string> pairedVerdictLines(const BenchRecord* record) {
+    const std::vector<BenchPairedResult>* results = &record->paired;
+    if (workLeads(record)) {
+        std::vector<std::string> lines = {"verdicts, the counted work's leading:"};
+        for (const BenchPairedResult& r : *results)
+            lines.push_back("  " + r.name + ": " +
+                            (r.pictureDiffers ? "not compared (different pictures)" : rcBenchPairedVerdicts(&r)));
+        return lines;
+    }
     std::string line;
     for (const BenchPairedResult& r : *results) {
         line += (line.empty() ? "" : ", ") + r.name + " ";
@@ -265,7 +289,7 @@ std::string pairedVerdictLine(const std::vector<BenchPairedResult>* results) {
             line += std::string(rcBenchVerdictWord(r.verdict)) +
                     (r.estimate.units > 0 ? format(" %+.1f%%", 100.0 * r.estimate.change) : "");
     }
-    return "verdicts: " + (line.empty() ? std::string("no configuration") : line);
+    return {"verdicts: " + (line.empty() ? std::string("no configuration") : line)};
 }
 
 // Each driver's tables and summary, the drivers side by side, the
@@ -298,19 +322,35 @@ BenchReport roundsReport(const BenchPlan* plan, const BenchRecord* record) {
     if (record->drivers.size() > 1) report.sections.push_back(driverSection(plan, record));
     if (plan->validatePictures)
         report.answer.push_back(validationLine(validated, tally.failed, expectedPictures));
+    std::vector<std::string> verdicts;
     if (record->compared) {
+        // Where the work was counted on both sides its verdict leads, the
+        // time's follows as the noisier figure.
+        const bool work = workLeads(record);
+        report.workLeads = work;
+        if (plan->options.countWork) {
+            report.workComparison = static_cast<int>(report.sections.size());
+            report.sections.push_back(rcBenchWorkComparisonSection(record));
+        }
+        const std::string workLine =
+            plan->options.countWork ? rcBenchWorkVerdictLine(&report.sections.back()) : std::string();
         report.comparison = static_cast<int>(report.sections.size());
         report.sections.push_back(comparisonSection(record));
-        report.answer.push_back(verdictLine(&report.sections.back().table));
-        if (plan->options.countWork) {
-            report.sections.push_back(rcBenchWorkComparisonSection(record));
-            report.answer.push_back(rcBenchWorkVerdictLine(&report.sections.back()));
-        }
+        const std::string timeLine = verdictLine(&report.sections.back().table, work);
+        if (work) verdicts.push_back(workLine);
+        verdicts.push_back(timeLine);
+        if (!work && !workLine.empty()) verdicts.push_back(workLine);
+        for (const std::string& line : verdicts) report.answer.push_back(line);
     }
     if (tally.lost) report.answer.push_back("some figures were lost (see the rows)");
     for (const std::string& line : rcBenchExpectationAnswer(record)) report.answer.push_back(line);
     report.sections.push_back(notes(plan, &tally, validated, expectedPictures));
     if (plan->options.countWork) report.sections.back().before.push_back(rcBenchWorkNote());
+    // The terminal ends with the verdicts.
+    if (!verdicts.empty()) {
+        report.verdicts = static_cast<int>(report.sections.size());
+        report.sections.push_back(BenchSection{verdicts, {}, {}});
+    }
     return report;
 }
 
@@ -365,7 +405,9 @@ BenchReport pairedReport(const BenchPlan* plan, const BenchRecord* record) {
     report.comparison = static_cast<int>(report.sections.size());
     report.sections.push_back(section);
     report.answer.push_back("this program paired against " + record->baseline);
-    report.answer.push_back(pairedVerdictLine(&record->paired));
+    const std::vector<std::string> verdicts = pairedVerdictLines(record);
+    report.workLeads = workLeads(record);
+    for (const std::string& line : verdicts) report.answer.push_back(line);
     if (plan->validatePictures) {
         const std::string line = format("validation of both sides' pictures: %d configurations passed, %d failed",
                                         validated - invalid, invalid);
@@ -376,7 +418,13 @@ BenchReport pairedReport(const BenchPlan* plan, const BenchRecord* record) {
     for (const BenchPairedResult& r : record->paired) tooFewPairs = tooFewPairs || r.estimate.units < 2;
     if (tooFewPairs) report.answer.push_back("some configurations kept fewer than two pairs (see the rows)");
     for (const std::string& line : rcBenchExpectationAnswer(record)) report.answer.push_back(line);
-    if (plan->options.countWork) report.sections.push_back(rcBenchPairedWorkSection(record));
+    if (plan->options.countWork) {
+        report.workComparison = static_cast<int>(report.sections.size());
+        report.sections.push_back(rcBenchPairedWorkSection(record));
+    }
+    // The terminal ends with the verdicts.
+    report.verdicts = static_cast<int>(report.sections.size());
+    report.sections.push_back(BenchSection{verdicts, {}, {}});
     return report;
 }
 

@@ -47,6 +47,15 @@ struct BenchReport {
     // The index in sections of the comparison with a saved run, or of a
     // paired run's table; -1: none.
     int comparison = -1;
+    // The index of the counted work's comparison (--count-work); -1: none.
+    // Where the work was counted on both sides its verdict leads
+    // (workLeads): the page then leads with it, before the time's.
+    int workComparison = -1;
+    bool workLeads = false;
+    // The index of the lines that state the verdicts, the leading one
+    // first, with which the terminal ends (an interruption's line aside);
+    // the page leads with them in answer instead. -1: none.
+    int verdicts = -1;
 };
 
 // The report of a finished run of either kind. Rounds: each driver's

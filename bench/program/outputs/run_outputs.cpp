@@ -181,7 +181,9 @@ Written writePage(Writing* w) {
     static_assert(static_cast<int>(RC_BENCH_PAGE_RUNS) <= static_cast<int>(RC_BENCH_CHANGE_WINDOW),
                   "the history is read back as far as the changes need");
     const HistoryChangeFilter everything;
-    page.changes = rcBenchHistoryChanges(&points, &everything);
+    rcBenchAddHistoryChanges(&points, &everything, &page.changes, &page.suspected);
+    rcBenchSortChanges(&page.changes);
+    rcBenchSortChanges(&page.suspected);
     page.history = rcBenchNewestPoints(&points, RC_BENCH_PAGE_RUNS);
     page.latest = w->history.read.latest;
     page.pairedHistory = w->history.read.paired;

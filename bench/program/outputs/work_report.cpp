@@ -15,16 +15,28 @@ std::string percent(double share) {
     return text;
 }
 
-// Why the work has a gate of its own, for the heading of both comparisons.
+// Why the work has a gate of its own and leads, for the heading of both
+// comparisons.
 std::vector<std::string> gateLines(const char* what) {
     char threshold[16];
     std::snprintf(threshold, sizeof threshold, "%.0f%%", 100.0 * RC_BENCH_WORK_THRESHOLD);
     return {std::string("work compared ") + what +
-            ": the instructions per frame of the whole process (program and driver, every thread), counted under "
-            "valgrind: slower or faster in work when the count changes by more than " +
+            ", the verdict that leads: the instructions per frame of the whole process (program and driver, every "
+            "thread), counted under valgrind: slower or faster in work when the count changes by more than " +
             threshold +
             ", same within it; no interval: counts do not drift with the machine's speed (identical runs differ by "
-            "0.12% at most), but they also leave out what only a time sees: memory, cache misses, waiting"};
+            "0.12% at most), but they also leave out what only a time sees: memory, cache misses, waiting; the "
+            "time's change, interval and verdict stand beside it as the noisier figure"};
+}
+
+// The time beside the work: its change, its interval and its verdict.
+void addTime(bool timed, const BenchEstimate* e, const std::string& verdict, std::vector<std::string>* row) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%+.1f%%", 100.0 * e->change);
+    row->push_back(timed && e->units > 0 ? text : "-");
+    std::snprintf(text, sizeof text, "%+.1f%% %+.1f%%", 100.0 * e->low, 100.0 * e->high);
+    row->push_back(timed && e->interval ? text : "-");
+    row->push_back(verdict);
 }
 
 BenchColumn column(const char* heading, int width, bool left = false) {
@@ -62,18 +74,20 @@ BenchSection rcBenchWorkComparisonSection(const BenchRecord* record) {
     section.before = gateLines("with the saved run");
     BenchTable& table = section.table;
     table.columns = {BenchColumn{"configuration", 18, true, 0}, column("old", 11), column("new", 11),
-                     column("change", 8), column("verdict", 0, true)};
+                     column("change", 8), column("verdict", 12, true), column("time", 8),
+                     column("time interval", 15), column("time verdict", 0, true)};
     for (const BenchConfigComparison& c : record->comparisons) {
-        const double oldCount = c.oldInstructionsPerFrame, newCount = c.newInstructionsPerFrame;
-        if (!c.newWorkCounted || !c.oldWorkCounted) {
-            table.rows.push_back({c.name, c.oldWorkCounted ? rcBenchInstructionsText(oldCount) : "-",
-                                  c.newWorkCounted ? rcBenchInstructionsText(newCount) : "-", "-",
-                                  c.oldWorkCounted ? "not counted" : "not counted in the saved run"});
-            continue;
-        }
-        table.rows.push_back({c.name, rcBenchInstructionsText(oldCount), rcBenchInstructionsText(newCount),
-                              percent(rcBenchWorkChange(oldCount, newCount)),
-                              rcBenchVerdictWord(rcBenchWorkVerdict(oldCount, newCount))});
+        const BenchWorkComparison& work = c.work;
+        std::vector<std::string> row;
+        if (!work.counted)
+            row = {c.name, c.oldWorkCounted ? rcBenchInstructionsText(work.oldCount) : "-",
+                   c.newWorkCounted ? rcBenchInstructionsText(work.newCount) : "-", "-",
+                   c.oldWorkCounted ? "not counted" : "not counted in the saved run"};
+        else
+            row = {c.name, rcBenchInstructionsText(work.oldCount), rcBenchInstructionsText(work.newCount),
+                   percent(work.change), rcBenchVerdictWord(work.verdict)};
+        addTime(c.timed, &c.time.estimate, c.timed ? rcBenchVerdictWord(c.time.verdict) : "no timings", &row);
+        table.rows.push_back(row);
     }
     return section;
 }
@@ -83,16 +97,21 @@ BenchSection rcBenchPairedWorkSection(const BenchRecord* record) {
     section.before = gateLines("with the baseline");
     BenchTable& table = section.table;
     table.columns = {BenchColumn{"configuration", 18, true, 0}, column("baseline", 11), column("this", 11),
-                     column("change", 8), column("verdict", 0, true), BenchColumn{"remark", 0, true, 2, true}};
+                     column("change", 8), column("verdict", 12, true), column("time", 8),
+                     column("time interval", 15), column("time verdict", 12, true),
+                     BenchColumn{"remark", 0, true, 2, true}};
     for (const BenchPairedResult& r : record->paired) {
-        if (!r.workCounted) {
-            table.rows.push_back({r.name, "-", "-", "-", "lost", r.workLost});
-            continue;
-        }
-        const double oldCount = r.baselineInstructionsPerFrame, newCount = r.instructionsPerFrame;
-        table.rows.push_back({r.name, rcBenchInstructionsText(oldCount), rcBenchInstructionsText(newCount),
-                              percent(rcBenchWorkChange(oldCount, newCount)),
-                              rcBenchVerdictWord(rcBenchWorkVerdict(oldCount, newCount)), ""});
+        const BenchWorkComparison& work = r.work;
+        std::vector<std::string> row;
+        if (!work.counted)
+            row = {r.name, "-", "-", "-", "lost"};
+        else
+            row = {r.name, rcBenchInstructionsText(work.oldCount), rcBenchInstructionsText(work.newCount),
+                   percent(work.change), rcBenchVerdictWord(work.verdict)};
+        addTime(!r.pictureDiffers, &r.estimate, r.pictureDiffers ? "not compared" : rcBenchVerdictWord(r.verdict),
+                &row);
+        row.push_back(work.counted ? "" : r.workLost);
+        table.rows.push_back(row);
     }
     return section;
 }

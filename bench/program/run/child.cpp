@@ -1,5 +1,8 @@
 #include "bench/program/run/child.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -194,6 +197,15 @@ void runTask(const BenchPlan* plan, const BenchWork* work, AppContext* app, cons
     rcBenchWriteMessage(reporter->fd, RC_MSG_DONE, reporter->task, 0, nullptr, 0);
 }
 
+// Waits for the runner's go: one byte, or the end of the channel where the
+// runner stopped or went.
+void waitForGo(int fd) {
+    if (fd < 0) return;
+    char go = 0;
+    while (read(fd, &go, 1) < 0 && errno == EINTR) {
+    }
+}
+
 // A task that cannot be drawn here: every figure it was to give is lost, with the reason.
 void loseTask(const BenchTask* task, const Reporter* reporter, const char* why) {
     reporter->phase(RC_PHASE_TIMING);
@@ -252,6 +264,7 @@ int rcBenchRunWork(const BenchPlan* plan, const BenchWork* work, int fd) {
     rcBenchTakeGlError();
     window.windowInitMs = rcBenchMsBetween(initStart, BenchSteadyClock::now());
     rcBenchWriteMessage(fd, RC_MSG_WINDOW, -1, 0, &window, sizeof window);
+    waitForGo(work->goFd);
     const CoasterState base = app->state;
     for (size_t i = 0; i < work->tasks.size(); ++i) {
         Reporter reporter{fd, static_cast<int>(i)};

@@ -30,11 +30,17 @@ struct BenchWork {
     int round;           // 1-based, for the progress line
     int rounds;
     std::vector<BenchTask> tasks;
+    // Where the runner says go on once it has taken the window's message
+    // and printed what it prints of it (the driver's header): the progress
+    // lines of the frames begin only then, so the two never share a line
+    // of the terminal. -1: no runner waits on the window's message.
+    int goFd = -1;
 };
 
 // Opens the one window (or offscreen surface) of this process at the work's
 // size, builds the scene once and runs every task in order, each from the
-// same ride position, writing messages (run/protocol.h) to fd. Returns the
+// same ride position, writing messages (run/protocol.h) to fd; after the
+// window's message it waits for the go (BenchWork::goFd). Returns the
 // process's exit status: 0, or 1 when the window or surface cannot be made.
 int rcBenchRunWork(const BenchPlan* plan, const BenchWork* work, int fd);
 

@@ -1,6 +1,7 @@
 #include "bench/program/run/rounds.h"
 
 #include <signal.h>
+#include <sys/socket.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -163,11 +164,13 @@ void takeMessage(const Taking* taking, const BenchMessage& message, bool* window
     }
 }
 
-// What the child that runs the tasks is given: the tasks, and the pipe's end
-// it writes its messages to.
+// What the child that runs the tasks is given: the tasks, the pipe's end
+// it writes its messages to, and its end of the channel on which it is told
+// to go on after its window's message.
 struct ChildWork {
     const Taking* taking;
     int fd;
+    int goFd;
 };
 
 // The child's part: the tasks, in the driver asked for.
@@ -177,25 +180,34 @@ int runTasks(void* data) {
     signal(SIGPIPE, SIG_IGN);
     const BenchGroup& group = taking->plan->groups[taking->group];
     BenchWork work{group.width, group.height, taking->driver->name, taking->round, taking->plan->rounds,
-                   *taking->tasks};
+                   *taking->tasks, child->goFd};
     const int status = rcBenchRunWork(taking->plan, &work, child->fd);
     close(child->fd);
+    close(child->goFd);
     return status;
 }
 
 // Starts the child that runs the tasks, writing to a pipe whose reading end
-// is left in *fd; false with the reason when it cannot.
-bool startChild(const Taking* taking, BenchProcess* child, int* fd, std::string* why) {
-    int fds[2];
+// is left in *fd, and told to go on through *goFd; false with the reason
+// when it cannot.
+bool startChild(const Taking* taking, BenchProcess* child, int* fd, int* goFd, std::string* why) {
+    int fds[2], go[2];
     if (pipe(fds) != 0) {
         *why = std::string("no pipe: ") + std::strerror(errno);
         return false;
     }
-    ChildWork work{taking, fds[1]};
+    // A socket, so that telling a child that already ended raises no SIGPIPE.
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, go) != 0) {
+        *why = std::string("no socket pair: ") + std::strerror(errno);
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
+    ChildWork work{taking, fds[1], go[1]};
     BenchProcessStart start;
     start.run = runTasks;
     start.data = &work;
-    start.handOver = {{fds[1], fds[1]}};
+    start.handOver = {{fds[1], fds[1]}, {go[1], go[1]}};
     const std::string& driver = taking->driver->name;
     if (!driver.empty()) {
         DriverChoice choice = rcBenchDriverChoice(driver);
@@ -203,11 +215,14 @@ bool startChild(const Taking* taking, BenchProcess* child, int* fd, std::string*
     }
     const bool started = rcBenchStartProcess(&start, child, why);
     close(fds[1]);
+    close(go[1]);
     if (!started) {
         close(fds[0]);
+        close(go[0]);
         return false;
     }
     *fd = fds[0];
+    *goFd = go[0];
     return true;
 }
 
@@ -217,8 +232,8 @@ bool startChild(const Taking* taking, BenchProcess* child, int* fd, std::string*
 // frames, since a driver may hang in it (softpipe does in feedback mode) and
 // waiting out the whole limit would stall the run. Returns whether it timed
 // out (the child is then killed), with *limitS the limit that ran out.
-bool followChild(const Taking* taking, BenchProcess* child, int fd, BenchChildEnd* end, BenchProcessEnd* ended,
-                 int* limitS) {
+bool followChild(const Taking* taking, BenchProcess* child, int fd, int goFd, BenchChildEnd* end,
+                 BenchProcessEnd* ended, int* limitS) {
     const auto limit = std::chrono::seconds(taking->plan->timeLimitS);
     SteadyClock::time_point deadline = SteadyClock::now() + limit;
     SteadyClock::time_point taskDeadline = deadline;
@@ -262,6 +277,12 @@ bool followChild(const Taking* taking, BenchProcess* child, int fd, BenchChildEn
             deadline = SteadyClock::now() + limit;
         }
         takeMessage(taking, message, &end->windowOpen, &worstFrameMs);
+        // The driver's header is out (takeWindow printed it): the child's
+        // progress lines may follow.
+        if (h.kind == RC_MSG_WINDOW) {
+            const char go = 'g';
+            send(goFd, &go, 1, MSG_NOSIGNAL);
+        }
     }
 }
 
@@ -270,12 +291,13 @@ bool followChild(const Taking* taking, BenchProcess* child, int fd, BenchChildEn
 BenchChildEnd runChild(const Taking* taking, bool* displayLost) {
     BenchChildEnd end;
     BenchProcess child;
-    int fd = -1;
-    if (!startChild(taking, &child, &fd, &end.why)) return end;
+    int fd = -1, goFd = -1;
+    if (!startChild(taking, &child, &fd, &goFd, &end.why)) return end;
     int limitS = 0;
     BenchProcessEnd ended;
-    const bool timedOut = followChild(taking, &child, fd, &end, &ended, &limitS);
+    const bool timedOut = followChild(taking, &child, fd, goFd, &end, &ended, &limitS);
     close(fd);
+    close(goFd);
     rcBenchWaitProcess(&child, -1, &ended);
     BenchSizeFigures* size = &taking->driver->sizes[taking->group];
     size->peakRssKib = std::max(size->peakRssKib, ended.peakRssKib);

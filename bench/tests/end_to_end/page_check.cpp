@@ -11,10 +11,16 @@
 // a zero byte. No port, no network.
 //
 // bench-page-check --browser PATH --page FILE --profile DIR --screenshot FILE.png
-//                  --pictures N --plots N [--pair-dots N] [--changes N] [--width W]
+//                  --pictures N --plots N [--pair-dots N] [--changes N] [--suspected N]
+//                  [--axis dates|labels] [--width W]
 // --changes: the changes the page must list at its top and mark on its plot;
 // each mark must stand at the run it names as the first after its change
-// (the plot's legend names that run when the pointer stands on the mark).
+// (the plot's legend names that run when the pointer stands on the mark);
+// the list must say when the newest runs are too few to confirm a change.
+// --suspected: the suspected changes (too few runs yet) listed and marked apart.
+// --axis: what the history's x axis names first, dates or labels; the switch
+// between them must give either, with the marks at their runs.
+// Every page must lead with the run's answer beside its score.
 // --pair-dots: the page is a paired run's, whose plot of the pairs (inline
 // SVG) must have that many dots and fit the window.
 #include <fcntl.h>
@@ -25,6 +31,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -111,8 +118,52 @@ new Promise(function (resolve) {
         return { text: mark.title, shown: getComputedStyle(mark).display !== "none" && box.width > 0,
                  left: box.left - area.left, width: area.width, legend: legend };
     }
+    // The history's plots: what their x axis names, and the run names an
+    // axis of labels shows.
+    function axisReport() {
+        return Array.from(document.querySelectorAll("[data-plot^=history-]")).map(function (element) {
+            return { axis: element.dataset.axis || "", ticks: JSON.parse(element.dataset.ticks || "[]") };
+        });
+    }
+    // Each way the switch of the history's x axis offers, chosen in turn:
+    // what the plots' axes then name, and whether the change marks stand at
+    // their runs then too; the switch is put back as the page started. The
+    // plots draw after the switch's event has been handled, hence the wait.
+    function switchReport(done) {
+        var inputs = Array.from(document.querySelectorAll(".history-axis input"));
+        var place = document.querySelector(".history-axis");
+        if (!inputs.length || !place || place.hidden) { done(null); return; }
+        var first = inputs.filter(function (input) { return input.checked; })[0];
+        var order = first ? inputs.concat([first]) : inputs, out = {};
+        (function next(i) {
+            if (i === order.length) { done(out); return; }
+            order[i].checked = true;
+            order[i].dispatchEvent(new Event("change"));
+            setTimeout(function () {
+                if (i < inputs.length)
+                    out[order[i].value] = { axes: axisReport(),
+                        marks: Array.from(document.querySelectorAll(".change-mark")).map(markReport) };
+                next(i + 1);
+            }, 100);
+        })(0);
+    }
+    // Where the run's answer stands: the first paragraph of the verdicts
+    // beside the scores, and the top of the first score.
+    function answerReport() {
+        var verdict = document.querySelector("section.answer div.verdict p");
+        var score = document.querySelector("section.answer p.score");
+        var box = verdict ? verdict.getBoundingClientRect() : null;
+        return { text: verdict ? verdict.textContent : "", top: box ? box.top + window.scrollY : -1,
+                 scoreTop: score ? score.getBoundingClientRect().top + window.scrollY : -1,
+                 firstSection: (document.querySelector("body > section, body > table") || {}).className || "" };
+    }
     function report() {
-        resolve({
+        var found = {
+            answer: answerReport(),
+            axes: axisReport(),
+            suspectedMarks: document.querySelectorAll(".change-mark.suspected").length,
+            suspectedItems: document.querySelectorAll("section.changes li.suspected").length,
+            newestNote: (document.querySelector("section.changes p.newest") || {}).textContent || "",
             paired: pairedReport(),
             windowWidth: window.innerWidth,
             tables: Array.from(document.querySelectorAll("table.sortable")).map(tableReport),
@@ -123,9 +174,14 @@ new Promise(function (resolve) {
                          complete: img.complete };
             }),
             plots: Array.from(document.querySelectorAll("[data-plot]")).map(plotReport),
-            changeMarks: document.querySelectorAll(".change-mark").length,
+            changeMarks: document.querySelectorAll(".change-mark").length -
+                         document.querySelectorAll(".change-mark.suspected").length,
             marks: Array.from(document.querySelectorAll(".change-mark")).map(markReport),
             changeItems: document.querySelectorAll("section.changes li.change").length
+        };
+        switchReport(function (offered) {
+            found.axisSwitch = offered;
+            resolve(found);
         });
     }
     (function wait() {
@@ -146,6 +202,8 @@ struct Options {
     int plots = -1;
     int pairDots = -1;  // a paired run's page: the dots its plot of the pairs must have
     int changes = -1;   // the changes listed at the page's top and marked on its plot
+    int suspected = -1;  // the suspected changes listed and marked apart
+    std::string axis;   // what the history's x axis names first: "dates" or "labels"
     int width = 1280;
 };
 
@@ -319,6 +377,66 @@ std::string markedRun(const std::string& text) {
     return note == std::string::npos ? name : name.substr(0, note);
 }
 
+// Each change mark must be on its plot, at the run it names (the legend
+// names that run with the pointer on the mark).
+void checkMarks(const json& marks, const std::string& where, std::vector<std::string>* problems) {
+    for (const json& mark : marks) {
+        const std::string text = mark.value("text", ""), legend = mark.value("legend", "");
+        const std::string name = markedRun(text);
+        if (!mark.value("shown", false) || mark.value("left", -1.0) < 0.0 ||
+            mark.value("left", 0.0) > mark.value("width", 0.0))
+            problems->push_back("the change mark \"" + text + "\" is not on its plot" + where);
+        else if (name.empty() || (legend.find("(" + name + ")") == std::string::npos && legend.rfind(name + ",", 0) != 0))
+            problems->push_back("the change mark \"" + text + "\" stands at \"" + legend + "\", not at " + name + where);
+    }
+}
+
+// The page leads with the run's answer: a line of it beside the first score,
+// in the answer, the first section of the page.
+void checkAnswer(const json& answer, std::vector<std::string>* problems) {
+    const double top = answer.value("top", -1.0), scoreTop = answer.value("scoreTop", -1.0);
+    if (answer.value("text", "").empty() || top < 0.0)
+        problems->push_back("the page does not lead with the run's answer");
+    else if (scoreTop >= 0.0 && std::abs(top - scoreTop) > 40.0)
+        problems->push_back("the run's answer does not stand beside the score (" + std::to_string(top) + " against " +
+                            std::to_string(scoreTop) + " pixels from the top)");
+    if (answer.value("firstSection", "") != "answer")
+        problems->push_back("the page's first section is \"" + answer.value("firstSection", "") + "\", not its answer");
+}
+
+// The history's x axis names what was asked first; an axis of labels shows
+// run names only; the switch offers both, and the marks stand at their runs
+// with either.
+void checkAxes(const json& found, const std::string& first, std::vector<std::string>* problems) {
+    std::vector<std::string> names;
+    for (const json& mark : found["marks"]) names.push_back(markedRun(mark.value("text", "")));
+    auto check = [&](const json& axes, const std::string& axis, const std::string& where) {
+        if (axes.empty()) problems->push_back("the page has no history plot" + where);
+        for (const json& plot : axes) {
+            if (plot.value("axis", "") != axis)
+                problems->push_back("a history plot's x axis names " + plot.value("axis", std::string("nothing")) +
+                                    ", not " + axis + where);
+            const json& ticks = plot["ticks"];
+            if (axis == "labels" && ticks.size() < 2)
+                problems->push_back("a history plot's axis of labels shows " + std::to_string(ticks.size()) +
+                                    " run names" + where);
+            if (axis == "dates" && !ticks.empty())
+                problems->push_back("a history plot's axis of dates shows run names" + where);
+        }
+    };
+    check(found["axes"], first, "");
+    const json& offered = found["axisSwitch"];
+    if (!offered.is_object() || !offered.contains("dates") || !offered.contains("labels")) {
+        problems->push_back("the history's plots have no switch between dates and labels");
+        return;
+    }
+    for (const char* axis : {"dates", "labels"}) {
+        const std::string where = std::string(" (x axis switched to ") + axis + ")";
+        check(offered[axis]["axes"], axis, where);
+        checkMarks(offered[axis]["marks"], where, problems);
+    }
+}
+
 // Checks the page; returns the problems found.
 std::vector<std::string> checkPage(Browser* browser, const Options* options) {
     json target = call(browser, "Target.createTarget", {{"url", "about:blank"}});
@@ -380,15 +498,18 @@ std::vector<std::string> checkPage(Browser* browser, const Options* options) {
         problems.push_back("the page lists " + std::to_string(found.value("changeItems", -1)) + " changes and marks " +
                            std::to_string(found.value("changeMarks", -1)) + ", not " +
                            std::to_string(options->changes));
-    for (const json& mark : found["marks"]) {
-        const std::string text = mark.value("text", ""), legend = mark.value("legend", "");
-        const std::string name = markedRun(text);
-        if (!mark.value("shown", false) || mark.value("left", -1.0) < 0.0 ||
-            mark.value("left", 0.0) > mark.value("width", 0.0))
-            problems.push_back("the change mark \"" + text + "\" is not on its plot");
-        else if (name.empty() || (legend.find("(" + name + ")") == std::string::npos && legend.rfind(name + ",", 0) != 0))
-            problems.push_back("the change mark \"" + text + "\" stands at \"" + legend + "\", not at " + name);
-    }
+    checkMarks(found["marks"], "", &problems);
+    if (options->suspected >= 0 && (found.value("suspectedMarks", -1) != options->suspected ||
+                                    found.value("suspectedItems", -1) != options->suspected))
+        problems.push_back("the page lists " + std::to_string(found.value("suspectedItems", -1)) +
+                           " suspected changes and marks " + std::to_string(found.value("suspectedMarks", -1)) +
+                           ", not " + std::to_string(options->suspected));
+    // With a history, its list says when the newest runs are too few to
+    // confirm a change, whether they suggest one or not.
+    if (options->changes >= 0 && found.value("newestNote", "").find("too few to confirm a change") == std::string::npos)
+        problems.push_back("the changes' list does not say that the newest runs are too few to confirm a change");
+    checkAnswer(found["answer"], &problems);
+    if (!options->axis.empty()) checkAxes(found, options->axis, &problems);
     if (options->plots >= 0 && plots != options->plots)
         problems.push_back("the page has " + std::to_string(plots) + " plots, not " + std::to_string(options->plots));
 
@@ -419,6 +540,8 @@ bool parse(int argc, char** argv, Options* options) {
         else if (name == "--width") options->width = std::atoi(value.c_str());
         else if (name == "--pair-dots") options->pairDots = std::atoi(value.c_str());
         else if (name == "--changes") options->changes = std::atoi(value.c_str());
+        else if (name == "--suspected") options->suspected = std::atoi(value.c_str());
+        else if (name == "--axis") options->axis = value;
         else return false;
     }
     return argc % 2 == 1 && !options->page.empty() && !options->profile.empty() && !options->screenshot.empty();
@@ -431,7 +554,8 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, &options)) {
         std::fprintf(stderr,
                      "usage: bench-page-check --page FILE --profile DIR --screenshot FILE.png [--browser PATH]\n"
-                     "                        [--pictures N] [--plots N] [--pair-dots N] [--changes N] [--width W]\n");
+                     "                        [--pictures N] [--plots N] [--pair-dots N] [--changes N] [--suspected N]\n"
+                     "                        [--axis dates|labels] [--width W]\n");
         return 2;
     }
     // A new, empty profile every time: nothing from an earlier run is reused.

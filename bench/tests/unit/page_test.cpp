@@ -20,6 +20,8 @@
 
 namespace {
 
+const HistoryChangeFilter kEverything;
+
 // A recorded row, as the history gives it back.
 HistoryPoint historyPoint(int64_t run, const char* time, const char* driver, const char* configuration,
                           double medianMs, int score, const char* machine, int frames, const char* commandLine) {
@@ -150,6 +152,51 @@ TEST(BenchPage, TheAnswerComesFirst) {
     EXPECT_LT(score, html.find("<p>against the saved run: 1 slower</p>"));
     EXPECT_LT(verdict, html.find("<table class=\"header\">"));
     EXPECT_LT(html.find("<table class=\"header\">"), html.find("<h2>Results</h2>"));
+}
+
+// The run's answer stands beside the scores: the report's lines, and what
+// the history says of this machine's series; a run compared with nothing
+// says so rather than show a score alone.
+TEST(BenchPage, TheRunsAnswerStandsBesideTheScore) {
+    ResultsPage page = samplePage();
+    page.scores = {"score 297"};
+    std::string html = rcBenchResultsPageHtml(&page);
+    const size_t lead = html.find("<div class=\"lead\">\n<div class=\"scores\">\n<p class=\"score\">score 297</p>\n"
+                                  "</div>\n<div class=\"verdict\">\n<p>no verdict: the run was compared with nothing");
+    EXPECT_NE(lead, std::string::npos) << html;
+
+    // Nine runs at one level, then two at four times it: too few after the
+    // step to confirm it, but the newest runs suggest it.
+    page.withHistory = true;
+    for (int i = 0; i < 11; ++i) {
+        HistoryPoint point = historyPoint(i + 1, "2026-11-20T01:00:00Z", "llvmpipe", "default",
+                                          i < 9 ? 3.0 * (1.0 + 0.001 * (i % 3)) : 4.0 * 3.003, 300, "rig-a", 100, "zb");
+        point.label = "night-" + std::to_string(i + 1);
+        page.history.push_back(point);
+    }
+    rcBenchAddHistoryChanges(&page.history, &kEverything, &page.changes, &page.suspected);
+    ASSERT_TRUE(page.changes.empty());
+    ASSERT_EQ(page.suspected.size(), 1u);
+    html = rcBenchResultsPageHtml(&page);
+    const std::string suspected = "suspected: default on rig-a, time +300.0% slower: night-9 to night-10";
+    const size_t answer = html.find("<p>the history: no change confirmed in this machine&#39;s series</p>\n"
+                                    "<p>the history&#39;s newest runs, too few to confirm a change, suggest one: " +
+                                    suspected + "</p>");
+    ASSERT_NE(answer, std::string::npos) << html;
+    EXPECT_LT(html.find("<p class=\"score\">score 297</p>"), answer);
+    EXPECT_LT(answer, html.find("<table class=\"header\">"));
+    EXPECT_EQ(html.find("no verdict"), std::string::npos);
+    // The list says the newest runs are too few, and lists the suspicion apart.
+    EXPECT_NE(html.find("<p>No change confirmed in this machine's series (a change needs 6 runs on either "
+                        "side).</p>\n<p class=\"newest\">The newest 5 runs of a series are too few to confirm a change "
+                        "(6 must follow it): 1 suspected"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("<li class=\"suspected slower\">"), std::string::npos);
+    EXPECT_EQ(html.find("<li class=\"change "), std::string::npos);
+    // Its mark on the plot, at the first run of the step, told apart.
+    const std::string data = "\"changes\":[{\"run\":9,\"slower\":true,\"suspected\":true,\"text\":\"" + suspected;
+    EXPECT_NE(html.find(data), std::string::npos) << html;
 }
 
 // A history that did not take the run is said before everything else, in

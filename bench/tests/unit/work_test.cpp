@@ -11,12 +11,15 @@
 #include "bench/program/figures/stats.h"
 #include "bench/program/figures/work.h"
 #include "bench/program/outputs/json_lines.h"
+#include "bench/program/outputs/junit.h"
+#include "bench/program/outputs/page_content.h"
 #include "bench/program/outputs/report.h"
 #include "bench/program/outputs/work_report.h"
 #include "bench/program/run/pairs.h"
 #include "bench/program/run/work_count.h"
 #include "bench/program/setup/configs.h"
 #include "bench/tests/support/records.h"
+#include "bench/tests/support/text.h"
 
 namespace {
 
@@ -224,7 +227,8 @@ TEST(BenchWorkCount, AComparisonGatesTheWorkOnItsOwn) {
         EXPECT_EQ(row[3], c.change) << c.verdict;
         EXPECT_EQ(row[4], c.verdict);
         EXPECT_EQ(compared.record.tally.slower, c.slower) << c.verdict << " " << c.allowance;
-        EXPECT_EQ(report.answer[1], std::string("work against the saved run: 1 ") + c.verdict);
+        // The work leads where both runs counted it; else the time does.
+        EXPECT_EQ(report.answer[c.savedCounted ? 0 : 1], std::string("work against the saved run: 1 ") + c.verdict);
         // The column of the counts in the driver's second table.
         const BenchTable& load = report.sections[1].table;
         EXPECT_EQ(load.columns.back().heading, "instr/frame");
@@ -246,12 +250,91 @@ TEST(BenchWorkCount, APairedRunShowsBothSidesWork) {
     const BenchSection* section = workSection(&report);
     ASSERT_NE(section, nullptr);
     ASSERT_EQ(section->table.rows.size(), 3u);
-    EXPECT_EQ(section->table.rows[0], (std::vector<std::string>{"default", "40.0 M", "42.0 M", "+5.00%", "slower", ""}));
+    const std::vector<std::string>& first = section->table.rows[0];
+    EXPECT_EQ(std::vector<std::string>(first.begin(), first.begin() + 5),
+              (std::vector<std::string>{"default", "40.0 M", "42.0 M", "+5.00%", "slower"}));
+    EXPECT_EQ(first.back(), "");
     EXPECT_EQ(section->table.rows[1][4], "same");
     EXPECT_EQ(section->table.rows[2][4], "lost");
-    EXPECT_EQ(section->table.rows[2][5], lostWhy);
+    EXPECT_EQ(section->table.rows[2].back(), lostWhy);
     EXPECT_EQ(record.tally.slower, 1);
     EXPECT_TRUE(record.tally.lost);
+}
+
+// Where the work was counted on both sides its verdict leads every output
+// that states one, and the time's, the noisier figure, follows with its
+// interval: a count 10 % up is "slower" though the time, 50 % down, says
+// "faster" (load on the machine can do that to a time, not to a count).
+TEST(BenchWorkCount, TheCountedWorkLeadsAndTheTimeFollowsAsTheNoisierFigure) {
+    Compared compared(40e6, 44e6);
+    for (double& ms : compared.saved.configs[0].frameMs) ms *= 2.0;
+    for (double& ms : compared.saved.configs[0].roundMedianMs) ms *= 2.0;
+    rcBenchDecide(&compared.plan, &compared.saved, &compared.record);
+    const BenchConfigComparison& c = compared.record.comparisons.at(0);
+    EXPECT_EQ(rcBenchLeadingVerdict(&c), RC_BENCH_SLOWER);
+    EXPECT_EQ(c.time.verdict, RC_BENCH_FASTER);
+    EXPECT_EQ(rcBenchComparisonVerdicts(&c).rfind("slower in work (+10.00%); time, the noisier figure: faster, -50.0% (", 0), 0u)
+        << rcBenchComparisonVerdicts(&c);
+
+    const BenchReport report = rcBenchMakeReport(&compared.plan, &compared.record);
+    const std::vector<std::string> verdicts = {"work against the saved run: 1 slower",
+                                               "time against the saved run, the noisier figure: 1 faster"};
+    EXPECT_EQ(std::vector<std::string>(report.answer.begin(), report.answer.begin() + 2), verdicts);
+    // The terminal ends with them; the work's table comes before the time's,
+    // and carries the time's change, interval and verdict beside its own.
+    ASSERT_EQ(report.verdicts, static_cast<int>(report.sections.size()) - 1);
+    EXPECT_EQ(report.sections.back().before, verdicts);
+    ASSERT_TRUE(report.workLeads);
+    ASSERT_LT(report.workComparison, report.comparison);
+    const std::vector<std::string>& row = report.sections[static_cast<size_t>(report.workComparison)].table.rows.at(0);
+    EXPECT_EQ(row[4], "slower");
+    EXPECT_EQ(row[5], "-50.0%");
+    EXPECT_NE(row[6], "-");
+    EXPECT_EQ(row[7], "faster");
+    const std::string text = reportText(report);
+    EXPECT_LT(text.find("work compared with the saved run"), text.find("time compared with the saved run, the noisier"))
+        << text;
+
+    const std::string testcase = junitCase(rcBenchJunitXml(&compared.record), "zarelloop-bench", "default");
+    const size_t work = testcase.find("against the saved run (40.0 M): slower (the verdict that leads)");
+    ASSERT_NE(work, std::string::npos) << testcase;
+    EXPECT_LT(work, testcase.find("time, the noisier figure: compared -50.0% against the saved run")) << testcase;
+
+    // The page leads with the work's table, then the time's.
+    const ResultsPage page = rcBenchRunPage(&compared.plan, &compared.record, &report, "");
+    ASSERT_EQ(page.verdicts.size(), 2u);
+    EXPECT_EQ(page.verdicts[0].before.at(0).rfind("work compared", 0), 0u);
+    EXPECT_EQ(page.verdicts[1].before.at(0).rfind("time compared", 0), 0u);
+    for (const BenchSection& section : page.sections) EXPECT_NE(section.before, verdicts);
+}
+
+TEST(BenchWorkCount, APairedRunLeadsWithTheCountedWork) {
+    BenchPlan plan;
+    plan.baseline = "/old/zarelloop-bench";
+    plan.options.countWork = true;
+    const std::vector<double> faster(8, -0.5);
+    BenchRecord record = pairedRecord({withCountedWork(pairedResult("default", faster), 40e6, 44e6)});
+    rcBenchDecide(&plan, nullptr, &record);
+    const BenchPairedResult& r = record.paired[0];
+    EXPECT_EQ(rcBenchPairedLeadingVerdict(&r), RC_BENCH_SLOWER);
+    EXPECT_EQ(r.verdict, RC_BENCH_FASTER);
+
+    const std::string line = rcBenchPairedJsonLine(&r, plan.baseline, &record);
+    for (const char* field : {"\"verdict\":\"faster\"", "\"work_verdict\":\"slower\"", "\"leading_figure\":\"work\"",
+                              "\"leading_verdict\":\"slower\""})
+        EXPECT_NE(line.find(field), std::string::npos) << field << " in " << line;
+
+    const BenchReport report = rcBenchMakeReport(&plan, &record);
+    ASSERT_GE(report.answer.size(), 3u);
+    EXPECT_EQ(report.answer[1], "verdicts, the counted work's leading:");
+    EXPECT_EQ(report.answer[2].rfind("  default: slower in work (+10.00%); time, the noisier figure: faster, -", 0), 0u)
+        << report.answer[2];
+    EXPECT_EQ(report.sections.back().before.at(0), report.answer[1]);
+
+    const std::string testcase = junitCase(rcBenchJunitXml(&record), "zarelloop-bench.paired", "default");
+    const size_t work = testcase.find("slower (the verdict that leads)");
+    ASSERT_NE(work, std::string::npos) << testcase;
+    EXPECT_LT(work, testcase.find("time, the noisier figure: verdict faster")) << testcase;
 }
 
 // The test's own frame counts come from the environment, as two whole
