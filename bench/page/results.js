@@ -219,7 +219,14 @@
             var left = plot.valToPos(x[+mark.dataset.run], "x");
             var shown = isFinite(left) && left >= 0 && left <= plot.over.clientWidth;
             mark.style.display = shown ? "" : "none";
-            if (shown) mark.style.left = left + "px";
+            if (!shown) return;
+            mark.style.left = left + "px";
+            // A mark in the plot's right half has its text to its left, so
+            // that the text stays on the plot.
+            var text = mark.querySelector("span");
+            var leftward = left > plot.over.clientWidth / 2;
+            text.style.left = leftward ? "auto" : "3px";
+            text.style.right = leftward ? "3px" : "auto";
         });
     }
 

@@ -93,9 +93,34 @@ foreach(machine rig-a rig-b)
   endif()
 endforeach()
 execute_process(COMMAND "${CHECK}" --browser "${BROWSER}" --page "${OUTPUT}/changes/index.html"
-    --profile "${OUTPUT}/browser" --screenshot "${OUTPUT}/changes.png" --plots 4 --changes 2
+    --profile "${OUTPUT}/browser" --screenshot "${OUTPUT}/changes.png" --plots 4 --changes 2 --suspected 0
+    --axis labels
   RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "the page of a history with changes failed its check in the browser (status ${result})")
+endif()
+
+# A step too new to confirm: rig-a's two configurations four times slower in
+# the newest two of eleven nightly runs (a change needs six runs on either
+# side), then a run of this program as rig-a. The page confirms no change but
+# says the newest runs are too few, lists both steps as suspected and marks
+# each apart at the first slow run (build-9); its answer, beside the score,
+# says what the history suggests; its x axis names the labelled runs.
+set(young "${OUTPUT}/young.db")
+execute_process(COMMAND "${WRITER}" --history "${young}" --machine rig-a --runs 11 --rows 2 --level 3
+    --step-at 9 --step 3 --daily RESULT_VARIABLE result OUTPUT_QUIET)
+execute_process(COMMAND "${BENCH}" --only default --repeat 1 --frames 20 --label this-build --report "${OUTPUT}/young"
+    --history "${young}" --machine rig-a RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+file(READ "${OUTPUT}/young/index.html" html)
+if(NOT result EQUAL 0 OR NOT html MATCHES "too few to confirm a change, suggest one: suspected: default on rig-a")
+  message(FATAL_ERROR "the run into a history with a step too new to confirm: status ${result}, or no suspected change in its answer\n${out}${err}")
+endif()
+execute_process(COMMAND "${CHECK}" --browser "${BROWSER}" --page "${OUTPUT}/young/index.html"
+    --profile "${OUTPUT}/browser" --screenshot "${OUTPUT}/young.png" --plots 4 --changes 0 --suspected 2
+    --axis labels
+  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message("${out}${err}")
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the page of a history with a step too new to confirm failed its check in the browser (status ${result})")
 endif()
