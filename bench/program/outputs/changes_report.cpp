@@ -41,7 +41,10 @@ nlohmann::ordered_json runJson(const HistoryChangeRun* run) {
 
 std::string rcBenchChangeText(const HistoryChange* change) {
     const BenchEstimate& size = change->point.size;
-    std::string text = change->series + ", " + (change->work ? "work" : "time") + ": " +
+    // Where the series counted its work, the work's changes lead and the
+    // time's are the noisier figure beside them.
+    const char* figure = change->work ? "work" : change->workLeads ? "time, the noisier figure (the counted work leads)" : "time";
+    std::string text = change->series + ", " + figure + ": " +
                        (change->suspected ? "suspected " : "") + format("%+.1f%%", 100.0 * size.change) + " " +
                        rcBenchChangeDirection(change);
     if (change->suspected) {
@@ -69,6 +72,7 @@ std::string rcBenchChangeJsonLine(const HistoryChange* change) {
     line["configuration"] = change->configuration;
     line["driver"] = change->driver;
     line["figure"] = change->work ? "work" : "time";
+    line["leads"] = change->work == change->workLeads;
     line["direction"] = rcBenchChangeDirection(change);
     line["change"] = size.change;
     line["ci_low"] = size.interval ? Json(size.low) : Json(nullptr);

@@ -10,6 +10,7 @@
 #include "bench/program/figures/decisions.h"
 #include "bench/program/figures/stats.h"
 #include "bench/program/figures/work.h"
+#include "bench/program/outputs/changes_report.h"
 #include "bench/program/outputs/json_lines.h"
 #include "bench/program/outputs/junit.h"
 #include "bench/program/outputs/page_content.h"
@@ -335,6 +336,32 @@ TEST(BenchWorkCount, APairedRunLeadsWithTheCountedWork) {
     const size_t work = testcase.find("slower (the verdict that leads)");
     ASSERT_NE(work, std::string::npos) << testcase;
     EXPECT_LT(work, testcase.find("time, the noisier figure: verdict faster")) << testcase;
+}
+
+// A series that counted its work: --changes names its time's changes as
+// the noisier figure beside the work's, which lead, in the text and the
+// JSON lines alike; a series of times alone is worded as before.
+TEST(BenchWorkCount, TheHistorysTimeChangesFollowTheCountedWork) {
+    const struct {
+        bool work, workLeads;
+        const char* figure;
+        bool leads;
+    } cases[] = {
+        {true, true, "default on rig-a, work: +10.4% slower", true},
+        {false, true, "default on rig-a, time, the noisier figure (the counted work leads): -54.0% faster", false},
+        {false, false, "default on rig-a, time: -54.0% faster", true},
+    };
+    for (const auto& c : cases) {
+        HistoryChange change;
+        change.series = "default on rig-a";
+        change.work = c.work;
+        change.workLeads = c.workLeads;
+        change.point.size.change = c.work ? 0.104 : -0.54;
+        const std::string text = rcBenchChangeText(&change);
+        EXPECT_EQ(text.rfind(c.figure, 0), 0u) << text;
+        const std::string line = rcBenchChangeJsonLine(&change);
+        EXPECT_NE(line.find(std::string("\"leads\":") + (c.leads ? "true" : "false")), std::string::npos) << line;
+    }
 }
 
 // The test's own frame counts come from the environment, as two whole
