@@ -133,6 +133,16 @@ std::vector<PageField> pairedHeader(const BenchRecord* record) {
     };
 }
 
+// A configuration's comparison beside its picture: the counted work's
+// verdict first where both runs counted it, the time's after it.
+std::string comparisonNote(const BenchConfigComparison* c) {
+    if (!c->work.counted) return rcBenchComparisonText(c);
+    char work[96];
+    std::snprintf(work, sizeof work, "work %s (%+.2f%%), the verdict that leads; time, the noisier figure: ",
+                  rcBenchVerdictWord(c->work.verdict), 100.0 * c->work.change);
+    return work + (c->timed ? rcBenchComparisonText(c) : std::string("no timings"));
+}
+
 // Each configuration on each driver that started, with its comparison
 // with the saved run where the first driver has one.
 std::vector<PageConfig> configs(const BenchPlan* plan, const BenchRecord* record, const std::string& dir) {
@@ -147,7 +157,7 @@ std::vector<PageConfig> configs(const BenchPlan* plan, const BenchRecord* record
                                          plan->referenceDir);
             if (&driver == &record->drivers.front())
                 for (const BenchConfigComparison& c : record->comparisons)
-                    if (c.index == i) run.comparison = rcBenchComparisonText(&c);
+                    if (c.index == i) run.comparison = comparisonNote(&c);
             run.expected = rcBenchExpectedText(&result.failures, record->expectFile);
             run.nowPasses = result.nowPasses;
             config.runs.push_back(run);

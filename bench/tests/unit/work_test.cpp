@@ -301,12 +301,19 @@ TEST(BenchWorkCount, TheCountedWorkLeadsAndTheTimeFollowsAsTheNoisierFigure) {
     ASSERT_NE(work, std::string::npos) << testcase;
     EXPECT_LT(work, testcase.find("time, the noisier figure: compared -50.0% against the saved run")) << testcase;
 
-    // The page leads with the work's table, then the time's.
+    // The page leads with the work's table, then the time's; the
+    // configuration's card says the work's verdict first too.
+    compared.record.drivers[0].renderer = "llvmpipe";
     const ResultsPage page = rcBenchRunPage(&compared.plan, &compared.record, &report, "");
     ASSERT_EQ(page.verdicts.size(), 2u);
     EXPECT_EQ(page.verdicts[0].before.at(0).rfind("work compared", 0), 0u);
     EXPECT_EQ(page.verdicts[1].before.at(0).rfind("time compared", 0), 0u);
     for (const BenchSection& section : page.sections) EXPECT_NE(section.before, verdicts);
+    ASSERT_EQ(page.configs.size(), 1u);
+    EXPECT_EQ(page.configs[0].runs.at(0).comparison.rfind(
+                  "work slower (+10.00%), the verdict that leads; time, the noisier figure: ", 0),
+              0u)
+        << page.configs[0].runs.at(0).comparison;
 }
 
 TEST(BenchWorkCount, APairedRunLeadsWithTheCountedWork) {
