@@ -176,9 +176,13 @@ std::string answerHtml(const ResultsPage* page) {
     if (answer.empty())
         answer.push_back("no verdict: the run was compared with nothing (--compare, --against or --history give "
                          "one)");
-    std::string out = "<section class=\"answer\">\n<div class=\"lead\">\n<div class=\"scores\">\n";
-    for (const std::string& line : page->scores) out += "<p class=\"score\">" + rcBenchHtmlEscape(line) + "</p>\n";
-    out += "</div>\n<div class=\"verdict\">\n" + paragraphs(answer) + "</div>\n</div>\n";
+    std::string out = "<section class=\"answer\">\n<div class=\"lead\">\n";
+    if (!page->scores.empty()) {
+        out += "<div class=\"scores\">\n";
+        for (const std::string& line : page->scores) out += "<p class=\"score\">" + rcBenchHtmlEscape(line) + "</p>\n";
+        out += "</div>\n";
+    }
+    out += "<div class=\"verdict\">\n" + paragraphs(answer) + "</div>\n</div>\n";
     for (const BenchSection& section : page->verdicts)
         out += paragraphs(section.before) + tableHtml(section.table) + paragraphs(section.after);
     return out + "</section>\n";
