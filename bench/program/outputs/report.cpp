@@ -325,18 +325,21 @@ BenchReport roundsReport(const BenchPlan* plan, const BenchRecord* record) {
     std::vector<std::string> verdicts;
     if (record->compared) {
         // Where the work was counted on both sides its verdict leads, the
-        // time's follows as the noisier figure.
+        // time's follows as the noisier figure; else the time's leads.
         const bool work = workLeads(record);
         report.workLeads = work;
-        if (plan->options.countWork) {
+        std::string workLine;
+        auto addWork = [&] {
+            if (!plan->options.countWork) return;
             report.workComparison = static_cast<int>(report.sections.size());
             report.sections.push_back(rcBenchWorkComparisonSection(record));
-        }
-        const std::string workLine =
-            plan->options.countWork ? rcBenchWorkVerdictLine(&report.sections.back()) : std::string();
+            workLine = rcBenchWorkVerdictLine(&report.sections.back());
+        };
+        if (work) addWork();
         report.comparison = static_cast<int>(report.sections.size());
         report.sections.push_back(comparisonSection(record));
         const std::string timeLine = verdictLine(&report.sections.back().table, work);
+        if (!work) addWork();
         if (work) verdicts.push_back(workLine);
         verdicts.push_back(timeLine);
         if (!work && !workLine.empty()) verdicts.push_back(workLine);
