@@ -32,6 +32,11 @@ execute_process(COMMAND "${BENCH}" --only wireframe --driver softpipe --frames 5
 if(NOT out MATCHES "\nwireframe +[0-9.]+ [kM] +[0-9.]+ [kM] +[-+]0[.][0-9][0-9]%  same")
   message(FATAL_ERROR "--compare with --count-work: status ${result}, expected the work to be the same\n${out}${err}")
 endif()
+# The counted work's verdict leads: the terminal ends with it, and the
+# time's after it as the noisier figure.
+if(NOT out MATCHES "\nwork against the saved run: 1 same\ntime against the saved run, the noisier figure: 1 [a-z]+\n$")
+  message(FATAL_ERROR "--compare with --count-work does not end with the work's verdict and then the time's:\n${out}")
+endif()
 
 # Which frames a count covers. The wire frame counted over two frames
 # instead of four, after the same two of warm-up, gives the same
