@@ -107,8 +107,15 @@
     // The names an axis of labels shows are kept in the plot's element
     // (data-ticks), for the page's own check.
     function historyAxis(element, runs, byLabel) {
+        // Dates: the runs' span with a little room on either side, an hour
+        // at least, so that runs minutes apart are not drawn at one edge of
+        // a span of years.
         if (!byLabel)
-            return { x: runs.map(function (run) { return Date.parse(run.time) / 1000; }), scale: { time: true },
+            return { x: runs.map(function (run) { return Date.parse(run.time) / 1000; }),
+                     scale: { time: true, range: function (u, min, max) {
+                         var room = Math.max((max - min) * 0.05, 3600);
+                         return [min - room, max + room];
+                     } },
                      axis: { label: "date of the run (UTC)" } };
         return {
             x: runs.map(function (run, i) { return i; }),
