@@ -68,6 +68,9 @@ ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES libwayland-dev libwayland-bin wayland-pr
 # The tests on Wayland: the headless compositors (sway, weston), keys (wtype), screenshots (grim)
 # and the reading of sway's window tree (jq).
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES sway weston wtype grim jq"
+# GNOME's compositor (mutter) on a private session bus, and the keys typed
+# through its remote-desktop interface from python.
+ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES mutter dbus-daemon libglib2.0-bin python3 python3-dbus"
 # The JUnit report's test: an XML parser to read the report back.
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES libexpat1-dev"
 # The leak check (scripts/leakcheck).
@@ -331,4 +334,49 @@ zarelloop_start_weston() {
     fi
     ZARELLOOP_WESTON_ENV=(XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-zarelloop)
     echo "Started headless weston in $runtime"
+}
+
+# Starts GNOME's compositor, mutter, headless with one 1280x1024 virtual
+# monitor, on a session bus of its own (dbus-run-session), with its own
+# runtime folder, and holds one remote-desktop session open
+# (tests/support/mutter_tool hold) so that the seat keeps a keyboard
+# between the tests' key presses. Sets ZARELLOOP_MUTTER_ENV to the
+# environment a client connects with: XDG_RUNTIME_DIR, WAYLAND_DISPLAY,
+# DBUS_SESSION_BUS_ADDRESS, and ZARELLOOP_E2E_KEYS, the command that types
+# keys to the window that has the focus. Everything ends when the calling
+# script exits.
+zarelloop_start_mutter() {
+    zarelloop_compositor_runtime || return 1
+    local runtime=$ZARELLOOP_RUNTIME_DIR
+    [ "$(id -u)" -eq 0 ] && chown root: "$runtime"
+    env -i PATH=/usr/bin:/bin HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
+        dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$XDG_RUNTIME_DIR/bus.new" &&
+            mv "$XDG_RUNTIME_DIR/bus.new" "$XDG_RUNTIME_DIR/bus" &&
+            exec mutter --headless --wayland --no-x11 --virtual-monitor 1280x1024 --wayland-display=wayland-zarelloop' \
+        >"$runtime/mutter.log" 2>&1 &
+    local session=$!
+    zarelloop_on_exit zarelloop_stop_tree "$session"
+    # Ready once the socket is there and the remote-desktop service answers
+    # on the session bus.
+    if ! zarelloop_wait_for "$session" sh -c "test -S '$runtime/wayland-zarelloop' && test -s '$runtime/bus' &&
+        DBUS_SESSION_BUS_ADDRESS=\$(cat '$runtime/bus') gdbus introspect --session \
+            --dest org.gnome.Mutter.RemoteDesktop --object-path /org/gnome/Mutter/RemoteDesktop"; then
+        echo "Could not start mutter:" >&2
+        cat "$runtime/mutter.log" >&2
+        return 1
+    fi
+    local bus
+    bus=$(cat "$runtime/bus")
+    local tool="$ZARELLOOP_ROOT/tests/support/mutter_tool"
+    DBUS_SESSION_BUS_ADDRESS="$bus" "$tool" hold >"$runtime/hold.log" 2>&1 &
+    local hold=$!
+    zarelloop_on_exit zarelloop_stop "$hold"
+    if ! zarelloop_wait_for "$hold" grep -q '^ready' "$runtime/hold.log"; then
+        echo "mutter opened no remote-desktop session:" >&2
+        cat "$runtime/hold.log" >&2
+        return 1
+    fi
+    ZARELLOOP_MUTTER_ENV=(XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-zarelloop
+        DBUS_SESSION_BUS_ADDRESS="$bus" ZARELLOOP_E2E_KEYS="$tool key")
+    echo "Started headless mutter in $runtime"
 }

@@ -1,0 +1,152 @@
+// The program on a Wayland desktop whose windows the tests cannot look up by
+// name (GNOME's compositor, KDE's): what a person meets there, read from the
+// protocol trace (WAYLAND_DEBUG) and the program's own capture (I), with
+// keys typed to whichever window has the focus by the command that
+// ZARELLOOP_E2E_KEYS names (tests/support/mutter_tool key on mutter). The
+// window opens framed, by the compositor or by the program, the warning box
+// shows and Enter dismisses it, the ride's keys act, F gives full screen and
+// Esc ends the program.
+// Runs where the end-to-end tests drive the program on Wayland and a key
+// command is named.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/e2e_harness.h"
+
+namespace {
+
+int count(const std::string& trace, const std::string& text) {
+    int found = 0;
+    for (size_t at = trace.find(text); at != std::string::npos; at = trace.find(text, at + 1)) ++found;
+    return found;
+}
+
+// The decoration configures in server-side mode: the compositor's word that
+// it draws a window's frame.
+int serverFrames(const std::string& trace) {
+    static const std::regex agreed("zxdg_toplevel_decoration_v1@[0-9]+\\.configure\\(2\\)");
+    return static_cast<int>(std::distance(std::sregex_iterator(trace.begin(), trace.end(), agreed), std::sregex_iterator()));
+}
+
+long fileSize(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 ? static_cast<long>(status.st_size) : -1;
+}
+
+std::vector<unsigned char> fileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+class WaylandDesktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!e2eOnWayland()) GTEST_SKIP() << "the program draws on X11 here";
+        const char* keys = std::getenv("ZARELLOOP_E2E_KEYS");
+        if (keys == nullptr || keys[0] == '\0') GTEST_SKIP() << "no command to type keys with is named";
+        keysCommand = keys;
+        capture = e2eTemporaryDirectory() + "/capture.raw";
+    }
+    void TearDown() override { e2eStop(&program); }
+
+    void type(const std::string& key) { e2eShell(keysCommand + " '" + key + "'", 15.0); }
+
+    std::string trace() const { return e2eStandardError(program); }
+
+    // Presses I and waits until the capture file holds a new picture:
+    // its bytes, or empty when none came.
+    std::vector<unsigned char> captureAfterI() {
+        std::remove(capture.c_str());
+        // The capture is written whole once the frame is drawn; a size that
+        // stays the same between two looks is the whole file.
+        long lastSize = -2;
+        testWaitUntil([&] {
+            if (fileSize(capture) < 0) type("I");
+            return testWaitUntil(
+                [&] {
+                    const long size = fileSize(capture);
+                    const bool settled = size > 0 && size == lastSize;
+                    lastSize = size;
+                    return settled;
+                },
+                3.0, 0.2);
+        });
+        return fileBytes(capture);
+    }
+
+    std::string keysCommand, capture;
+    E2EProgram program;
+};
+
+TEST_F(WaylandDesktop, TheWindowOpensFramedTheBoxGoesWithEnterAndTheRideTakesItsKeys) {
+    program = e2eStart(e2eRunDirectory(), {{"WAYLAND_DEBUG", "1"}, {"RC_IMG_FILE", capture}});
+    ASSERT_TRUE(e2eWaitForError(program, "set_title(\"Resource Error\")")) << "no box; " << trace();
+    std::smatch found;
+    const std::string opened = trace();
+    ASSERT_TRUE(std::regex_search(opened, found, std::regex("xdg_toplevel@([0-9]+)\\.set_title\\(\"Resource Error\"\\)")));
+    const std::string boxClosed = "xdg_toplevel@" + found[1].str() + ".destroy()";
+
+    // Both windows framed: by the compositor where it offers
+    // xdg-decoration and agrees to draw them (a decoration configure in
+    // server-side mode), else by the program's own bar, a subsurface.
+    testWaitUntil([&] {
+        const std::string sofar = trace();
+        return serverFrames(sofar) >= 2 || count(sofar, "get_subsurface(") >= 2;
+    });
+    std::string sofar = trace();
+    if (sofar.find("\"zxdg_decoration_manager_v1\"") != std::string::npos) {
+        EXPECT_EQ(count(sofar, ".set_mode(2)"), 2) << "both windows ask for the compositor's frame";
+        EXPECT_EQ(serverFrames(sofar), 2) << "the compositor agrees to draw both frames";
+    } else {
+        EXPECT_EQ(count(sofar, "get_subsurface("), 2) << "each window draws its own bar";
+    }
+
+    // Enter on the box, as a person presses it once the box has the focus;
+    // again should the key have come before the focus.
+    EXPECT_TRUE(testWaitUntil([&] {
+        type("Return");
+        return e2eWaitForError(program, boxClosed, 5.0);
+    })) << "the box did not go";
+
+    // The ride, drawn over the window: a capture at the window's size whose
+    // pixels are mostly lit (the sky, the ground).
+    std::vector<unsigned char> window = captureAfterI();
+    ASSERT_FALSE(window.empty()) << "no capture; " << trace().substr(0, 2000);
+    EXPECT_EQ(window.size(), 320u * 200u * 3u) << "the window at the size it opened with";
+    long lit = 0;
+    for (unsigned char byte : window) lit += byte > 8;
+    EXPECT_GT(lit, static_cast<long>(window.size() / 2)) << "the scene is drawn";
+
+    // F: the compositor makes the window full screen, and the capture is
+    // the letterbox between the bands, as wide as the 1280x1024 screen.
+    type("F");
+    EXPECT_TRUE(e2eWaitForError(program, ".set_fullscreen(")) << "F asked for no full screen";
+    std::vector<unsigned char> full;
+    testWaitUntil([&] {
+        full = captureAfterI();
+        return full.size() > window.size();
+    });
+    ASSERT_GT(full.size(), window.size()) << "no capture in full screen";
+    EXPECT_EQ(full.size() % (1280 * 3), 0u) << full.size() << " bytes: not 1280 pixels wide";
+    const size_t rows = full.size() / (1280 * 3);
+    EXPECT_GT(rows, 200u);
+    EXPECT_LT(rows, 1024u) << "the letterbox leaves the bands";
+
+    // Esc: the program ends with its own status for Esc.
+    type("Escape");
+    ASSERT_TRUE(e2eWaitForExit(&program, TEST_DEADLINE_SECONDS)) << "Esc did not end the program";
+    EXPECT_EQ(program.exitStatus, 1);
+    sofar = trace();
+    EXPECT_EQ(count(sofar, ".error("), 0) << "the compositor found a protocol error";
+}
+
+}  // namespace
