@@ -276,7 +276,8 @@ zarelloop_compositor_runtime() {
 # sway's default tiling layout (it gives a window a tile; one that asks for a
 # fixed size, as the benchmark's and the message box do, floats), and holds
 # one virtual keyboard (wtype) so that the seat keeps a keyboard between the
-# tests' key presses. Sets ZARELLOOP_SWAY_ENV to the
+# tests' key presses, and one virtual pointer (tests/support/wayland_input)
+# for their clicks. Sets ZARELLOOP_SWAY_ENV to the
 # environment a client (root too) connects with: XDG_RUNTIME_DIR,
 # WAYLAND_DISPLAY and SWAYSOCK. Everything ends when the calling script exits.
 zarelloop_start_sway() {
@@ -307,6 +308,16 @@ CONFIG
     zarelloop_on_exit zarelloop_stop "$keyboard"
     if ! zarelloop_wait_for "$sway" sh -c "env ${env[*]} swaymsg -t get_inputs | grep -q virtual_keyboard"; then
         echo "sway took no virtual keyboard" >&2
+        return 1
+    fi
+    # And one virtual pointer, which the tests' clicks move and press through
+    # sway's seat cursor commands.
+    env "${env[@]}" "$ZARELLOOP_ROOT/tests/support/wayland_input" hold-pointer >"$runtime/pointer.log" 2>&1 &
+    local pointer=$!
+    zarelloop_on_exit zarelloop_stop "$pointer"
+    if ! zarelloop_wait_for "$pointer" grep -q '^ready' "$runtime/pointer.log"; then
+        echo "sway took no virtual pointer:" >&2
+        cat "$runtime/pointer.log" >&2
         return 1
     fi
     ZARELLOOP_SWAY_ENV=("${env[@]}")
