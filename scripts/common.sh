@@ -71,6 +71,8 @@ ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES sway weston wtype grim jq"
 # GNOME's compositor (mutter) on a private session bus, and the keys typed
 # through its remote-desktop interface from python.
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES mutter dbus-daemon libglib2.0-bin python3 python3-dbus"
+# KDE's compositor (kwin) and the window frames it draws (Breeze's).
+ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES kwin-wayland kwin-style-breeze"
 # The JUnit report's test: an XML parser to read the report back.
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES libexpat1-dev"
 # The leak check (scripts/leakcheck).
@@ -390,4 +392,40 @@ zarelloop_start_mutter() {
     ZARELLOOP_MUTTER_ENV=(XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-zarelloop
         DBUS_SESSION_BUS_ADDRESS="$bus" ZARELLOOP_E2E_KEYS="$tool key")
     echo "Started headless mutter in $runtime"
+}
+
+# Starts KDE's compositor, kwin, on its virtual backend with a 1280x1024
+# screen, on a session bus of its own, with its own runtime folder, and with
+# its fake-input interface offered to every client, which the tests type
+# and click with (tests/support/wayland_input). kwin_wayland is installed
+# with a file capability (to raise its open-file limit) that a container's
+# bounding set may lack, which makes the kernel refuse to run it: it runs
+# from a copy without the capability, which it does not need. Sets
+# ZARELLOOP_KWIN_ENV as zarelloop_start_mutter sets ZARELLOOP_MUTTER_ENV.
+# Everything ends when the calling script exits.
+zarelloop_start_kwin() {
+    zarelloop_compositor_runtime || return 1
+    local runtime=$ZARELLOOP_RUNTIME_DIR
+    [ "$(id -u)" -eq 0 ] && chown root: "$runtime"
+    cp /usr/bin/kwin_wayland "$runtime/kwin_wayland" || return 1
+    env -i PATH=/usr/bin:/bin HOME="$runtime" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=offscreen \
+        KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \
+        dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$XDG_RUNTIME_DIR/bus.new" &&
+            mv "$XDG_RUNTIME_DIR/bus.new" "$XDG_RUNTIME_DIR/bus" &&
+            exec "$XDG_RUNTIME_DIR/kwin_wayland" --virtual --width 1280 --height 1024 --socket wayland-zarelloop \
+                --no-lockscreen --no-global-shortcuts --no-kactivities' \
+        >"$runtime/kwin.log" 2>&1 &
+    local session=$!
+    zarelloop_on_exit zarelloop_stop_tree "$session"
+    local env=(XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-zarelloop)
+    # Ready once a client can connect and finds the fake-input interface.
+    if ! zarelloop_wait_for "$session" sh -c "test -S '$runtime/wayland-zarelloop' &&
+        env ${env[*]} '$ZARELLOOP_ROOT/tests/support/wayland_input' offers org_kde_kwin_fake_input"; then
+        echo "Could not start kwin:" >&2
+        cat "$runtime/kwin.log" >&2
+        return 1
+    fi
+    ZARELLOOP_KWIN_ENV=("${env[@]}" DBUS_SESSION_BUS_ADDRESS="$(cat "$runtime/bus")"
+        ZARELLOOP_E2E_KEYS="$ZARELLOOP_ROOT/tests/support/wayland_input key")
+    echo "Started kwin on its virtual backend in $runtime"
 }

@@ -2,7 +2,8 @@
 // name (GNOME's compositor, KDE's): what a person meets there, read from the
 // protocol trace (WAYLAND_DEBUG) and the program's own capture (I), with
 // keys typed to whichever window has the focus by the command that
-// ZARELLOOP_E2E_KEYS names (tests/support/mutter_tool key on mutter). The
+// ZARELLOOP_E2E_KEYS names (tests/support/mutter_tool key on mutter,
+// tests/support/wayland_input key on kwin). The
 // window opens framed, by the compositor or by the program, the warning box
 // shows and Enter dismisses it, the ride's keys act, F gives full screen and
 // Esc ends the program.
