@@ -397,7 +397,8 @@ zarelloop_start_mutter() {
 # Starts KDE's compositor, kwin, on its virtual backend with a 1280x1024
 # screen, on a session bus of its own, with its own runtime folder, and with
 # its fake-input interface offered to every client, which the tests type
-# and click with (tests/support/wayland_input). kwin_wayland is installed
+# and click with (tests/support/wayland_input); zarelloop_start_kwin
+# [--maximised]. kwin_wayland is installed
 # with a file capability (to raise its open-file limit) that a container's
 # bounding set may lack, which makes the kernel refuse to run it: it runs
 # from a copy without the capability, which it does not need. Sets
@@ -408,6 +409,26 @@ zarelloop_start_kwin() {
     local runtime=$ZARELLOOP_RUNTIME_DIR
     [ "$(id -u)" -eq 0 ] && chown root: "$runtime"
     cp /usr/bin/kwin_wayland "$runtime/kwin_wayland" || return 1
+    # With --maximised, a window rule that opens the program's windows
+    # maximised, as a user's rule or a maximised start does: kwin then sizes
+    # the window in its very first configure (the box keeps its one size).
+    mkdir -p "$runtime/.config"
+    if [ "${1:-}" = --maximised ]; then
+        cat >"$runtime/.config/kwinrulesrc" <<'RULES'
+[General]
+count=1
+rules=1
+
+[1]
+Description=zarelloop maximised
+wmclass=zarelloop
+wmclassmatch=1
+maximizehoriz=true
+maximizehorizrule=3
+maximizevert=true
+maximizevertrule=3
+RULES
+    fi
     env -i PATH=/usr/bin:/bin HOME="$runtime" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=offscreen \
         KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \
         dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$XDG_RUNTIME_DIR/bus.new" &&

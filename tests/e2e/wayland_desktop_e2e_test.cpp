@@ -119,28 +119,54 @@ TEST_F(WaylandDesktop, TheWindowOpensFramedTheBoxGoesWithEnterAndTheRideTakesIts
     })) << "the box did not go";
 
     // The ride, drawn over the window: a capture at the window's size whose
-    // pixels are mostly lit (the sky, the ground).
+    // pixels are mostly lit (the sky, the ground). That is the size the
+    // compositor's first configure offers (a maximised start), less the
+    // program's own bar where it draws one, or the 320x200 it opened with
+    // where that configure leaves the choice to the program (0x0).
+    sofar = trace();
+    ASSERT_TRUE(std::regex_search(sofar, found, std::regex("xdg_toplevel@([0-9]+)\\.set_title\\(\"Kelvards' Zarelloop\"\\)")));
+    ASSERT_TRUE(std::regex_search(sofar, found,
+                                  std::regex("xdg_toplevel@" + found[1].str() + "\\.configure\\(([0-9]+), ([0-9]+),")));
+    size_t width = std::stoul(found[1].str()), height = std::stoul(found[2].str());
+    const bool sizedAtOnce = width > 0 && height > 0;
+    if (!sizedAtOnce) {
+        width = 320;
+        height = 200;
+    } else if (count(sofar, "get_subsurface(") > 0) {
+        height -= 24;
+    }
     std::vector<unsigned char> window = captureAfterI();
     ASSERT_FALSE(window.empty()) << "no capture; " << trace().substr(0, 2000);
-    EXPECT_EQ(window.size(), 320u * 200u * 3u) << "the window at the size it opened with";
+    EXPECT_EQ(window.size(), width * height * 3) << "a capture of " << width << "x" << height << " expected";
     long lit = 0;
     for (unsigned char byte : window) lit += byte > 8;
     EXPECT_GT(lit, static_cast<long>(window.size() / 2)) << "the scene is drawn";
 
-    // F: the compositor makes the window full screen, and the capture is
-    // the letterbox between the bands, as wide as the 1280x1024 screen.
-    type("F");
-    EXPECT_TRUE(e2eWaitForError(program, ".set_fullscreen(")) << "F asked for no full screen";
-    std::vector<unsigned char> full;
-    testWaitUntil([&] {
-        full = captureAfterI();
-        return full.size() > window.size();
-    });
-    ASSERT_GT(full.size(), window.size()) << "no capture in full screen";
-    EXPECT_EQ(full.size() % (1280 * 3), 0u) << full.size() << " bytes: not 1280 pixels wide";
-    const size_t rows = full.size() / (1280 * 3);
-    EXPECT_GT(rows, 200u);
-    EXPECT_LT(rows, 1024u) << "the letterbox leaves the bands";
+    if (sizedAtOnce) {
+        // A window the compositor opened maximised (kwin's window rule in
+        // the test command) already fills the screen but for the panel and
+        // frame: F leaves it as it is, as the program does with any
+        // maximised window. That it asks for nothing can only be shown by
+        // waiting.
+        type("F");
+        e2eSleep(1.0);
+        EXPECT_EQ(count(trace(), ".set_fullscreen("), 0) << "F in a maximised window";
+    } else {
+        // F: the compositor makes the window full screen, and the capture is
+        // the letterbox between the bands, as wide as the 1280x1024 screen.
+        type("F");
+        EXPECT_TRUE(e2eWaitForError(program, ".set_fullscreen(")) << "F asked for no full screen";
+        std::vector<unsigned char> full;
+        testWaitUntil([&] {
+            full = captureAfterI();
+            return full.size() != window.size() && !full.empty();
+        });
+        ASSERT_NE(full.size(), window.size()) << "no capture in full screen";
+        EXPECT_EQ(full.size() % (1280 * 3), 0u) << full.size() << " bytes: not 1280 pixels wide";
+        const size_t rows = full.size() / (1280 * 3);
+        EXPECT_GT(rows, 200u);
+        EXPECT_LT(rows, 1024u) << "the letterbox leaves the bands";
+    }
 
     // Esc: the program ends with its own status for Esc.
     type("Escape");
