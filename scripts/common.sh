@@ -355,14 +355,20 @@ zarelloop_start_weston() {
 # (tests/support/mutter_tool hold) so that the seat keeps a keyboard
 # between the tests' key presses. Sets ZARELLOOP_MUTTER_ENV to the
 # environment a client connects with: XDG_RUNTIME_DIR, WAYLAND_DISPLAY,
-# DBUS_SESSION_BUS_ADDRESS, and ZARELLOOP_E2E_KEYS, the command that types
-# keys to the window that has the focus. Everything ends when the calling
+# DBUS_SESSION_BUS_ADDRESS, ZARELLOOP_E2E_KEYS, the command that types
+# keys to the window that has the focus, and ZARELLOOP_E2E_POINTER, the one
+# that moves, clicks and drags the pointer (move X Y, click X Y, drag X Y
+# TO_X TO_Y). Everything ends when the calling
 # script exits.
 zarelloop_start_mutter() {
     zarelloop_compositor_runtime || return 1
     local runtime=$ZARELLOOP_RUNTIME_DIR
     [ "$(id -u)" -eq 0 ] && chown root: "$runtime"
-    env -i PATH=/usr/bin:/bin HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
+    # New windows in the middle of the screen, where the tests' pointer
+    # finds them (settings from a key file, as no settings service runs).
+    mkdir -p "$runtime/.config/glib-2.0/settings"
+    printf '[org/gnome/mutter]\ncenter-new-windows=true\n' >"$runtime/.config/glib-2.0/settings/keyfile"
+    env -i PATH=/usr/bin:/bin HOME="$runtime" XDG_RUNTIME_DIR="$runtime" GSETTINGS_BACKEND=keyfile \
         dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$XDG_RUNTIME_DIR/bus.new" &&
             mv "$XDG_RUNTIME_DIR/bus.new" "$XDG_RUNTIME_DIR/bus" &&
             exec mutter --headless --wayland --no-x11 --virtual-monitor 1280x1024 --wayland-display=wayland-zarelloop' \
@@ -390,7 +396,7 @@ zarelloop_start_mutter() {
         return 1
     fi
     ZARELLOOP_MUTTER_ENV=(XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-zarelloop
-        DBUS_SESSION_BUS_ADDRESS="$bus" ZARELLOOP_E2E_KEYS="$tool key")
+        DBUS_SESSION_BUS_ADDRESS="$bus" ZARELLOOP_E2E_KEYS="$tool key" ZARELLOOP_E2E_POINTER="$tool")
     echo "Started headless mutter in $runtime"
 }
 

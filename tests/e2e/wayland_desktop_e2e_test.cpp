@@ -63,6 +63,21 @@ protected:
 
     std::string trace() const { return e2eStandardError(program); }
 
+    // Enter on the box, as a person presses it once the box has the focus;
+    // again should the key have come before the focus. True once it went.
+    bool dismissBox() {
+        if (!e2eWaitForError(program, "set_title(\"Resource Error\")")) return false;
+        std::smatch found;
+        const std::string opened = trace();
+        if (!std::regex_search(opened, found, std::regex("xdg_toplevel@([0-9]+)\\.set_title\\(\"Resource Error\"\\)")))
+            return false;
+        const std::string boxClosed = "xdg_toplevel@" + found[1].str() + ".destroy()";
+        return testWaitUntil([&] {
+            type("Return");
+            return e2eWaitForError(program, boxClosed, 5.0);
+        });
+    }
+
     // Presses I and waits until the capture file holds a new picture:
     // its bytes, or empty when none came.
     std::vector<unsigned char> captureAfterI() {
@@ -92,9 +107,6 @@ TEST_F(WaylandDesktop, TheWindowOpensFramedTheBoxGoesWithEnterAndTheRideTakesIts
     program = e2eStart(e2eRunDirectory(), {{"WAYLAND_DEBUG", "1"}, {"RC_IMG_FILE", capture}});
     ASSERT_TRUE(e2eWaitForError(program, "set_title(\"Resource Error\")")) << "no box; " << trace();
     std::smatch found;
-    const std::string opened = trace();
-    ASSERT_TRUE(std::regex_search(opened, found, std::regex("xdg_toplevel@([0-9]+)\\.set_title\\(\"Resource Error\"\\)")));
-    const std::string boxClosed = "xdg_toplevel@" + found[1].str() + ".destroy()";
 
     // Both windows framed: by the compositor where it offers
     // xdg-decoration and agrees to draw them (a decoration configure in
@@ -111,12 +123,7 @@ TEST_F(WaylandDesktop, TheWindowOpensFramedTheBoxGoesWithEnterAndTheRideTakesIts
         EXPECT_EQ(count(sofar, "get_subsurface("), 2) << "each window draws its own bar";
     }
 
-    // Enter on the box, as a person presses it once the box has the focus;
-    // again should the key have come before the focus.
-    EXPECT_TRUE(testWaitUntil([&] {
-        type("Return");
-        return e2eWaitForError(program, boxClosed, 5.0);
-    })) << "the box did not go";
+    EXPECT_TRUE(dismissBox()) << "the box did not go";
 
     // The ride, drawn over the window: a capture at the window's size whose
     // pixels are mostly lit (the sky, the ground). That is the size the
@@ -174,6 +181,70 @@ TEST_F(WaylandDesktop, TheWindowOpensFramedTheBoxGoesWithEnterAndTheRideTakesIts
     EXPECT_EQ(program.exitStatus, 1);
     sofar = trace();
     EXPECT_EQ(count(sofar, ".error("), 0) << "the compositor found a protocol error";
+}
+
+// Where the pointer entered the surface last: its surface-local place.
+bool lastEntry(const std::string& trace, const std::string& surface, double* x, double* y) {
+    const std::regex entered("wl_pointer@[0-9]+\\.enter\\([0-9]+, wl_surface@" + surface + ", ([0-9.]+), ([0-9.]+)\\)");
+    bool any = false;
+    for (auto it = std::sregex_iterator(trace.begin(), trace.end(), entered); it != std::sregex_iterator(); ++it) {
+        *x = std::stod((*it)[1].str());
+        *y = std::stod((*it)[2].str());
+        any = true;
+    }
+    return any;
+}
+
+// The bar the program draws itself (where the compositor draws no frame),
+// driven by the pointer as a person drives it: dragged, it moves the window;
+// a click on its close box ends the program as closing the window does.
+// The window is found where the compositor put it by the pointer's entry
+// into it at the screen's middle (mutter centres new windows in the test
+// command). Runs where a pointer command is named (ZARELLOOP_E2E_POINTER).
+TEST_F(WaylandDesktop, ItsOwnBarMovesTheWindowWhenDraggedAndItsCloseBoxEndsTheProgram) {
+    const char* pointer = std::getenv("ZARELLOOP_E2E_POINTER");
+    if (pointer == nullptr || pointer[0] == '\0') GTEST_SKIP() << "no command to drive the pointer with is named";
+    const std::string drive = pointer;
+    program = e2eStart(e2eRunDirectory(), {{"WAYLAND_DEBUG", "1"}});
+    ASSERT_TRUE(dismissBox()) << "the box did not go; " << trace().substr(0, 2000);
+    std::string sofar = trace();
+    if (count(sofar, "get_subsurface(") == 0) GTEST_SKIP() << "the compositor frames the window";
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(sofar, found, std::regex("get_xdg_surface\\(new id xdg_surface@[0-9]+, wl_surface@([0-9]+)\\)")));
+    const std::string surface = found[1].str();
+    ASSERT_TRUE(std::regex_search(sofar, found, std::regex("set_window_geometry\\(0, -24, ([0-9]+), ")));
+    const int width = std::stoi(found[1].str());
+
+    // Where the window's drawing area lies on the 1280x1024 screen.
+    const auto locate = [&](int screenX, int screenY, int* left, int* top) {
+        const int before = count(trace(), "wl_pointer@");
+        e2eShell(drive + " move " + std::to_string(screenX) + " " + std::to_string(screenY), 15.0);
+        double x = 0.0, y = 0.0;
+        const bool entered = testWaitUntil([&] {
+            const std::string now = trace();
+            return count(now, "wl_pointer@") > before && lastEntry(now, surface, &x, &y);
+        });
+        *left = screenX - static_cast<int>(x);
+        *top = screenY - static_cast<int>(y);
+        return entered;
+    };
+    int left = 0, top = 0;
+    ASSERT_TRUE(locate(640, 512, &left, &top)) << "the pointer never entered the window at the screen's middle";
+
+    // Dragged by its bar 200 to the right and 150 down.
+    e2eShell(drive + " drag " + std::to_string(left + 100) + " " + std::to_string(top - 12) + " " +
+                 std::to_string(left + 300) + " " + std::to_string(top + 138),
+             20.0);
+    EXPECT_TRUE(e2eWaitForError(program, ".move(wl_seat@")) << "a press on the bar started no move";
+    int movedLeft = 0, movedTop = 0;
+    ASSERT_TRUE(locate(left + 360, top + 250, &movedLeft, &movedTop)) << "the window is not where it was dragged";
+    EXPECT_NEAR(movedLeft, left + 200, 2);
+    EXPECT_NEAR(movedTop, top + 150, 2);
+
+    // A click in the close box at the bar's right end, where it now is.
+    e2eShell(drive + " click " + std::to_string(movedLeft + width - 12) + " " + std::to_string(movedTop - 12), 15.0);
+    ASSERT_TRUE(e2eWaitForExit(&program, TEST_DEADLINE_SECONDS)) << "the close box did not end the program";
+    EXPECT_EQ(program.exitStatus, 0) << "closing the window ends the program with status 0";
 }
 
 }  // namespace
