@@ -68,11 +68,13 @@ ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES libwayland-dev libwayland-bin wayland-pr
 # The tests on Wayland: the headless compositors (sway, weston), keys (wtype), screenshots (grim)
 # and the reading of sway's window tree (jq).
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES sway weston wtype grim jq"
-# GNOME's compositor (mutter) on a private session bus, and the keys typed
-# through its remote-desktop interface from python.
-ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES mutter dbus-daemon libglib2.0-bin python3 python3-dbus"
-# KDE's compositor (kwin) and the window frames it draws (Breeze's).
-ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES kwin-wayland kwin-style-breeze"
+# The private session bus GNOME's and KDE's compositors run on, and the
+# keys typed through mutter's remote-desktop interface from python.
+ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES dbus-daemon libglib2.0-bin python3 python3-dbus"
+# GNOME's compositor (mutter), KDE's (kwin) and the window frames kwin draws
+# (Breeze's): a few minutes to install on a new machine, which scripts/test
+# spends in the background while it builds. Only the test command needs them.
+ZARELLOOP_DESKTOP_PACKAGES="mutter kwin-wayland kwin-style-breeze"
 # The JUnit report's test: an XML parser to read the report back.
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES libexpat1-dev"
 # The leak check (scripts/leakcheck).
