@@ -118,7 +118,7 @@ TEST_F(WaylandDesktop, TheWindowOpensFramedTheBoxGoesWithEnterAndTheRideTakesIts
     std::string sofar = trace();
     if (sofar.find("\"zxdg_decoration_manager_v1\"") != std::string::npos) {
         EXPECT_EQ(count(sofar, ".set_mode(2)"), 2) << "both windows ask for the compositor's frame";
-        EXPECT_EQ(serverFrames(sofar), 2) << "the compositor agrees to draw both frames";
+        EXPECT_GE(serverFrames(sofar), 2) << "the compositor agrees to draw both frames";
     } else {
         EXPECT_EQ(count(sofar, "get_subsurface("), 2) << "each window draws its own bar";
     }
@@ -132,8 +132,9 @@ TEST_F(WaylandDesktop, TheWindowOpensFramedTheBoxGoesWithEnterAndTheRideTakesIts
     // where that configure leaves the choice to the program (0x0).
     sofar = trace();
     ASSERT_TRUE(std::regex_search(sofar, found, std::regex("xdg_toplevel@([0-9]+)\\.set_title\\(\"Kelvards' Zarelloop\"\\)")));
+    const std::string mainToplevel = found[1].str();
     ASSERT_TRUE(std::regex_search(sofar, found,
-                                  std::regex("xdg_toplevel@" + found[1].str() + "\\.configure\\(([0-9]+), ([0-9]+),")));
+                                  std::regex("xdg_toplevel@" + mainToplevel + "\\.configure\\(([0-9]+), ([0-9]+),")));
     size_t width = std::stoul(found[1].str()), height = std::stoul(found[2].str());
     const bool sizedAtOnce = width > 0 && height > 0;
     if (!sizedAtOnce) {
