@@ -292,6 +292,7 @@ zarelloop_start_sway() {
     cat >"$runtime/config" <<'CONFIG'
 output HEADLESS-1 resolution 1280x1024
 xwayland disable
+seat seat0 hide_cursor 200
 CONFIG
     chmod 644 "$runtime/config"
     $as_user env -i PATH=/usr/bin:/bin HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
@@ -315,7 +316,8 @@ CONFIG
         return 1
     fi
     # And one virtual pointer, which the tests' clicks move and press through
-    # sway's seat cursor commands.
+    # sway's seat cursor commands. Its cursor hides when it rests (the
+    # config's hide_cursor), out of the screenshots the tests compare.
     env "${env[@]}" "$ZARELLOOP_ROOT/tests/support/wayland_input" hold-pointer >"$runtime/pointer.log" 2>&1 &
     local pointer=$!
     zarelloop_on_exit zarelloop_stop "$pointer"
