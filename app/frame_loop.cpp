@@ -67,12 +67,14 @@ int rcMain(AppContext* app) {
     tkInitDisplayMode(mode);
     tkInitPosition(0, 0, app->state.windowWidth, app->state.windowHeight);
     rcRegisterKeys(app);
+    // Before the window opens: a window whose bar the program draws shows
+    // its title in the program's font from the first.
+    rcPaintMessageBoxText(app);
     if (!tkInitWindow(kWindowTitle)) return 1;
     rcClearWindow();
     // A window system without an accumulation buffer (EGL's) gets the
     // antialiasing passes summed in its stand-in.
     if (!rcSurfaceHasAccumBuffer()) app->accum.emulated = 1;
-    rcPaintMessageBoxText(app);
     unsigned long window = tkGetNativeWindow();
 
     if (!vendorAccepted(reinterpret_cast<const char*>(glGetString(GL_VENDOR))))

@@ -10,6 +10,15 @@ int tkMessageBox(unsigned long ownerWindow, const char* title, const char* text)
 // no font (Wayland, where the program draws the box itself with GL). One
 // unit is one pixel; a line's cell stands on the origin and is cellHeight
 // high.
+// Where a painter hands the line segments of a line's glyphs, for drawing
+// without GL (the bar of a window the program frames itself).
+struct TkSegmentSink {
+    // One segment, in the painter's units with the cell's lower left corner
+    // at the origin and y up.
+    void (*segment)(void* target, float x0, float y0, float x1, float y1);
+    void* target;
+};
+
 struct TkTextPainter {
     float (*width)(void* data, const char* line);  // the line's advance
     // Draws the line in the current colour with its cell's lower left corner
@@ -17,6 +26,9 @@ struct TkTextPainter {
     void (*draw)(void* data, const char* line);
     float cellHeight;
     void* data;
+    // The same line as segments, without GL; nullptr where the painter has
+    // none.
+    void (*strokes)(void* data, const char* line, const TkSegmentSink* sink) = nullptr;
 };
 
 // The painter the box draws its text with from now on (copied); nullptr

@@ -68,6 +68,13 @@ ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES libwayland-dev libwayland-bin wayland-pr
 # The tests on Wayland: the headless compositors (sway, weston), keys (wtype), screenshots (grim)
 # and the reading of sway's window tree (jq).
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES sway weston wtype grim jq"
+# The private session bus GNOME's and KDE's compositors run on, and the
+# keys typed through mutter's remote-desktop interface from python.
+ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES dbus-daemon libglib2.0-bin python3 python3-dbus"
+# GNOME's compositor (mutter), KDE's (kwin) and the window frames kwin draws
+# (Breeze's): a few minutes to install on a new machine, which scripts/test
+# spends in the background while it builds. Only the test command needs them.
+ZARELLOOP_DESKTOP_PACKAGES="mutter kwin-wayland kwin-style-breeze"
 # The JUnit report's test: an XML parser to read the report back.
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES libexpat1-dev"
 # The leak check (scripts/leakcheck).
@@ -273,7 +280,8 @@ zarelloop_compositor_runtime() {
 # sway's default tiling layout (it gives a window a tile; one that asks for a
 # fixed size, as the benchmark's and the message box do, floats), and holds
 # one virtual keyboard (wtype) so that the seat keeps a keyboard between the
-# tests' key presses. Sets ZARELLOOP_SWAY_ENV to the
+# tests' key presses, and one virtual pointer (tests/support/wayland_input)
+# for their clicks. Sets ZARELLOOP_SWAY_ENV to the
 # environment a client (root too) connects with: XDG_RUNTIME_DIR,
 # WAYLAND_DISPLAY and SWAYSOCK. Everything ends when the calling script exits.
 zarelloop_start_sway() {
@@ -284,6 +292,7 @@ zarelloop_start_sway() {
     cat >"$runtime/config" <<'CONFIG'
 output HEADLESS-1 resolution 1280x1024
 xwayland disable
+seat seat0 hide_cursor 200
 CONFIG
     chmod 644 "$runtime/config"
     $as_user env -i PATH=/usr/bin:/bin HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
@@ -304,6 +313,17 @@ CONFIG
     zarelloop_on_exit zarelloop_stop "$keyboard"
     if ! zarelloop_wait_for "$sway" sh -c "env ${env[*]} swaymsg -t get_inputs | grep -q virtual_keyboard"; then
         echo "sway took no virtual keyboard" >&2
+        return 1
+    fi
+    # And one virtual pointer, which the tests' clicks move and press through
+    # sway's seat cursor commands. Its cursor hides when it rests (the
+    # config's hide_cursor), out of the screenshots the tests compare.
+    env "${env[@]}" "$ZARELLOOP_ROOT/tests/support/wayland_input" hold-pointer >"$runtime/pointer.log" 2>&1 &
+    local pointer=$!
+    zarelloop_on_exit zarelloop_stop "$pointer"
+    if ! zarelloop_wait_for "$pointer" grep -q '^ready' "$runtime/pointer.log"; then
+        echo "sway took no virtual pointer:" >&2
+        cat "$runtime/pointer.log" >&2
         return 1
     fi
     ZARELLOOP_SWAY_ENV=("${env[@]}")
@@ -331,4 +351,112 @@ zarelloop_start_weston() {
     fi
     ZARELLOOP_WESTON_ENV=(XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-zarelloop)
     echo "Started headless weston in $runtime"
+}
+
+# Starts GNOME's compositor, mutter, headless with one 1280x1024 virtual
+# monitor, on a session bus of its own (dbus-run-session), with its own
+# runtime folder, and holds one remote-desktop session open
+# (tests/support/mutter_tool hold) so that the seat keeps a keyboard
+# between the tests' key presses. Sets ZARELLOOP_MUTTER_ENV to the
+# environment a client connects with: XDG_RUNTIME_DIR, WAYLAND_DISPLAY,
+# DBUS_SESSION_BUS_ADDRESS, ZARELLOOP_E2E_KEYS, the command that types
+# keys to the window that has the focus, and ZARELLOOP_E2E_POINTER, the one
+# that moves, clicks and drags the pointer (move X Y, click X Y, drag X Y
+# TO_X TO_Y). Everything ends when the calling
+# script exits.
+zarelloop_start_mutter() {
+    zarelloop_compositor_runtime || return 1
+    local runtime=$ZARELLOOP_RUNTIME_DIR
+    [ "$(id -u)" -eq 0 ] && chown root: "$runtime"
+    # New windows in the middle of the screen, where the tests' pointer
+    # finds them (settings from a key file, as no settings service runs).
+    mkdir -p "$runtime/.config/glib-2.0/settings"
+    printf '[org/gnome/mutter]\ncenter-new-windows=true\n' >"$runtime/.config/glib-2.0/settings/keyfile"
+    env -i PATH=/usr/bin:/bin HOME="$runtime" XDG_RUNTIME_DIR="$runtime" GSETTINGS_BACKEND=keyfile \
+        dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$XDG_RUNTIME_DIR/bus.new" &&
+            mv "$XDG_RUNTIME_DIR/bus.new" "$XDG_RUNTIME_DIR/bus" &&
+            exec mutter --headless --wayland --no-x11 --virtual-monitor 1280x1024 --wayland-display=wayland-zarelloop' \
+        >"$runtime/mutter.log" 2>&1 &
+    local session=$!
+    zarelloop_on_exit zarelloop_stop_tree "$session"
+    # Ready once the socket is there and the remote-desktop service answers
+    # on the session bus.
+    if ! zarelloop_wait_for "$session" sh -c "test -S '$runtime/wayland-zarelloop' && test -s '$runtime/bus' &&
+        DBUS_SESSION_BUS_ADDRESS=\$(cat '$runtime/bus') gdbus introspect --session \
+            --dest org.gnome.Mutter.RemoteDesktop --object-path /org/gnome/Mutter/RemoteDesktop"; then
+        echo "Could not start mutter:" >&2
+        cat "$runtime/mutter.log" >&2
+        return 1
+    fi
+    local bus
+    bus=$(cat "$runtime/bus")
+    local tool="$ZARELLOOP_ROOT/tests/support/mutter_tool"
+    DBUS_SESSION_BUS_ADDRESS="$bus" "$tool" hold >"$runtime/hold.log" 2>&1 &
+    local hold=$!
+    zarelloop_on_exit zarelloop_stop "$hold"
+    if ! zarelloop_wait_for "$hold" grep -q '^ready' "$runtime/hold.log"; then
+        echo "mutter opened no remote-desktop session:" >&2
+        cat "$runtime/hold.log" >&2
+        return 1
+    fi
+    ZARELLOOP_MUTTER_ENV=(XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-zarelloop
+        DBUS_SESSION_BUS_ADDRESS="$bus" ZARELLOOP_E2E_KEYS="$tool key" ZARELLOOP_E2E_POINTER="$tool")
+    echo "Started headless mutter in $runtime"
+}
+
+# Starts KDE's compositor, kwin, on its virtual backend with a 1280x1024
+# screen, on a session bus of its own, with its own runtime folder, and with
+# its fake-input interface offered to every client, which the tests type
+# and click with (tests/support/wayland_input); zarelloop_start_kwin
+# [--maximised]. kwin_wayland is installed
+# with a file capability (to raise its open-file limit) that a container's
+# bounding set may lack, which makes the kernel refuse to run it: it runs
+# from a copy without the capability, which it does not need. Sets
+# ZARELLOOP_KWIN_ENV as zarelloop_start_mutter sets ZARELLOOP_MUTTER_ENV.
+# Everything ends when the calling script exits.
+zarelloop_start_kwin() {
+    zarelloop_compositor_runtime || return 1
+    local runtime=$ZARELLOOP_RUNTIME_DIR
+    [ "$(id -u)" -eq 0 ] && chown root: "$runtime"
+    cp /usr/bin/kwin_wayland "$runtime/kwin_wayland" || return 1
+    # With --maximised, a window rule that opens the program's windows
+    # maximised, as a user's rule or a maximised start does: kwin then sizes
+    # the window in its very first configure (the box keeps its one size).
+    mkdir -p "$runtime/.config"
+    if [ "${1:-}" = --maximised ]; then
+        cat >"$runtime/.config/kwinrulesrc" <<'RULES'
+[General]
+count=1
+rules=1
+
+[1]
+Description=zarelloop maximised
+wmclass=zarelloop
+wmclassmatch=1
+maximizehoriz=true
+maximizehorizrule=3
+maximizevert=true
+maximizevertrule=3
+RULES
+    fi
+    env -i PATH=/usr/bin:/bin HOME="$runtime" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=offscreen \
+        KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \
+        dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$XDG_RUNTIME_DIR/bus.new" &&
+            mv "$XDG_RUNTIME_DIR/bus.new" "$XDG_RUNTIME_DIR/bus" &&
+            exec "$XDG_RUNTIME_DIR/kwin_wayland" --virtual --width 1280 --height 1024 --socket wayland-zarelloop \
+                --no-lockscreen --no-global-shortcuts --no-kactivities' \
+        >"$runtime/kwin.log" 2>&1 &
+    local session=$!
+    zarelloop_on_exit zarelloop_stop_tree "$session"
+    local env=(XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-zarelloop)
+    # Ready once a client can connect and finds the fake-input interface.
+    if ! zarelloop_wait_for "$session" sh -c "test -S '$runtime/wayland-zarelloop' &&
+        env ${env[*]} '$ZARELLOOP_ROOT/tests/support/wayland_input' offers org_kde_kwin_fake_input"; then
+        echo "Could not start kwin:" >&2
+        cat "$runtime/kwin.log" >&2
+        return 1
+    fi
+    ZARELLOOP_KWIN_ENV=("${env[@]}" DBUS_SESSION_BUS_ADDRESS="$(cat "$runtime/bus")"
+        ZARELLOOP_E2E_KEYS="$ZARELLOOP_ROOT/tests/support/wayland_input key")
+    echo "Started kwin on its virtual backend in $runtime"
 }

@@ -1,7 +1,8 @@
 // The frame the program draws round its windows where the compositor draws
 // none (weston, GNOME: no xdg-decoration): a dark bar above the drawing
-// area, a subsurface with a shared-memory picture, that moves the window
-// when dragged, with a red close box at its right end. The window's
+// area, a subsurface with a shared-memory picture (platform/wayland/
+// bar_picture.h) showing the window's title, that moves the window when
+// dragged, with a red close box at its right end. The window's
 // geometry includes the bar, so the compositor places and sizes the whole.
 #include <sys/mman.h>
 #include <unistd.h>
@@ -9,17 +10,16 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/wayland/bar_picture.h"
 #include "platform/wayland/toplevel.h"
 
 namespace {
 
 const int32_t kBarHeight = kWaylandBarHeight;
-const uint32_t kBarColour = 0xff3a3a3a;
-const uint32_t kCloseColour = 0xffc03030;
-const uint32_t kCrossColour = 0xffffffff;
 
-// The bar's picture, XRGB, width x kBarHeight; nullptr when no memory.
-wl_buffer* drawBar(WaylandConnection* c, int32_t width) {
+// The bar's picture, XRGB, width x kBarHeight, with the window's title;
+// nullptr when no memory.
+wl_buffer* drawBar(WaylandConnection* c, int32_t width, const char* title) {
     const int32_t stride = width * 4;
     const size_t size = static_cast<size_t>(stride) * kBarHeight;
     const int fd = memfd_create("zarelloop-frame", MFD_CLOEXEC);
@@ -33,20 +33,7 @@ wl_buffer* drawBar(WaylandConnection* c, int32_t width) {
         close(fd);
         return nullptr;
     }
-    auto* pixels = static_cast<uint32_t*>(memory);
-    const int32_t boxLeft = width - kBarHeight;
-    for (int32_t y = 0; y < kBarHeight; ++y) {
-        for (int32_t x = 0; x < width; ++x) {
-            uint32_t colour = kBarColour;
-            if (x >= boxLeft + 2 && x < width - 2 && y >= 2 && y < kBarHeight - 2) {
-                const int32_t bx = x - boxLeft, by = y;
-                const bool cross = bx >= 7 && bx < kBarHeight - 7 && (bx - by == 0 || bx + by == kBarHeight - 1 ||
-                                                                     bx - by == 1 || bx + by == kBarHeight);
-                colour = cross ? kCrossColour : kCloseColour;
-            }
-            pixels[y * width + x] = colour;
-        }
-    }
+    tkWaylandPaintBar(static_cast<uint32_t*>(memory), width, kBarHeight, title, tkTextPainter());
     munmap(memory, size);
     wl_shm_pool* pool = wl_shm_create_pool(c->shm, fd, static_cast<int32_t>(size));
     wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, width, kBarHeight, stride, WL_SHM_FORMAT_XRGB8888);
@@ -74,7 +61,7 @@ void tkWaylandUpdateFrame(WaylandToplevel* w) {
         wl_subsurface_set_desync(w->frameSubsurface);
     }
     if (w->frameBuffer != nullptr) wl_buffer_destroy(w->frameBuffer);
-    w->frameBuffer = shown ? drawBar(c, w->width) : nullptr;
+    w->frameBuffer = shown ? drawBar(c, w->width, w->title.c_str()) : nullptr;
     wl_surface_attach(w->frameSurface, w->frameBuffer, 0, 0);
     if (w->frameBuffer != nullptr) wl_surface_damage(w->frameSurface, 0, 0, w->width, kBarHeight);
     wl_surface_commit(w->frameSurface);

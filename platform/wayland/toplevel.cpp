@@ -60,6 +60,7 @@ bool tkWaylandOpenToplevel(WaylandConnection* c, const char* title, int width, i
                            const WaylandToplevel* parent, bool fixedSize, WaylandToplevel* w, std::string* error) {
     *w = WaylandToplevel{};
     w->connection = c;
+    w->title = title;
     w->wantedWidth = width;
     w->wantedHeight = height;
     w->surface = wl_compositor_create_surface(c->compositor);

@@ -22,6 +22,7 @@ struct WaylandToplevel {
     wl_egl_window* eglWindow = nullptr;
     EGLSurface eglSurface = EGL_NO_SURFACE;
 
+    std::string title;              // shown on the program's own bar
     int32_t width = 0, height = 0;  // the drawing area now
     // The size the program chooses where the compositor leaves the choice to
     // it (a configure of 0 x 0): the size it opened with, or the one the

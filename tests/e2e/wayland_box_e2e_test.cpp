@@ -168,6 +168,27 @@ TEST_F(WaylandBox, EnterEscAndTheCompositorsCloseEachDismissItAndTheRideGoesOn) 
     }
 }
 
+// The pointer (sway's seat cursor, driven with no input device): a click
+// on the box's text leaves it up, a click on OK dismisses it.
+TEST_F(WaylandBox, AClickOnOkDismissesItAndAClickOnItsTextDoesNot) {
+    start();
+    if (HasFatalFailure()) return;
+    std::vector<Band> bands;
+    testWaitUntil([&] { return (bands = inkBands(e2eSnapWindow(box))).size() == 6; });
+    ASSERT_EQ(bands.size(), 6u) << "the box's five lines and button";
+    const Band& text = bands[2];
+    e2eXTool("click " + box + " " + std::to_string((text.left + text.right) / 2) + " " +
+             std::to_string((text.top + text.bottom) / 2));
+    // That the box stays can only be shown by waiting.
+    e2eSleep(1.0);
+    EXPECT_FALSE(e2eXTool("find '" + std::string(kBoxName) + "'").empty()) << "a click on the text closed the box";
+    const Band& button = bands[5];
+    e2eXTool("click " + box + " " + std::to_string((button.left + button.right) / 2) + " " +
+             std::to_string((button.top + button.bottom) / 2));
+    EXPECT_TRUE(boxGone()) << "a click on OK left the box up";
+    EXPECT_FALSE(e2eWaitForExit(&program, 1.0)) << "the program ended with status " << program.exitStatus;
+}
+
 }  // namespace
 
 namespace {
