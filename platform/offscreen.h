@@ -51,3 +51,9 @@ int tkChooseOffscreenConfig(const std::vector<OffscreenConfigBits>& configs);
 // False with the reason when no surface or context can be made.
 bool tkOpenOffscreen(int device, int width, int height, OffscreenSurface* surface, std::string* error);
 void tkCloseOffscreen(OffscreenSurface* surface);
+
+// Ends a frame on the surface with eglSwapBuffers. On a pbuffer the swap
+// changes nothing (EGL swaps window surfaces only), but it is where a
+// tracer (apitrace) counts a frame, and so where a replay can take the
+// frame's picture.
+void tkMarkOffscreenFrame(const OffscreenSurface* surface);
