@@ -1,8 +1,9 @@
 // A GL context with no window system: an offscreen surface of a chosen size
 // on the machine's GL devices, for a program that draws and reads pictures
-// but shows none (the benchmark on a machine without an X server). There is
-// no buffer swap: a frame ends when the GL has finished it (glFinish).
-// Implemented over EGL (platform/egl/).
+// but shows none (the benchmark on a machine without an X server). A frame
+// ends when the GL has finished it (glFinish): a swap shows nothing there,
+// and is made only where a tracer needs it to count frames
+// (tkMarkOffscreenFrame). Implemented over EGL (platform/egl/).
 #pragma once
 
 #include <string>

@@ -7,11 +7,11 @@
 //         - device: gl-vmware-llvmpipe
 //           checksum: 0123456789abcdef0123456789abcdef
 //
-// A file that is there already is read (libyaml) and written back with
-// this run's devices' expectations added or replaced, and everything else
-// kept: other devices' expectations, other traces, other keys (such as
-// traces-db). Its comments are not kept: the file begins with this
-// program's own, which say what is left out and why.
+// A file that is there already is read (outputs/yaml_tree.h) and written
+// back with this run's devices' expectations added or replaced, and
+// everything else kept: other devices' expectations, other traces, other
+// keys (such as traces-db). Its comments are not kept: the file begins
+// with this program's own, which say what is left out and why.
 #pragma once
 
 #include <string>
