@@ -90,7 +90,12 @@ bool rcWritePngPixels(const std::string& path, int width, int height, int channe
     return true;
 }
 
-bool rcReadPng(const std::string& path, RgbImage* image, std::string* error) {
+namespace {
+
+// An 8-bit RGB or RGBA file's pixels, its alpha dropped where stripAlpha
+// asks; *channels the channels kept.
+bool readPng(const std::string& path, bool stripAlpha, int* width, int* height, int* channels,
+             std::vector<uint8_t>* pixels, std::string* error) {
     File file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         *error = "cannot open " + path;
@@ -109,7 +114,7 @@ bool rcReadPng(const std::string& path, RgbImage* image, std::string* error) {
         return false;
     }
     // Filled before any call that can jump; only plain values change after.
-    RgbImage result;
+    std::vector<uint8_t> result;
     std::vector<png_bytep> rows;
     FILE* raw = file.get();
     if (setjmp(png_jmpbuf(png))) {
@@ -120,26 +125,47 @@ bool rcReadPng(const std::string& path, RgbImage* image, std::string* error) {
     png_init_io(png, raw);
     png_set_sig_bytes(png, 8);
     png_read_info(png, info);
-    png_uint_32 width = png_get_image_width(png, info);
-    png_uint_32 height = png_get_image_height(png, info);
+    png_uint_32 w = png_get_image_width(png, info);
+    png_uint_32 h = png_get_image_height(png, info);
     int depth = png_get_bit_depth(png, info);
     int colour = png_get_color_type(png, info);
-    if (depth != 8 || (colour != PNG_COLOR_TYPE_RGB && colour != PNG_COLOR_TYPE_RGB_ALPHA) || width == 0 ||
-        height == 0 || width > 16384 || height > 16384) {
+    if (depth != 8 || (colour != PNG_COLOR_TYPE_RGB && colour != PNG_COLOR_TYPE_RGB_ALPHA) || w == 0 ||
+        h == 0 || w > 16384 || h > 16384) {
         png_destroy_read_struct(&png, &info, nullptr);
         *error = path + " is not an 8-bit RGB picture of a sensible size";
         return false;
     }
-    if (colour == PNG_COLOR_TYPE_RGB_ALPHA) png_set_strip_alpha(png);
+    int kept = colour == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : 3;
+    if (kept == 4 && stripAlpha) {
+        png_set_strip_alpha(png);
+        kept = 3;
+    }
     png_read_update_info(png, info);
-    result.width = static_cast<int>(width);
-    result.height = static_cast<int>(height);
-    result.pixels.resize(static_cast<size_t>(width) * height * 3);
-    rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y) rows[y] = result.pixels.data() + static_cast<size_t>(y) * width * 3;
+    const size_t stride = static_cast<size_t>(w) * static_cast<size_t>(kept);
+    result.resize(stride * h);
+    rows.resize(h);
+    for (png_uint_32 y = 0; y < h; ++y) rows[y] = result.data() + static_cast<size_t>(y) * stride;
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    *channels = kept;
+    *pixels = std::move(result);
+    return true;
+}
+
+}  // namespace
+
+bool rcReadPng(const std::string& path, RgbImage* image, std::string* error) {
+    RgbImage result;
+    int channels = 0;
+    if (!readPng(path, true, &result.width, &result.height, &channels, &result.pixels, error)) return false;
     *image = std::move(result);
     return true;
+}
+
+bool rcReadPngPixels(const std::string& path, int* width, int* height, int* channels, std::vector<uint8_t>* pixels,
+                     std::string* error) {
+    return readPng(path, false, width, height, channels, pixels, error);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/rgb_image.h"
 
@@ -17,3 +18,7 @@ bool rcWritePngPixels(const std::string& path, int width, int height, int channe
                       std::string* error);
 // Reads 8-bit RGB or RGBA PNG files (alpha dropped); other formats are refused.
 bool rcReadPng(const std::string& path, RgbImage* image, std::string* error);
+// Reads the same files' pixels as they are stored: 3 (RGB) or 4 (RGBA)
+// channels, top row first, rows without padding.
+bool rcReadPngPixels(const std::string& path, int* width, int* height, int* channels, std::vector<uint8_t>* pixels,
+                     std::string* error);

@@ -1,8 +1,9 @@
 // A GL context with no window system: an offscreen surface of a chosen size
 // on the machine's GL devices, for a program that draws and reads pictures
-// but shows none (the benchmark on a machine without an X server). There is
-// no buffer swap: a frame ends when the GL has finished it (glFinish).
-// Implemented over EGL (platform/egl/).
+// but shows none (the benchmark on a machine without an X server). A frame
+// ends when the GL has finished it (glFinish): a swap shows nothing there,
+// and is made only where a tracer needs it to count frames
+// (tkMarkOffscreenFrame). Implemented over EGL (platform/egl/).
 #pragma once
 
 #include <string>
@@ -51,3 +52,9 @@ int tkChooseOffscreenConfig(const std::vector<OffscreenConfigBits>& configs);
 // False with the reason when no surface or context can be made.
 bool tkOpenOffscreen(int device, int width, int height, OffscreenSurface* surface, std::string* error);
 void tkCloseOffscreen(OffscreenSurface* surface);
+
+// Ends a frame on the surface with eglSwapBuffers. On a pbuffer the swap
+// changes nothing (EGL swaps window surfaces only), but it is where a
+// tracer (apitrace) counts a frame, and so where a replay can take the
+// frame's picture.
+void tkMarkOffscreenFrame(const OffscreenSurface* surface);

@@ -81,16 +81,22 @@ ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES libexpat1-dev"
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES valgrind"
 # The fuzz targets: clang and its libFuzzer runtime (libclang_rt.fuzzer).
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES clang libclang-rt-dev"
+# The benchmark's traces (--traces): the md5 of a trace's last frame (nettle)
+# and the traces file (libyaml) in the build; apitrace to record and replay;
+# and the test's piglit replayer, which runs on the system's python3 with
+# Pillow, packaging, PyYAML and requests, none of which piglit pulls in.
+ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES nettle-dev libyaml-dev apitrace piglit python3-pil python3-packaging \
+python3-yaml python3-requests"
 
 # What scripts/bench needs, and nothing the benchmark does not use: what the
 # shared build tree needs to configure and build (the program, the benchmark,
 # their tests' libraries and the Wayland layer's generated code) and Mesa's
 # drivers to draw with. scripts/bench adds an X server when it starts one,
-# and valgrind for --count-work.
+# valgrind for --count-work and apitrace for --traces.
 ZARELLOOP_BENCH_PACKAGES="cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev \
 libgl1-mesa-dri libglx-mesa0 libx11-dev libpng-dev googletest libgtest-dev libbenchmark-dev libsqlite3-dev \
 nlohmann-json3-dev libcli11-dev libpq-dev libegl-dev libegl-mesa0 libwayland-dev libwayland-bin \
-wayland-protocols libxkbcommon-dev libexpat1-dev"
+wayland-protocols libxkbcommon-dev libexpat1-dev nettle-dev libyaml-dev"
 
 # Installs the packages named that are missing (with none named, the whole
 # project's list); nothing is asked of apt when none is missing. As root it

@@ -35,6 +35,7 @@
 #include "bench/program/run/pairs.h"
 #include "bench/program/run/protocol.h"
 #include "bench/program/run/rounds.h"
+#include "bench/program/run/traces.h"
 #include "bench/program/run/work_count.h"
 #include "bench/program/setup/configs.h"
 #include "bench/program/setup/errors.h"
@@ -55,6 +56,7 @@ int prepare(const BenchOptions* options, BenchPlan* plan, SavedRun* saved) {
         !rcBenchReadExpectations(options->expectFile, &plan->expectations, &error))
         status = rcBenchUsageError(error);
     if (status == RC_BENCH_GO_AHEAD) status = rcBenchCheckValgrind(options);
+    if (status == RC_BENCH_GO_AHEAD) status = rcBenchCheckApitrace(options);
     if (status == RC_BENCH_GO_AHEAD) status = rcBenchPrepareOutputs(plan);
     if (status == RC_BENCH_GO_AHEAD && !options->compareFile.empty() && !rcBenchLoadSavedRun(plan, saved, &error))
         status = rcBenchError(RC_BENCH_EXIT_USAGE, error);
@@ -101,6 +103,7 @@ int measure(const BenchPlan* plan, BenchRecord* record) {
     rcBenchShowRunStart(plan);
     *record = rcBenchRunRounds(plan, &observer);
     rcBenchCountWork(plan, record, &observer);
+    rcBenchRecordTraces(plan, record, &observer);
     rcBenchShowRunEnd(record);
     return RC_BENCH_GO_AHEAD;
 }
@@ -139,6 +142,7 @@ int main(int argc, char** argv) {
         case RC_BENCH_RUN_LIST_DEVICES: return rcBenchListDevices();
         case RC_BENCH_RUN_PAIR_SIDE: return runPairSide(&options);
         case RC_BENCH_RUN_COUNT_SIDE: return rcBenchRunCountSide(&options);
+        case RC_BENCH_RUN_TRACE_SIDE: return rcBenchRunTraceSide(&options);
         case RC_BENCH_RUN_CHANGES: return rcBenchShowChanges(&options);
         case RC_BENCH_RUN_IMPORT: return rcBenchImportRun(&options);
         default: break;  // the rounds or the pairs, planned alike

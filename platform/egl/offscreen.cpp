@@ -164,3 +164,8 @@ void tkCloseOffscreen(OffscreenSurface* surface) {
     eglTerminate(surface->display);
     *surface = OffscreenSurface{};
 }
+
+void tkMarkOffscreenFrame(const OffscreenSurface* surface) {
+    if (surface->display == nullptr || surface->surface == nullptr) return;
+    eglSwapBuffers(surface->display, surface->surface);
+}

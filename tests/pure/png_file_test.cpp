@@ -28,6 +28,11 @@ TEST(PngFile, RoundTrip) {
     EXPECT_EQ(read.width, 37);
     EXPECT_EQ(read.height, 23);
     EXPECT_EQ(read.pixels, image.pixels);
+    int width = 0, height = 0, channels = 0;
+    std::vector<uint8_t> stored;
+    ASSERT_TRUE(rcReadPngPixels(path, &width, &height, &channels, &stored, &error)) << error;
+    EXPECT_EQ(channels, 3);
+    EXPECT_EQ(stored, image.pixels);
     std::remove(path.c_str());
 }
 
@@ -55,6 +60,14 @@ TEST(PngFile, RgbaPixelsAreWrittenWithTheirAlphaAndReadBackWithout) {
     EXPECT_EQ(read.width, width);
     EXPECT_EQ(read.height, height);
     EXPECT_EQ(read.pixels, expected.pixels);
+    // As stored: the alpha kept.
+    int storedWidth = 0, storedHeight = 0, channels = 0;
+    std::vector<uint8_t> stored;
+    ASSERT_TRUE(rcReadPngPixels(path, &storedWidth, &storedHeight, &channels, &stored, &error)) << error;
+    EXPECT_EQ(storedWidth, width);
+    EXPECT_EQ(storedHeight, height);
+    EXPECT_EQ(channels, 4);
+    EXPECT_EQ(stored, rgba);
     std::remove(path.c_str());
 }
 
@@ -75,6 +88,11 @@ TEST(PngFile, UnreadableFilesAreReportedNotRead) {
         std::string error;
         EXPECT_FALSE(rcReadPng(path, &image, &error)) << path;
         EXPECT_FALSE(error.empty()) << path;
+        int width = 0, height = 0, channels = 0;
+        std::vector<uint8_t> pixels;
+        std::string storedError;
+        EXPECT_FALSE(rcReadPngPixels(path, &width, &height, &channels, &pixels, &storedError)) << path;
+        EXPECT_FALSE(storedError.empty()) << path;
     }
     std::remove(notPng.c_str());
     std::remove(truncated.c_str());

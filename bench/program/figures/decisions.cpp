@@ -104,6 +104,15 @@ void decideRounds(const BenchPlan* plan, const SavedRun* saved, BenchRecord* rec
         }
     }
     if (record->displayLost) tally.lost = true;
+    // A trace's replayed picture that differs from the reference fails the
+    // run as a picture does; a trace or replay not made is a lost figure.
+    for (const BenchTrace& trace : record->traces) {
+        if (trace.leftOut.empty() && !trace.recorded) tally.lost = true;
+        for (const BenchTraceReplay& replay : trace.replays) {
+            if (replay.validation == RC_BENCH_FAIL) ++tally.failed;
+            else if (!replay.replayed) tally.lost = true;
+        }
+    }
     record->noDriver = noDriverLine(record);
     if (!record->noDriver.empty()) tally = BenchTally{0, 0, true, true};
 }

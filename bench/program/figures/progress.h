@@ -37,4 +37,12 @@ struct BenchObserver {
     void (*countEnded)(void* data, bool counted) = nullptr;
     // Every count has ended.
     void (*countsEnded)(void* data) = nullptr;
+
+    // The traces of --traces (run/traces.h):
+    // The traces begin: this many configurations.
+    void (*tracesStarted)(void* data, size_t configs) = nullptr;
+    // One configuration's trace and replays ended: well, not, or left out.
+    void (*traceEnded)(void* data, bool good, bool leftOut) = nullptr;
+    // Every trace has ended.
+    void (*tracesEnded)(void* data) = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "bench/program/figures/paired.h"
 #include "bench/program/figures/result.h"
 #include "bench/program/figures/setting.h"
+#include "bench/program/figures/trace_result.h"
 #include "bench/program/setup/invocation.h"
 #include "bench/program/setup/option_table.h"
 #include "bench/program/setup/plan.h"
@@ -45,6 +46,7 @@ struct BenchDriverRun {
     bool skipped = false;
     std::string skipReason;  // "did not start: the GL draws with ..."; empty unless skipped
     std::string renderer, version, swapControl;
+    std::string vendor;  // GL_VENDOR
     int swapInterval = -1;
     std::string device;        // what the GL drew on: "X display :0", "surfaceless", "device 0 (...)"
     std::string accumulation;  // where antialiasing summed its passes: "buffer", "emulated" or "none"
@@ -105,6 +107,10 @@ struct BenchRecord {
     // 3 of known.txt (picture: softpipe draws wide lines ...)".
     std::string expectFile;
     std::vector<std::string> nowPasses;
+
+    // With --traces: the trace of each planned configuration, in the
+    // planned order, with each driver's replay of it.
+    std::vector<BenchTrace> traces;
 };
 
 // A record with an empty result for every planned configuration and empty

@@ -17,6 +17,7 @@
 #include "bench/program/outputs/page.h"
 #include "bench/program/outputs/page_content.h"
 #include "bench/program/outputs/run_history.h"
+#include "bench/program/outputs/traces_file.h"
 #include "bench/program/setup/errors.h"
 #include "bench/program/setup/exit_status.h"
 #include "bench/program/setup/reference_info.h"
@@ -193,6 +194,18 @@ Written writePage(Writing* w) {
     return {};
 }
 
+// The traces file beside the traces, and a line of figures a trace.
+Written writeTraces(Writing* w) {
+    const std::string& dir = w->plan->options.tracesDir;
+    std::string error;
+    if (!rcBenchWriteTracesFile(dir, w->record, w->plan->traceAgainstReference, &error))
+        return {rcBenchError(RC_BENCH_EXIT_FAILED, error), false};
+    for (const std::string& line : rcBenchTraceLines(w->record)) std::printf("%s\n", line.c_str());
+    std::printf("traces written to %s, their expectations to %s/%s\n", dir.c_str(), dir.c_str(),
+                rcBenchTracesFileName);
+    return {};
+}
+
 // The outputs in the order they are written: each is asked for by an option
 // naming its file or folder.
 struct Output {
@@ -203,6 +216,7 @@ const Output kOutputs[] = {
     {&BenchOptions::pictureDir, writePictureNote},
     {&BenchOptions::jsonFile, writeJson},
     {&BenchOptions::junitFile, writeJunit},
+    {&BenchOptions::tracesDir, writeTraces},
     {&BenchOptions::historyFile, writeHistory},
     {&BenchOptions::reportDir, writePage},
 };
@@ -233,6 +247,13 @@ int rcBenchPrepareOutputs(const BenchPlan* plan) {
          !canWriteIn(options.reportDir, &error) ||
          !canWriteIn(plan->reportStage + "/" + rcBenchReportPictureFolder, &error)))
         return rcBenchError(RC_BENCH_EXIT_FAILED, error);
+    if (!options.tracesDir.empty()) {
+        std::error_code made;
+        std::filesystem::create_directories(options.tracesDir, made);
+        if (made) return rcBenchError(RC_BENCH_EXIT_FAILED, "cannot make the folder " + options.tracesDir + ": " + made.message());
+        if (!canWriteIn(options.tracesDir, &error)) return rcBenchError(RC_BENCH_EXIT_FAILED, error);
+        if (!rcBenchCheckTracesFile(options.tracesDir, &error)) return rcBenchError(RC_BENCH_EXIT_USAGE, error);
+    }
     if (!options.pictureDir.empty()) {
         std::error_code made;
         std::filesystem::create_directories(options.pictureDir, made);

@@ -69,6 +69,16 @@ void showCountEnd(void*, bool counted) {
 
 void showCountsEnd(void*) { std::fputc('\n', stderr); }
 
+// The traces' progress: a mark per configuration, '-' for one left out.
+void showTracesStart(void*, size_t configs) {
+    std::fprintf(stderr, "recording the traces with apitrace and replaying them (%zu configurations) ", configs);
+}
+
+void showTraceEnd(void*, bool good, bool leftOut) {
+    std::fputc(leftOut ? '-' : good ? '.' : 'x', stderr);
+    std::fflush(stderr);
+}
+
 std::string padded(const std::string& text, const BenchColumn& column) {
     std::string out(static_cast<size_t>(column.gap), ' ');
     const size_t width = static_cast<size_t>(column.width);
@@ -144,6 +154,9 @@ BenchObserver rcBenchTerminalObserver() {
     observer.countsStarted = showCountsStart;
     observer.countEnded = showCountEnd;
     observer.countsEnded = showCountsEnd;
+    observer.tracesStarted = showTracesStart;
+    observer.traceEnded = showTraceEnd;
+    observer.tracesEnded = showCountsEnd;
     return observer;
 }
 

@@ -66,8 +66,8 @@ void markCount() {
 // each one's wall-clock, CPU and GL time into *samples; *startupMs from the
 // configuration's set-up to the end of its first frame.
 FramesDrawn drawFrames(const BenchPlan* plan, AppContext* app, const CoasterState* base, const BenchConfig* config,
-                       const GpuTimer* gpuTimer, BenchProgress* progress, std::vector<FrameSample>* samples,
-                       double* startupMs) {
+                       const GpuTimer* gpuTimer, const OffscreenSurface* offscreen, BenchProgress* progress,
+                       std::vector<FrameSample>* samples, double* startupMs) {
     // The frame clock reads it once a frame: the ride moves plan->stepMs a frame.
     SteppingClock rideClock{0, plan->stepMs};
     FramesDrawn drawn{*base, *base};
@@ -88,6 +88,7 @@ FramesDrawn drawFrames(const BenchPlan* plan, AppContext* app, const CoasterStat
         BenchSteadyClock::time_point before = BenchSteadyClock::now();
         double cpuBefore = rcBenchProcessCpuMs();
         rcFrame(app);
+        if (plan->markFrames) tkMarkOffscreenFrame(offscreen);
         BenchSteadyClock::time_point after = BenchSteadyClock::now();
         double cpuAfter = rcBenchProcessCpuMs();
         double gpuMs = tkGpuTimerEndMs(gpuTimer);
@@ -161,7 +162,8 @@ void processEvents(const BenchPlan* plan) {
 // Runs one task: the frames, then the phases it asks for. The load comes
 // last, since some drivers crash in feedback mode.
 void runTask(const BenchPlan* plan, const BenchWork* work, AppContext* app, const CoasterState* base,
-             const BenchTask* task, const Reporter* reporter, const GpuTimer* gpuTimer) {
+             const BenchTask* task, const Reporter* reporter, const GpuTimer* gpuTimer,
+             const OffscreenSurface* offscreen) {
     const BenchConfig* config = task->config;
     std::string label = config->name;
     if (work->rounds > 1) label += " (round " + std::to_string(work->round) + ")";
@@ -172,7 +174,7 @@ void runTask(const BenchPlan* plan, const BenchWork* work, AppContext* app, cons
     if (task->phases & RC_PHASE_TIMING) rcBenchInjectFault(config->name, RC_PHASE_TIMING);
     std::vector<FrameSample> samples;
     double startupMs = 0.0;
-    const FramesDrawn drawn = drawFrames(plan, app, base, config, gpuTimer, &progress, &samples, &startupMs);
+    const FramesDrawn drawn = drawFrames(plan, app, base, config, gpuTimer, offscreen, &progress, &samples, &startupMs);
     if (!reporter->clean(RC_PHASE_TIMING)) {
         // The later phases start from the state these frames left: none of them count.
         for (int32_t phase : {RC_PHASE_PICTURE, RC_PHASE_OWN, RC_PHASE_LOAD})
@@ -280,7 +282,7 @@ int rcBenchRunWork(const BenchPlan* plan, const BenchWork* work, int fd) {
                      "no accumulation buffer, and no framebuffer object and shader to stand in for it");
             continue;
         }
-        runTask(plan, work, app.get(), &base, &work->tasks[i], &reporter, &gpuTimer);
+        runTask(plan, work, app.get(), &base, &work->tasks[i], &reporter, &gpuTimer, &offscreen);
     }
 
     tkGpuTimerDelete(&gpuTimer);

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
+#include <string>
 
 #include "bench/program/run/interruption.h"
 
@@ -223,4 +226,16 @@ BenchWaitResult rcBenchWaitReadable(int fd, int timeoutMs) {
         // A poll that fails reads as ready: the read that follows says why.
         if (ready < 0 || waiting[0].revents != 0) return RC_BENCH_WAIT_READY;
     }
+}
+
+bool rcBenchOnPath(const char* name) {
+    const char* path = std::getenv("PATH");
+    if (path == nullptr) return false;
+    std::istringstream folders(path);
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::string file = (folder.empty() ? "." : folder) + "/" + name;
+        struct stat info{};
+        if (stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(file.c_str(), X_OK) == 0) return true;
+    }
+    return false;
 }

@@ -75,6 +75,10 @@ void rcBenchWaitProcess(BenchProcess* process, int timeoutMs, BenchProcessEnd* e
 // end->timedOut set. Nothing happens when there is no child.
 void rcBenchKillProcess(BenchProcess* process, BenchProcessEnd* end);
 
+// Whether NAME is an executable file in a folder of PATH: a program a run
+// needs is looked for before the run, not found missing half-way.
+bool rcBenchOnPath(const char* name);
+
 // What a wait for a descriptor gave.
 enum BenchWaitResult {
     RC_BENCH_WAIT_READY = 0,    // fd is readable, or at its end, or in error: a read will not block

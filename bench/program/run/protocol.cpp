@@ -82,6 +82,7 @@ bool rcBenchDecodeWindow(const BenchMessage* message, WindowMessage* window) {
     terminate(window->version);
     terminate(window->swapControl);
     terminate(window->device);
+    terminate(window->vendor);
     return true;
 }
 

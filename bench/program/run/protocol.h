@@ -68,6 +68,7 @@ struct WindowMessage {
     double windowInitMs;
     char device[64];       // what the GL draws on: the X display, or the offscreen device
     int32_t accumulation;  // BenchAccumulation: where antialiasing sums its passes
+    char vendor[64];       // GL_VENDOR
 };
 
 // Where the antialiasing passes are summed on a child's surface.

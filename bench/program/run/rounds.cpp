@@ -79,6 +79,7 @@ void takeWindow(const Taking* taking, const BenchMessage& message, bool* windowO
     if (!rcBenchDecodeWindow(&message, &window)) return;
     BenchDriverRun* driver = taking->driver;
     driver->renderer = window.renderer;
+    driver->vendor = window.vendor;
     driver->version = window.version;
     driver->swapControl = window.swapControl;
     driver->swapInterval = window.swapInterval;

@@ -90,6 +90,7 @@ bool rcBenchWindowKeptSize(const BenchWork* work, std::string* why) {
 WindowMessage rcBenchSurfaceFacts(const SwapInterval* swap) {
     WindowMessage window{};
     rcBenchCopyText(window.renderer, sizeof window.renderer, glString(GL_RENDERER).c_str());
+    rcBenchCopyText(window.vendor, sizeof window.vendor, glString(GL_VENDOR).c_str());
     rcBenchCopyText(window.version, sizeof window.version, glString(GL_VERSION).c_str());
     rcBenchCopyText(window.swapControl, sizeof window.swapControl, swap->extension);
     window.swapInterval = swap->interval;

@@ -43,7 +43,7 @@ bool rcBenchOpenSurface(const BenchPlan* plan, const BenchWork* work, OffscreenS
 bool rcBenchWindowKeptSize(const BenchWork* work, std::string* why);
 
 // What the surface just made current tells of the GL: the renderer, its
-// version and the swap interval in force.
+// vendor and version, and the swap interval in force.
 WindowMessage rcBenchSurfaceFacts(const SwapInterval* swap);
 
 // Empties the GL's error flags; the first error found, or GL_NO_ERROR.

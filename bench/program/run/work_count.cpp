@@ -31,19 +31,6 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// Whether NAME is an executable file in a folder of PATH.
-bool onPath(const char* name) {
-    const char* path = std::getenv("PATH");
-    if (path == nullptr) return false;
-    std::istringstream folders(path);
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::string file = (folder.empty() ? "." : folder) + "/" + name;
-        struct stat info{};
-        if (stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(file.c_str(), X_OK) == 0) return true;
-    }
-    return false;
-}
-
 std::string readFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
@@ -204,7 +191,7 @@ BenchCount makeCount(const std::string& program, const BenchConfig* config, int 
 }  // namespace
 
 int rcBenchCheckValgrind(const BenchOptions* options) {
-    if (!options->countWork || onPath("valgrind")) return RC_BENCH_GO_AHEAD;
+    if (!options->countWork || rcBenchOnPath("valgrind")) return RC_BENCH_GO_AHEAD;
     return rcBenchError(2, "--count-work counts instructions under valgrind, which is not on PATH "
                            "(install the Debian package valgrind)");
 }

@@ -246,6 +246,28 @@ bool readCountSide(const char*, const Values& values, BenchOptions* options, std
     return true;
 }
 
+bool readTraceSide(const char*, const Values& values, BenchOptions* options, std::string*) {
+    options->traceSide = values.back();
+    return true;
+}
+
+bool readTraces(const char* name, const Values& values, BenchOptions* options, std::string* error) {
+    options->tracesDir = values.back();
+    return notEmpty(name, options->tracesDir, "a folder", error);
+}
+
+bool readTraceDevice(const char* name, const Values& values, BenchOptions* options, std::string* error) {
+    options->traceDevice = values.back();
+    if (!notEmpty(name, options->traceDevice, "a device name", error)) return false;
+    // A name the traces file can hold as it is: no quoting, no line breaks.
+    for (const char c : options->traceDevice)
+        if (std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '-' && c != '_' && c != '.') {
+            *error = std::string(name) + " needs a name of letters, digits, '-', '_' and '.' (e.g. gl-mesa-llvmpipe)";
+            return false;
+        }
+    return true;
+}
+
 bool readList(const char*, const Values&, BenchOptions* options, std::string*) { return options->list = true; }
 bool readValidate(const char*, const Values&, BenchOptions* options, std::string*) { return options->validate = true; }
 bool readCountWork(const char*, const Values&, BenchOptions* options, std::string*) { return options->countWork = true; }
@@ -261,7 +283,7 @@ std::vector<BenchOptionEntry> makeTable() {
     const BenchOptionValue flag = RC_BENCH_OPTION_FLAG, last = RC_BENCH_OPTION_LAST, every = RC_BENCH_OPTION_EVERY;
     // The sides read what the benchmark starting them gives them: the size
     // they draw at and where they draw.
-    const unsigned sides = RC_BENCH_RUN_PAIR_SIDE | RC_BENCH_RUN_COUNT_SIDE;
+    const unsigned sides = RC_BENCH_RUN_PAIR_SIDE | RC_BENCH_RUN_COUNT_SIDE | RC_BENCH_RUN_TRACE_SIDE;
     const unsigned changes = RC_BENCH_RUN_CHANGES;
     const unsigned importing = RC_BENCH_RUN_IMPORT;
     return {
@@ -269,10 +291,10 @@ std::vector<BenchOptionEntry> makeTable() {
          "list the configurations and exit", nullptr, ""},
         {"--only", nullptr, every, "NAMES", "NAME[,NAME]", measured | changes, readOnly, "",
          "run only these configurations (repeatable); with --changes, only their series", nullptr, ""},
-        {"--frames", nullptr, last, "N", nullptr, RC_BENCH_RUN_ROUNDS, readFrames,
+        {"--frames", nullptr, last, "N", nullptr, RC_BENCH_RUN_ROUNDS | RC_BENCH_RUN_TRACE_SIDE, readFrames,
          std::to_string(RC_BENCH_DEFAULT_FRAMES),
-         "timed frames per configuration and round (default {default}; --validate uses the count the reference "
-         "pictures were made with)",
+         "timed frames per configuration and round (default {default}; --validate and --traces use the count the "
+         "reference pictures were made with)",
          nullptr, ""},
         {"--repeat", nullptr, last, "N", nullptr, RC_BENCH_RUN_ROUNDS, readRepeat,
          std::to_string(RC_BENCH_DEFAULT_REPEAT),
@@ -365,6 +387,16 @@ std::vector<BenchOptionEntry> makeTable() {
         {"--save-pictures", nullptr, last, "DIR", nullptr, RC_BENCH_RUN_ROUNDS, readPictures, "",
          "write each configuration's last frame as DIR/NAME.png (this is how the reference pictures are made)",
          nullptr, ""},
+        {"--traces", nullptr, last, "DIR", nullptr, RC_BENCH_RUN_ROUNDS, readTraces, "",
+         "also record an apitrace trace of each configuration's frames on surfaceless EGL as DIR/NAME.trace, and "
+         "write DIR/traces.yml for piglit's replayer with each driver's checksum of each trace's last frame, "
+         "replayed with eglretrace and held to the reference picture (a traces.yml there keeps its other "
+         "devices); needs apitrace",
+         nullptr, ""},
+        {"--trace-device", nullptr, last, "NAME", nullptr, RC_BENCH_RUN_ROUNDS, readTraceDevice, "",
+         "the device traces.yml gives the checksums for (default gl-VENDOR-RENDERER of the GL, such as "
+         "gl-mesa-llvmpipe); with one --driver at most",
+         nullptr, ""},
         // The benchmark gives the processes it starts the platform and the
         // device it draws on itself.
         {"--platform", nullptr, last, "glx|egl|wayland", nullptr, measured | sides, readPlatform, "",
@@ -382,9 +414,10 @@ std::vector<BenchOptionEntry> makeTable() {
         {"--version", nullptr, flag, nullptr, nullptr, RC_BENCH_RUN_ANY, readVersion, "", "show the version", nullptr,
          ""},
         // Given by the benchmark to the processes it starts (run/pairs.h,
-        // run/work_count.h), not shown.
+        // run/work_count.h, run/traces.h), not shown.
         {"--pair-side", nullptr, last, "NAME", nullptr, RC_BENCH_RUN_PAIR_SIDE, readPairSide, "", "", nullptr, ""},
         {"--count-side", nullptr, last, "NAME", nullptr, RC_BENCH_RUN_COUNT_SIDE, readCountSide, "", "", nullptr, ""},
+        {"--trace-side", nullptr, last, "NAME", nullptr, RC_BENCH_RUN_TRACE_SIDE, readTraceSide, "", "", nullptr, ""},
     };
 }
 
@@ -408,6 +441,7 @@ BenchRunKind rcBenchRunKind(const BenchOptions* options) {
     if (options->listDevices) return RC_BENCH_RUN_LIST_DEVICES;
     if (!options->pairSide.empty()) return RC_BENCH_RUN_PAIR_SIDE;
     if (!options->countSide.empty()) return RC_BENCH_RUN_COUNT_SIDE;
+    if (!options->traceSide.empty()) return RC_BENCH_RUN_TRACE_SIDE;
     if (options->changes) return RC_BENCH_RUN_CHANGES;
     if (!options->importFile.empty()) return RC_BENCH_RUN_IMPORT;
     if (!options->against.empty() || !options->againstEnv.empty() || !options->againstDriver.empty())
@@ -420,6 +454,7 @@ const char* rcBenchRunKindName(BenchRunKind kind) {
         case RC_BENCH_RUN_PAIRED: return "a paired run (--against)";
         case RC_BENCH_RUN_PAIR_SIDE: return "a side of a pair (--pair-side)";
         case RC_BENCH_RUN_COUNT_SIDE: return "a counted process (--count-side)";
+        case RC_BENCH_RUN_TRACE_SIDE: return "a traced process (--trace-side)";
         case RC_BENCH_RUN_LIST: return "--list";
         case RC_BENCH_RUN_LIST_DEVICES: return "--list-devices";
         case RC_BENCH_RUN_HELP: return "--help";

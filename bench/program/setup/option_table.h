@@ -23,8 +23,9 @@ enum BenchRunKind : unsigned {
     RC_BENCH_RUN_VERSION = 1u << 7,
     RC_BENCH_RUN_CHANGES = 1u << 8,  // --changes: reads the history, measures nothing
     RC_BENCH_RUN_IMPORT = 1u << 9,   // --import: adds a saved run to the history, measures nothing
+    RC_BENCH_RUN_TRACE_SIDE = 1u << 10,  // --trace-side: a traced process under apitrace
     RC_BENCH_RUN_MEASURED = RC_BENCH_RUN_ROUNDS | RC_BENCH_RUN_PAIRED,
-    RC_BENCH_RUN_ANY = 0x3ffu,
+    RC_BENCH_RUN_ANY = 0x7ffu,
 };
 
 // How an option takes its value.
@@ -62,8 +63,8 @@ const std::vector<BenchOptionEntry>& rcBenchOptionTable();
 const BenchOptionEntry* rcBenchFindOption(const std::string& name);
 
 // The kind of run a command line asks for, as read: --help first, then
-// --version, --list, --list-devices, the sides, --changes, a paired run, and
-// else the rounds.
+// --version, --list, --list-devices, the sides (a pair's, a count's, a
+// trace's), --changes, a paired run, and else the rounds.
 BenchRunKind rcBenchRunKind(const BenchOptions* options);
 
 // How a refusal names a kind of run: "a paired run (--against)".

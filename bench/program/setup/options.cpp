@@ -158,6 +158,14 @@ bool checkTogether(const BenchOptions* options, std::string* error) {
         *error = "a paired run takes one --driver, this program's (--against-driver gives the baseline's)";
         return false;
     }
+    if (!options->traceDevice.empty() && options->tracesDir.empty()) {
+        *error = "--trace-device names the device of --traces DIR: give --traces with it";
+        return false;
+    }
+    if (!options->traceDevice.empty() && options->drivers.size() > 1) {
+        *error = "--trace-device names one device: give one --driver at most with it";
+        return false;
+    }
     if (options->device >= 0 && options->platform && *options->platform != RC_BENCH_PLATFORM_EGL) {
         *error = "--device chooses an EGL device: it needs --platform egl";
         return false;

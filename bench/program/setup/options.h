@@ -97,6 +97,16 @@ struct BenchOptions {
     std::optional<BenchPlatform> platform;
     int device = -1;  // --device N: the offscreen device of that number; -1: the surfaceless platform
     bool listDevices = false;
+    // --traces DIR: an apitrace trace of each configuration into DIR, and
+    // DIR/traces.yml with this device's checksums (run/traces.h); empty: none.
+    std::string tracesDir;
+    // The device traces.yml names the checksums for; empty: each driver's
+    // gl-VENDOR-RENDERER.
+    std::string traceDevice;
+    // The process is a traced one: it draws this configuration's frames on
+    // surfaceless EGL, each ending in a buffer swap, and exits (an option
+    // the benchmark gives the process apitrace runs).
+    std::string traceSide;
 };
 
 // Reads argv[1 ...] by the option table (setup/option_table.h). Options take

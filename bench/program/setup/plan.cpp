@@ -75,6 +75,19 @@ int planValidation(const BenchOptions* options, BenchPlan* plan) {
     return RC_BENCH_GO_AHEAD;
 }
 
+// The frames a trace records: by default the reference pictures' count, so
+// that its last frame is theirs and its replay can be held to them.
+void planTraces(const BenchOptions* options, BenchPlan* plan) {
+    if (options->tracesDir.empty()) return;
+    ReferenceInfo info{0, 0};
+    std::string error;
+    if (!rcBenchReadReferenceInfo(plan->referenceDir + "/" + rcBenchReferenceInfoName, &info, &error)) return;
+    if (!options->frames && !options->validate) plan->frames = info.frames;
+    plan->traceAgainstReference = info.stepMs == plan->stepMs && plan->frames == info.frames &&
+                                  options->width == RC_BENCH_DEFAULT_WIDTH &&
+                                  options->height == RC_BENCH_DEFAULT_HEIGHT;
+}
+
 // Each side of a pair: its driver, and the environment that chooses it,
 // after --against-env so that --against-driver wins over a variable set there.
 void planSides(const BenchOptions* options, BenchPlan* plan) {
@@ -144,6 +157,7 @@ int rcBenchMakePlan(const BenchOptions* options, BenchPlan* plan) {
     plan->timeLimitS = options->timeLimitS;
     const int validation = planValidation(options, plan);
     if (validation != RC_BENCH_GO_AHEAD) return validation;
+    planTraces(options, plan);
     // The results page and --save-pictures show the last frame unless a
     // validation chose its own.
     if (plan->pictureFrame == 0 && (!options->reportDir.empty() || !options->pictureDir.empty()))

@@ -39,6 +39,13 @@ struct BenchPlan {
     // A count (run/work_count.h): the frames from this one (0-based) to the
     // last are counted, marked at both ends by rcBenchCountMark; 0: none.
     int countFrom = 0;
+    // A traced process (run/traces.h): each frame on the offscreen surface
+    // ends in a buffer swap as well, the frame boundary a tracer counts.
+    bool markFrames = false;
+    // --traces: each trace's replayed last frame is held to the reference
+    // picture, the trace ending on the frame the references show at their
+    // size and clock step.
+    bool traceAgainstReference = false;
     // The pictures are compared with the references: asked for with
     // --validate, or with several drivers where the run allows it.
     bool validatePictures = false;

@@ -134,6 +134,13 @@ TEST(BenchOptions, RefusesBadArgumentsInItsOwnWords) {
         {{"--against-env", "A=1", "--pairs", "6", "--max-pairs", "4"}, "--pairs needs 2 or more, and --max-pairs at least as many"},
         {{"--against-driver", ""}, "--against-driver needs a driver name"},
         {{"--against-driver"}, "--against-driver needs a value (--against-driver NAME)"},
+        {{"--traces", ""}, "--traces needs a folder"},
+        {{"--traces", "t", "--trace-device", ""}, "--trace-device needs a device name"},
+        {{"--traces", "t", "--trace-device", "gl mesa"}, "--trace-device needs a name of letters, digits"},
+        {{"--traces", "t", "--trace-device", "gl-\"x\""}, "--trace-device needs a name of letters, digits"},
+        {{"--trace-device", "gl-mesa-llvmpipe"}, "--trace-device names the device of --traces DIR"},
+        {{"--traces", "t", "--trace-device", "gl-a", "--driver", "llvmpipe", "--driver", "softpipe"},
+         "--trace-device names one device: give one --driver at most with it"},
     };
     for (const auto& c : cases) {
         BenchOptions options;
@@ -152,11 +159,12 @@ TEST(BenchOptions, UsageNamesEveryOptionButTheSides) {
                                "--help", "--version", "--repeat", "--driver", "--time-limit", "--compare",
                                "--fail-on-slower", "--report", "--history", "--platform", "--device", "--list-devices",
                                "--against", "--against-env", "--against-driver", "--pairs", "--max-pairs", "--machine", "--junit",
-                               "--count-work"})
+                               "--count-work", "--traces", "--trace-device"})
         EXPECT_NE(usage.find("  " + std::string(option) + " "), std::string::npos) << option;
     // The options the benchmark gives the processes it starts are its own.
     EXPECT_EQ(usage.find("--pair-side"), std::string::npos);
     EXPECT_EQ(usage.find("--count-side"), std::string::npos);
+    EXPECT_EQ(usage.find("--trace-side"), std::string::npos);
     // The defaults come from their constants, not from a copy in the text.
     EXPECT_NE(usage.find("(default " + std::to_string(RC_BENCH_DEFAULT_FRAMES) + ";"), std::string::npos);
     EXPECT_NE(usage.find("(default " + std::to_string(RC_BENCH_DEFAULT_PAIRS) + ")"), std::string::npos);
@@ -207,6 +215,8 @@ TEST(BenchOptions, AnOptionOnlyWhereTheRunReadsIt) {
         {{"--frames", "60", "--repeat", "2", "--driver", "softpipe", "--validate", "--device", "0"}, nullptr},
         {{"--compare", "old.json", "--fail-on-slower", "5", "--save-pictures", "pics"}, nullptr},
         {{"--pairs", "4"}, "--pairs does not apply to a run without --against"},
+        {{"--traces", "t", "--trace-device", "gl-x", "--driver", "softpipe", "--frames", "5", "--only", "flat"}, nullptr},
+        {{"--against-env", "A=1", "--traces", "t"}, "--traces does not apply to a paired run (--against)"},
         {{"--max-pairs", "50"}, "--max-pairs does not apply to a run without --against"},
         // The runs that measure nothing.
         {{"--list", "--frames", "60"}, "--frames does not apply to --list"},
@@ -221,6 +231,8 @@ TEST(BenchOptions, AnOptionOnlyWhereTheRunReadsIt) {
         {{"--pair-side", "default", "--driver", "softpipe"}, "--driver does not apply to a side of a pair (--pair-side)"},
         {{"--count-side", "flat", "--size", "320x200", "--platform", "egl", "--device", "0"}, nullptr},
         {{"--count-side", "flat", "--frames", "3"}, "--frames does not apply to a counted process (--count-side)"},
+        {{"--trace-side", "flat", "--size", "320x200", "--frames", "3"}, nullptr},
+        {{"--trace-side", "flat", "--traces", "t"}, "--traces does not apply to a traced process (--trace-side)"},
     };
     for (const auto& c : cases) {
         BenchOptions options;
