@@ -251,18 +251,20 @@ struct Rect {
 bool colour(const unsigned char* p, unsigned char value) { return p[0] == value && p[1] == value && p[2] == value; }
 
 // The largest 4-connected region of pixels of one grey value (0 black, 255
-// white): its bounding rectangle and how many pixels it holds.
+// white), outside the rectangle left out: its bounding rectangle and how
+// many pixels it holds.
 struct Region {
     Rect bounds;
     long pixels = 0;
 };
 
-Region largestRegion(const E2EPicture& picture, unsigned char value) {
+Region largestRegion(const E2EPicture& picture, unsigned char value, const Rect& leftOut = Rect{}) {
     std::vector<char> seen(static_cast<size_t>(picture.width) * picture.height, 0);
     std::vector<int> stack;
     Region largest;
     for (int start = 0; start < picture.width * picture.height; ++start) {
-        if (seen[start] || !colour(picture.at(start % picture.width, start / picture.width), value)) continue;
+        const int startX = start % picture.width, startY = start / picture.width;
+        if (seen[start] || leftOut.holds(startX, startY) || !colour(picture.at(startX, startY), value)) continue;
         Region region;
         region.bounds = Rect{start % picture.width, start / picture.width, start % picture.width + 1,
                              start / picture.width + 1};
@@ -281,7 +283,7 @@ Region largestRegion(const E2EPicture& picture, unsigned char value) {
             for (const auto& n : next) {
                 if (n[0] < 0 || n[1] < 0 || n[0] >= picture.width || n[1] >= picture.height) continue;
                 const int index = n[1] * picture.width + n[0];
-                if (seen[index] || !colour(picture.at(n[0], n[1]), value)) continue;
+                if (seen[index] || leftOut.holds(n[0], n[1]) || !colour(picture.at(n[0], n[1]), value)) continue;
                 seen[index] = 1;
                 stack.push_back(index);
             }
@@ -302,19 +304,24 @@ E2EPicture crop(const E2EPicture& picture, const Rect& r) {
 
 // The screen while the box is up, as the test reads it: the box's drawing
 // area (the largest white region) with its ink, and the main window's
-// cleared first frame (the largest black region).
+// cleared first frame (the largest black region outside the box, whose
+// text and button are black too).
 struct BoxScreen {
     Rect box;                  // with the box's own bar above it
     std::vector<Band> boxInk;  // the lines and the button
     Region cleared;
-    // The main window shows its whole cleared frame: a black 320x200
-    // rectangle, nothing else in it.
-    bool clearedWhole() const {
-        return cleared.bounds.width() == 320 && cleared.bounds.height() == 200 && cleared.pixels == 320L * 200;
+    // The main window shows its cleared frame: a black 320x200 rectangle,
+    // black wherever the box does not cover it (weston places each window
+    // at a spot of its own choosing, and the box may overlap the window).
+    bool clearedShown() const {
+        const Rect& r = cleared.bounds;
+        const long covered = static_cast<long>(std::max(0, std::min(r.right, box.right) - std::max(r.left, box.left))) *
+                             std::max(0, std::min(r.bottom, box.bottom) - std::max(r.top, box.top));
+        return r.width() == 320 && r.height() == 200 && cleared.pixels + covered == 320L * 200;
     }
-    // The box covers a part of the main window (weston places each window
-    // at a random spot), so the whole frame cannot be seen this time.
-    bool clearedHidden() const { return cleared.pixels > 0 && !clearedWhole() && cleared.bounds.touches(box); }
+    // The box covers the main window so that what shows of the frame
+    // cannot be told from another black region: the program starts again.
+    bool clearedHidden() const { return cleared.pixels > 0 && !clearedShown() && cleared.bounds.touches(box); }
 };
 
 BoxScreen readBoxScreen(const E2EPicture& screen) {
@@ -325,7 +332,7 @@ BoxScreen readBoxScreen(const E2EPicture& screen) {
         seen.box = white.bounds;
         seen.box.top -= 24;
     }
-    seen.cleared = largestRegion(screen, 0);
+    seen.cleared = largestRegion(screen, 0, seen.box);
     return seen;
 }
 
@@ -348,18 +355,21 @@ std::string describe(const BoxScreen& seen) {
 TEST(WaylandFrames, WhileTheBoxIsUpTheScreenShowsTheWindowsClearedFrameAndTheBoxsText) {
     if (!e2eOnWayland()) GTEST_SKIP() << "the program draws on X11 here";
     if (!e2eScreenOffered()) GTEST_SKIP() << "the compositor offers no pictures of its screen";
-    // Where the box happens to cover part of the main window, the program
-    // starts again: weston places the windows anew each time.
+    ASSERT_GT(e2eSnapScreen().width, 0) << "the screen could not be read: weston lets clients read it when started "
+                                           "with --debug";
+    // Where the box happens to cover so much of the main window that its
+    // frame cannot be told, the program starts again: weston places the
+    // windows anew each time.
     BoxScreen seen;
     for (int attempt = 0; attempt < 5; ++attempt) {
         E2EProgram program = e2eStart(e2eRunDirectory());
         testWaitUntil([&] {
             seen = readBoxScreen(e2eSnapScreen());
-            return seen.boxInk.size() == 6 && (seen.clearedWhole() || seen.clearedHidden());
+            return seen.boxInk.size() == 6 && (seen.clearedShown() || seen.clearedHidden());
         });
         e2eStop(&program);
         if (!seen.clearedHidden()) break;
     }
     ASSERT_EQ(seen.boxInk.size(), 6u) << "the box's five lines and its button; " << describe(seen);
-    EXPECT_TRUE(seen.clearedWhole()) << "the main window's cleared frame; " << describe(seen);
+    EXPECT_TRUE(seen.clearedShown()) << "the main window's cleared frame; " << describe(seen);
 }
