@@ -339,7 +339,9 @@ CONFIG
 # Starts a private headless weston (software rendering; it draws no frames
 # for its clients, so they draw their own) as the compositor user, with its
 # own runtime folder; sets ZARELLOOP_WESTON_ENV as zarelloop_start_sway sets
-# ZARELLOOP_SWAY_ENV. It ends when the calling script exits.
+# ZARELLOOP_SWAY_ENV. It ends when the calling script exits. --debug lets
+# the tests' clients use its screenshooter, through which they read the
+# screen (tests/support/wayland_input shoot).
 zarelloop_start_weston() {
     local as_user
     as_user=$(zarelloop_compositor_user) || return 1
@@ -347,7 +349,7 @@ zarelloop_start_weston() {
     local runtime=$ZARELLOOP_RUNTIME_DIR
     $as_user env -i PATH=/usr/bin:/bin HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
         weston --backend=headless-backend.so --use-pixman --width=1280 --height=1024 --socket=wayland-zarelloop \
-        --idle-time=0 --no-config >"$runtime/weston.log" 2>&1 &
+        --idle-time=0 --no-config --debug >"$runtime/weston.log" 2>&1 &
     local weston=$!
     zarelloop_on_exit zarelloop_stop "$weston"
     if ! zarelloop_wait_for "$weston" test -S "$runtime/wayland-zarelloop"; then

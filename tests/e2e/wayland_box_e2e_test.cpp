@@ -234,3 +234,142 @@ TEST(WaylandFrames, TheWindowAndItsBoxAreFramedByTheCompositorOrByTheProgram) {
         EXPECT_EQ(count(trace, "set_window_geometry(0, -24, "), 2) << "so does the box's";
     }
 }
+
+namespace {
+
+// A rectangle of the screen: columns [left, right), rows [top, bottom).
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    bool holds(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+    bool touches(const Rect& other) const {
+        return left <= other.right && other.left <= right && top <= other.bottom && other.top <= bottom;
+    }
+};
+
+bool colour(const unsigned char* p, unsigned char value) { return p[0] == value && p[1] == value && p[2] == value; }
+
+// The largest 4-connected region of pixels of one grey value (0 black, 255
+// white), outside the rectangle left out: its bounding rectangle and how
+// many pixels it holds.
+struct Region {
+    Rect bounds;
+    long pixels = 0;
+};
+
+Region largestRegion(const E2EPicture& picture, unsigned char value, const Rect& leftOut = Rect{}) {
+    std::vector<char> seen(static_cast<size_t>(picture.width) * picture.height, 0);
+    std::vector<int> stack;
+    Region largest;
+    for (int start = 0; start < picture.width * picture.height; ++start) {
+        const int startX = start % picture.width, startY = start / picture.width;
+        if (seen[start] || leftOut.holds(startX, startY) || !colour(picture.at(startX, startY), value)) continue;
+        Region region;
+        region.bounds = Rect{start % picture.width, start / picture.width, start % picture.width + 1,
+                             start / picture.width + 1};
+        seen[start] = 1;
+        stack.push_back(start);
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            const int x = at % picture.width, y = at / picture.width;
+            ++region.pixels;
+            region.bounds.left = std::min(region.bounds.left, x);
+            region.bounds.right = std::max(region.bounds.right, x + 1);
+            region.bounds.top = std::min(region.bounds.top, y);
+            region.bounds.bottom = std::max(region.bounds.bottom, y + 1);
+            const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+            for (const auto& n : next) {
+                if (n[0] < 0 || n[1] < 0 || n[0] >= picture.width || n[1] >= picture.height) continue;
+                const int index = n[1] * picture.width + n[0];
+                if (seen[index] || leftOut.holds(n[0], n[1]) || !colour(picture.at(n[0], n[1]), value)) continue;
+                seen[index] = 1;
+                stack.push_back(index);
+            }
+        }
+        if (region.pixels > largest.pixels) largest = region;
+    }
+    return largest;
+}
+
+E2EPicture crop(const E2EPicture& picture, const Rect& r) {
+    E2EPicture part;
+    part.width = r.width();
+    part.height = r.height();
+    for (int y = r.top; y < r.bottom; ++y)
+        part.rgb.insert(part.rgb.end(), picture.at(r.left, y), picture.at(r.left, y) + 3 * r.width());
+    return part;
+}
+
+// The screen while the box is up, as the test reads it: the box's drawing
+// area (the largest white region) with its ink, and the main window's
+// cleared first frame (the largest black region outside the box, whose
+// text and button are black too).
+struct BoxScreen {
+    Rect box;                  // with the box's own bar above it
+    std::vector<Band> boxInk;  // the lines and the button
+    Region cleared;
+    // The main window shows its cleared frame: a black 320x200 rectangle,
+    // black wherever the box does not cover it (weston places each window
+    // at a spot of its own choosing, and the box may overlap the window).
+    bool clearedShown() const {
+        const Rect& r = cleared.bounds;
+        const long covered = static_cast<long>(std::max(0, std::min(r.right, box.right) - std::max(r.left, box.left))) *
+                             std::max(0, std::min(r.bottom, box.bottom) - std::max(r.top, box.top));
+        return r.width() == 320 && r.height() == 200 && cleared.pixels + covered == 320L * 200;
+    }
+    // The box covers the main window so that what shows of the frame
+    // cannot be told from another black region: the program starts again.
+    bool clearedHidden() const { return cleared.pixels > 0 && !clearedShown() && cleared.bounds.touches(box); }
+};
+
+BoxScreen readBoxScreen(const E2EPicture& screen) {
+    BoxScreen seen;
+    const Region white = largestRegion(screen, 255);
+    if (white.pixels > 0) {
+        seen.boxInk = inkBands(crop(screen, white.bounds));
+        seen.box = white.bounds;
+        seen.box.top -= 24;
+    }
+    seen.cleared = largestRegion(screen, 0, seen.box);
+    return seen;
+}
+
+std::string describe(const BoxScreen& seen) {
+    std::ostringstream text;
+    text << "box " << seen.box.width() << "x" << seen.box.height() << " at " << seen.box.left << "," << seen.box.top
+         << " with " << seen.boxInk.size() << " bands of ink; largest black region " << seen.cleared.bounds.width()
+         << "x" << seen.cleared.bounds.height() << " at " << seen.cleared.bounds.left << ","
+         << seen.cleared.bounds.top << " holding " << seen.cleared.pixels << " pixels";
+    return text.str();
+}
+
+}  // namespace
+
+// While the box waits for its answer, the screen shows what the program
+// drew before it: the main window's cleared first frame (black, 320x200),
+// and the box with its five lines and OK button. Read from the compositor's
+// screen (weston's screenshooter, red, green and blue as a display shows
+// them), where the compositor offers it.
+TEST(WaylandFrames, WhileTheBoxIsUpTheScreenShowsTheWindowsClearedFrameAndTheBoxsText) {
+    if (!e2eOnWayland()) GTEST_SKIP() << "the program draws on X11 here";
+    if (!e2eScreenOffered()) GTEST_SKIP() << "the compositor offers no pictures of its screen";
+    ASSERT_GT(e2eSnapScreen().width, 0) << "the screen could not be read: weston lets clients read it when started "
+                                           "with --debug";
+    // Where the box happens to cover so much of the main window that its
+    // frame cannot be told, the program starts again: weston places the
+    // windows anew each time.
+    BoxScreen seen;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        E2EProgram program = e2eStart(e2eRunDirectory());
+        testWaitUntil([&] {
+            seen = readBoxScreen(e2eSnapScreen());
+            return seen.boxInk.size() == 6 && (seen.clearedShown() || seen.clearedHidden());
+        });
+        e2eStop(&program);
+        if (!seen.clearedHidden()) break;
+    }
+    ASSERT_EQ(seen.boxInk.size(), 6u) << "the box's five lines and its button; " << describe(seen);
+    EXPECT_TRUE(seen.clearedShown()) << "the main window's cleared frame; " << describe(seen);
+}

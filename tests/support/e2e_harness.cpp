@@ -287,6 +287,8 @@ bool e2eWaitForQuietError(const E2EProgram& program, double quietSeconds, std::s
 
 namespace {
 
+std::string waylandInput() { return std::string(ZARELLOOP_SOURCE_DIR) + "/tests/support/wayland_input"; }
+
 // A binary PPM as rc-test-xtool writes it; empty when unreadable.
 E2EPicture readPpm(const std::string& path) {
     E2EPicture picture;
@@ -309,6 +311,18 @@ E2EPicture e2eSnapWindow(const std::string& window) {
     if (window.empty()) return E2EPicture{};
     std::string path = e2eTemporaryDirectory() + "/snap.ppm";
     e2eShell(windowTool() + " snap " + window + " " + path, 10.0);
+    return readPpm(path);
+}
+
+bool e2eScreenOffered() {
+    int status = -1;
+    e2eShell(waylandInput() + " offers weston_screenshooter 2>/dev/null", 10.0, &status);
+    return status == 0;
+}
+
+E2EPicture e2eSnapScreen() {
+    const std::string path = e2eTemporaryDirectory() + "/screen.ppm";
+    e2eShell(waylandInput() + " shoot " + path, 20.0);
     return readPpm(path);
 }
 

@@ -92,6 +92,12 @@ struct E2EPicture {
 E2EPicture e2eSnap(const E2EProgram& program);
 // Any window's pixels, by its decimal id; empty when it cannot be read.
 E2EPicture e2eSnapWindow(const std::string& window);
+// Whether the compositor offers its screen's pictures (weston's
+// screenshooter, which it lets clients use when started with --debug).
+bool e2eScreenOffered();
+// The whole screen as a display shows it, through weston's screenshooter
+// (tests/support/wayland_input shoot); empty when it cannot be read.
+E2EPicture e2eSnapScreen();
 // The pixels that differ between two pictures; -1 when their sizes differ.
 int e2eDifferingPixels(const E2EPicture& a, const E2EPicture& b);
 // The program draws its frames into the depth buffer's two halves in turn,
