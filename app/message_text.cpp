@@ -9,19 +9,24 @@ namespace {
 // A glyph cell is nine grid units high (stroke_font_table.h).
 const float kCellHeight = 9.0f * RC_STROKE_FONT_SCALE;
 
+// The glyph record of a character into *path; false for a character the
+// font has none for, which takes no room.
+bool glyphOf(char character, RcGlyphPath* path) {
+    const int code = static_cast<unsigned char>(character);
+    for (int i = 0; i < RC_STROKE_FONT_GLYPHS; ++i) {
+        if (StrokeFontTable[i][0] != code) continue;
+        rcInterpretGlyph(StrokeFontTable[i], path);
+        return true;
+    }
+    return false;
+}
+
 // Each character's advance, read from its glyph record.
 float lineWidth(void*, const char* line) {
     float width = 0.0f;
     RcGlyphPath path;
-    for (const char* p = line; *p != '\0'; ++p) {
-        const int code = static_cast<unsigned char>(*p);
-        for (int i = 0; i < RC_STROKE_FONT_GLYPHS; ++i) {
-            if (StrokeFontTable[i][0] != code) continue;
-            rcInterpretGlyph(StrokeFontTable[i], &path);
-            width += path.advance[0];
-            break;
-        }
-    }
+    for (const char* p = line; *p != '\0'; ++p)
+        if (glyphOf(*p, &path)) width += path.advance[0];
     return width;
 }
 
@@ -31,20 +36,15 @@ void lineStrokes(void*, const char* line, const TkSegmentSink* sink) {
     float penX = 0.0f, penY = 0.0f;
     RcGlyphPath path;
     for (const char* p = line; *p != '\0'; ++p) {
-        const int code = static_cast<unsigned char>(*p);
-        for (int i = 0; i < RC_STROKE_FONT_GLYPHS; ++i) {
-            if (StrokeFontTable[i][0] != code) continue;
-            rcInterpretGlyph(StrokeFontTable[i], &path);
-            for (int s = 0; s < path.strokeCount; ++s) {
-                const RcGlyphStroke& stroke = path.strokes[s];
-                for (int v = stroke.first; v + 1 < stroke.first + stroke.count; ++v)
-                    sink->segment(sink->target, penX + path.vertices[v][0], penY + path.vertices[v][1],
-                                  penX + path.vertices[v + 1][0], penY + path.vertices[v + 1][1]);
-            }
-            penX += path.advance[0];
-            penY += path.advance[1];
-            break;
+        if (!glyphOf(*p, &path)) continue;
+        for (int s = 0; s < path.strokeCount; ++s) {
+            const RcGlyphStroke& stroke = path.strokes[s];
+            for (int v = stroke.first; v + 1 < stroke.first + stroke.count; ++v)
+                sink->segment(sink->target, penX + path.vertices[v][0], penY + path.vertices[v][1],
+                              penX + path.vertices[v + 1][0], penY + path.vertices[v + 1][1]);
         }
+        penX += path.advance[0];
+        penY += path.advance[1];
     }
 }
 

@@ -79,6 +79,20 @@ void rcBenchKillProcess(BenchProcess* process, BenchProcessEnd* end);
 // needs is looked for before the run, not found missing half-way.
 bool rcBenchOnPath(const char* name);
 
+// A folder of its own under TMPDIR (or /tmp) for a child's logs and files,
+// named STEM-XXXXXX, removed with all it holds when the record goes; path
+// is empty when none could be made.
+struct BenchScratchFolder {
+    std::string path;
+    explicit BenchScratchFolder(const char* stem);
+    ~BenchScratchFolder();
+    BenchScratchFolder(const BenchScratchFolder&) = delete;
+    BenchScratchFolder& operator=(const BenchScratchFolder&) = delete;
+};
+
+// A file's whole content, as a child left it; empty when it cannot be read.
+std::string rcBenchReadWholeFile(const std::string& path);
+
 // What a wait for a descriptor gave.
 enum BenchWaitResult {
     RC_BENCH_WAIT_READY = 0,    // fd is readable, or at its end, or in error: a read will not block

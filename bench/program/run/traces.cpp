@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -34,13 +33,6 @@ double msSince(SteadyClock::time_point start) {
     return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // The last line of a log that says something, for the reason a step failed.
 std::string lastLine(const std::string& log) {
     std::istringstream lines(log);
@@ -49,21 +41,6 @@ std::string lastLine(const std::string& log) {
         if (line.find_first_not_of(" \t\r") != std::string::npos) last = line;
     return last;
 }
-
-// A folder of its own for the logs and snapshots, removed afterwards.
-struct ScratchFolder {
-    std::string path;
-    ScratchFolder() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/zarelloop-trace-XXXXXX";
-        if (mkdtemp(&pattern[0]) != nullptr) path = pattern;
-    }
-    ~ScratchFolder() {
-        if (path.empty()) return;
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
 
 // Runs a program to its end within the time limit, its standard output
 // into outFile and its standard error into logFile; "" when it ended with
@@ -96,7 +73,7 @@ std::string runStep(const std::vector<std::string>& argv, const std::vector<std:
     else if (end.signal != 0) ended = std::string("killed by ") + (strsignal(end.signal) != nullptr ? strsignal(end.signal) : "a signal");
     else if (end.exitStatus != 0) ended = "exit status " + std::to_string(end.exitStatus);
     if (ended.empty()) return "";
-    const std::string said = lastLine(readFile(logFile));
+    const std::string said = lastLine(rcBenchReadWholeFile(logFile));
     return argv.front() + " failed (" + ended + ")" + (said.empty() ? "" : ": " + said);
 }
 
@@ -238,7 +215,7 @@ void traceConfig(const BenchPlan* plan, const BenchRecord* record, const BenchCo
     const std::string dump = scratch + "/" + trace->name + ".frames";
     const std::string failed = runStep({"apitrace", "dump", "--calls=frame", file}, {}, dump, dump + ".log",
                                        plan->timeLimitS);
-    const long call = failed.empty() ? lastFrameCall(readFile(dump)) : -1;
+    const long call = failed.empty() ? lastFrameCall(rcBenchReadWholeFile(dump)) : -1;
     for (const BenchDriverRun& driver : record->drivers) {
         if (!driver.started || driver.skipped) continue;
         BenchTraceReplay replay;
@@ -301,7 +278,7 @@ int rcBenchRunTraceSide(const BenchOptions* options) {
 
 void rcBenchRecordTraces(const BenchPlan* plan, BenchRecord* record, const BenchObserver* observer) {
     if (plan->options.tracesDir.empty() || record->displayLost || rcBenchInterruption() != 0) return;
-    ScratchFolder scratch;
+    BenchScratchFolder scratch("zarelloop-trace");
     const bool shown = observer != nullptr;
     if (shown && observer->tracesStarted != nullptr) observer->tracesStarted(observer->data, plan->configs.size());
     for (const BenchConfig* config : plan->configs) {

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 
@@ -31,13 +30,6 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-std::string readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // The last line of the counted process's log that is its own (valgrind's
 // lines begin with ==PID==), for the reason a count failed.
 std::string lastOwnLine(const std::string& log) {
@@ -48,27 +40,17 @@ std::string lastOwnLine(const std::string& log) {
     return last;
 }
 
-// A folder of its own for one count's files, removed afterwards. Callgrind
-// writes a file for each dump: OUT.1 up to the counted frames, OUT.2 the
-// counted frames, and OUT itself the rest, at the process's end.
+// A folder of its own for one count's files, removed afterwards with
+// whatever else valgrind left in it (it is the counted process's TMPDIR
+// too). Callgrind writes a file for each dump: OUT.1 up to the counted
+// frames, OUT.2 the counted frames, and OUT itself the rest, at the
+// process's end.
 struct CountFiles {
-    std::string folder, out, counted, log;
-    CountFiles() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/zarelloop-count-XXXXXX";
-        if (mkdtemp(&pattern[0]) == nullptr) return;
-        folder = pattern;
-        out = folder + "/callgrind.out";
-        counted = out + ".2";
-        log = folder + "/log";
-    }
-    // With whatever else valgrind left in it (it is the counted process's
-    // TMPDIR too).
-    ~CountFiles() {
-        if (folder.empty()) return;
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    BenchScratchFolder scratch{"zarelloop-count"};
+    std::string folder = scratch.path;
+    std::string out = folder.empty() ? "" : folder + "/callgrind.out";
+    std::string counted = folder.empty() ? "" : out + ".2";
+    std::string log = folder.empty() ? "" : folder + "/log";
 };
 
 // What a counted process's end says of it; empty when it ended well.
@@ -153,7 +135,7 @@ bool finished(Counting* counting) {
     }
     const std::string ended = endText(&end);
     if (!ended.empty()) {
-        const std::string own = lastOwnLine(readFile(counting->files.log));
+        const std::string own = lastOwnLine(rcBenchReadWholeFile(counting->files.log));
         count->why = "the counted process failed (" + ended + ")" + (own.empty() ? "" : ": " + own);
         return true;
     }
@@ -162,7 +144,8 @@ bool finished(Counting* counting) {
         count->why = "the counted process ended without marking its counted frames";
         return true;
     }
-    count->counted = rcBenchParseCallgrindTotal(readFile(counting->files.counted), &count->instructions, &count->why);
+    count->counted = rcBenchParseCallgrindTotal(rcBenchReadWholeFile(counting->files.counted), &count->instructions,
+                                                 &count->why);
     return true;
 }
 
