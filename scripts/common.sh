@@ -74,6 +74,9 @@ ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES libexpat1-dev"
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES valgrind"
 # The fuzz targets: clang and its libFuzzer runtime (libclang_rt.fuzzer).
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES clang libclang-rt-dev"
+# The manual's git bisect recipes, run on toy histories (git, and Ninja for
+# the toy driver's build), and the test of the documents' fenced blocks.
+ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES git ninja-build python3"
 
 # What scripts/bench needs, and nothing the benchmark does not use: what the
 # shared build tree needs to configure and build (the program, the benchmark,

@@ -85,6 +85,7 @@ FramesDrawn drawFrames(const BenchPlan* plan, AppContext* app, const CoasterStat
         BenchSteadyClock::time_point before = BenchSteadyClock::now();
         double cpuBefore = rcBenchProcessCpuMs();
         rcFrame(app);
+        rcBenchInjectSlowdown(config->name, 1, cpuBefore);
         BenchSteadyClock::time_point after = BenchSteadyClock::now();
         double cpuAfter = rcBenchProcessCpuMs();
         double gpuMs = tkGpuTimerEndMs(gpuTimer);
