@@ -45,7 +45,7 @@ def blocks(path):
     lines = open(path, encoding="utf-8").read().split("\n")
     found, i = [], 0
     while i < len(lines):
-        fence = re.match(r"^(```+|~~~+)", lines[i])
+        fence = re.match(r"^ {0,3}(```+|~~~+)", lines[i])
         if not fence:
             i += 1
             continue
@@ -56,7 +56,7 @@ def blocks(path):
         marker = lines[j].strip() if j >= 0 else None
         i += 1
         body = []
-        while i < len(lines) and not lines[i].startswith(fence.group(1)):
+        while i < len(lines) and not lines[i].lstrip(" ").startswith(fence.group(1)):
             body.append(lines[i])
             i += 1
         found.append((start + 1, marker, "\n".join(body)))
