@@ -18,19 +18,22 @@ kinds=("$@")
 bench=$root/build/zarelloop-bench
 [ -x "$bench" ] || { echo "no $bench: build it first (cmake --build build --target zarelloop-bench)" >&2; exit 2; }
 scratch=$(mktemp -d /tmp/zarelloop-bisect-study-XXXXXX)
-trap 'rm -rf "$scratch"' EXIT
+# Each run's toy histories and the recipe's log stay in $scratch, named at the end.
 declare -A found seconds
 for kind in "${kinds[@]}"; do found[$kind]=0; seconds[$kind]=""; done
 for run in $(seq 1 "$runs"); do
     for kind in "${kinds[@]}"; do
         start=$(date +%s)
-        line=$(env -u DISPLAY -u WAYLAND_DISPLAY bash "$root/bench/tests/end_to_end/bisect_test.sh" "$bench" \
-            "$root/docs/benchmark.md" "$scratch/run" "$kind" | head -1)
-        status=${PIPESTATUS[0]}
+        env -u DISPLAY -u WAYLAND_DISPLAY bash "$root/bench/tests/end_to_end/bisect_test.sh" "$bench" \
+            "$root/docs/benchmark.md" "$scratch/$run-$kind" "$kind" >"$scratch/$run-$kind.out"
+        status=$?
+        line=$(head -1 "$scratch/$run-$kind.out")
         took=$(($(date +%s) - start))
         seconds[$kind]="${seconds[$kind]} $took"
         [ "$status" = 0 ] && found[$kind]=$((found[$kind] + 1))
         echo "run $run, $kind: ${line#*: } (load $(cut -d' ' -f1 /proc/loadavg))"
+        # Each answer the recipe's runs gave, in order.
+        grep -h '^bisect: ' "$scratch/$run-$kind/$kind.log" | cut -c1-150 | sed 's/^/    /'
     done
 done
 echo
@@ -38,3 +41,4 @@ for kind in "${kinds[@]}"; do
     read -r -a times <<<"$(echo ${seconds[$kind]} | tr ' ' '\n' | sort -n | tr '\n' ' ')"
     echo "$kind: $runs runs, the slow commit named in ${found[$kind]}; seconds a run: min ${times[0]}, median ${times[$((${#times[@]} / 2))]}, max ${times[$((${#times[@]} - 1))]}"
 done
+echo "the runs' logs: $scratch/RUN-KIND/KIND.log"

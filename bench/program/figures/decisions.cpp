@@ -155,7 +155,8 @@ void decidePaired(const BenchPlan* plan, BenchRecord* record) {
         if (rcBenchFailed(&result.failures, RC_BENCH_FAILED_LOST)) tally.lost = true;
         if (plan->options.failOnSlower >= 0.0 && !result.pictureDiffers && result.verdict == RC_BENCH_INCONCLUSIVE)
             ++tally.inconclusive;
-    }    if (plan->options.bisect) bisectTally(plan, record);
+    }
+    if (plan->options.bisect) bisectTally(plan, record);
 }
 
 }  // namespace
