@@ -35,7 +35,8 @@ int rcBenchBisectWorkAnswer(double baselineCount, double count, double allowance
 }
 
 int rcBenchBisectAnswer(const BenchPairedResult* result, double allowancePercent, bool countWork) {
-    if (result->pictureDiffers) return RC_BENCH_BISECT_OPEN;
+    if (result->pictureDiffers || result->validation == RC_BENCH_FAIL || result->baselineValidation == RC_BENCH_FAIL)
+        return RC_BENCH_BISECT_OPEN;
     if (countWork)
         return result->workCounted ? rcBenchBisectWorkAnswer(result->baselineInstructionsPerFrame,
                                                              result->instructionsPerFrame, allowancePercent)
@@ -48,6 +49,8 @@ std::string rcBenchBisectWhy(const BenchPairedResult* result, double allowancePe
     const int answer = rcBenchBisectAnswer(result, allowancePercent, countWork);
     const std::string word = rcBenchBisectWord(answer);
     if (result->pictureDiffers) return word + ": the two sides draw different pictures";
+    if (result->validation == RC_BENCH_FAIL || result->baselineValidation == RC_BENCH_FAIL)
+        return word + ": a side's picture fails its validation";
     if (countWork) {
         if (!result->workCounted) return word + ": the work could not be counted";
         const double change = rcBenchWorkChange(result->baselineInstructionsPerFrame, result->instructionsPerFrame);

@@ -33,7 +33,8 @@ int rcBenchBisectWorkAnswer(double baselineCount, double count, double allowance
 
 // One configuration's answer: from its counted work under --count-work
 // (open where the count was lost), else from its time; open where the two
-// sides drew different pictures or too few pairs were kept.
+// sides drew different pictures, a side's picture failed its validation
+// or too few pairs were kept.
 int rcBenchBisectAnswer(const BenchPairedResult* result, double allowancePercent, bool countWork);
 
 // Why a configuration answered as it did, for the terminal:

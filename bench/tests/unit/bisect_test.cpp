@@ -126,6 +126,8 @@ TEST(BenchBisect, TheTallyHoldsTheAnswer) {
         {"cannot tell", pairedResult("default", wide), 5.0, false, false, 0, 1, "still holds 2.5%"},
         {"one pair kept", pairedResult("default", {0.01}), 5.0, false, false, 0, 1, "too few pairs"},
         {"different pictures", pairedResult("default", even), 5.0, false, true, 0, 1, "different pictures"},
+        {"a failed picture", withValidation(pairedResult("default", even), nullptr, "fail (worst 200)"), 5.0, false,
+         false, 0, 1, "fails its validation"},
         // The count answers, whatever the time says.
         {"the same work, slower in time", withCountedWork(pairedResult("default", twentyPercent), 10e6, 10.007e6), 1.0,
          true, false, 0, 0, "good: work +0.1%, same"},
