@@ -42,10 +42,16 @@ planted() {
         work) echo "default:timing:work-550000" ;;
     esac
 }
+# The timed kinds draw with llvmpipe's rasteriser on the thread that draws
+# (LP_NUM_THREADS=0): on this two-core machine shared with other jobs, its
+# threads waiting for a core swing a pair's CPU time by a factor of two now
+# and then (16 pairs of this program against itself: a spread of 35 % with
+# the threads, 6 % without), which leaves even a 10 % step open after 80
+# pairs in some runs.
 shared_env() {
     case $1 in
         work) echo "export GALLIUM_DRIVER=softpipe ZARELLOOP_BENCH_COUNT_FRAMES=2,6" ;;
-        *) echo ":" ;;
+        *) echo "export LP_NUM_THREADS=0" ;;
     esac
 }
 
