@@ -44,11 +44,44 @@ std::vector<std::string> rcDataFilePlaces(const std::string& name, const std::st
     return places;
 }
 
-std::FILE* rcOpenDataFile(const std::string& name, const std::string& dataDirectory, std::string* path) {
-    for (const std::string& place : rcDataFilePlaces(name, dataDirectory)) {
+namespace {
+
+DataLookup chosenLookup = RC_DATA_FROM_WORKING_DIRECTORY;
+
+bool existingFolder(const std::string& folder) {
+    std::error_code error;
+    return !folder.empty() && std::filesystem::is_directory(folder, error);
+}
+
+std::FILE* openFirst(const std::vector<std::string>& places, std::string* path) {
+    for (const std::string& place : places) {
         *path = place;
         std::FILE* file = std::fopen(place.c_str(), "rb");
         if (file != nullptr) return file;
     }
     return nullptr;
 }
+
+}  // namespace
+
+std::FILE* rcOpenDataFile(const std::string& name, const std::string& dataDirectory, std::string* path) {
+    return openFirst(rcDataFilePlaces(name, dataDirectory), path);
+}
+
+void rcChooseDataLookup(DataLookup lookup) { chosenLookup = lookup; }
+
+std::vector<std::string> rcDataFilePlacesBesideProgram(const std::string& name, const std::string& programFolder,
+                                                       const std::string& dataDirectory) {
+    if (name.empty() || name[0] == '/' || programFolder.empty()) return {name};
+    std::vector<std::string> places{programFolder + "/" + name};
+    if (existingFolder(dataDirectory)) places.push_back(dataDirectory + "/" + name);
+    return places;
+}
+
+std::vector<std::string> rcDataPlaces(const std::string& name) {
+    if (chosenLookup == RC_DATA_FROM_WORKING_DIRECTORY) return rcDataFilePlaces(name, rcDataDirectory());
+    const std::string folder = std::filesystem::path(rcExecutablePath()).parent_path().string();
+    return rcDataFilePlacesBesideProgram(name, folder, rcDataDirectory());
+}
+
+std::FILE* rcOpenData(const std::string& name, std::string* path) { return openFirst(rcDataPlaces(name), path); }

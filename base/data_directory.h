@@ -4,6 +4,10 @@
 // from the path of the running executable, so an installation that is moved
 // as a whole keeps working; a program run from its build tree has none and
 // reads the working directory only.
+//
+// The benchmark looks elsewhere: beside its own executable first, then in
+// the data directory, and never in the working directory, so that what it
+// draws and counts does not depend on the folder it was started from.
 #pragma once
 
 #include <cstdio>
@@ -33,3 +37,26 @@ std::vector<std::string> rcDataFilePlaces(const std::string& name, const std::st
 // tried, so a failure message names where the file was looked for last: the
 // data directory's copy when that folder exists, name as given otherwise.
 std::FILE* rcOpenDataFile(const std::string& name, const std::string& dataDirectory, std::string* path);
+
+// Where a relative data file name is looked for: the demo's way (the
+// working directory, then the data directory) or the benchmark's (the
+// program's own folder, then the data directory).
+enum DataLookup {
+    RC_DATA_FROM_WORKING_DIRECTORY = 0,
+    RC_DATA_BESIDE_PROGRAM = 1,
+};
+
+// Chooses the lookup of rcOpenData for the rest of the process (and the
+// processes it forks); the demo's is in force until then.
+void rcChooseDataLookup(DataLookup lookup);
+
+// The places of the benchmark's lookup, in order: for a relative name,
+// programFolder/name, then dataDirectory/name where that folder exists; an
+// absolute name as given.
+std::vector<std::string> rcDataFilePlacesBesideProgram(const std::string& name, const std::string& programFolder,
+                                                       const std::string& dataDirectory);
+
+// The places name is looked for under the lookup chosen, and the first of
+// them that opens (as rcOpenDataFile does).
+std::vector<std::string> rcDataPlaces(const std::string& name);
+std::FILE* rcOpenData(const std::string& name, std::string* path);

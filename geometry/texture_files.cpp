@@ -53,11 +53,12 @@ unsigned char* allocateTexels(std::size_t count) {
     return static_cast<unsigned char*>(std::malloc(count == 0 ? 1 : count));
 }
 
-// Opens a picture as raw bytes from the working directory or, failing that,
-// from the installed data directory, reporting a file found in neither place
-// by the path looked at last. *opened receives the path that opened.
+// Opens a picture as raw bytes from where the program looks for its data
+// (the working directory or, for the benchmark, its own folder; then the
+// installed data directory), reporting a file found nowhere by the path
+// looked at last. *opened receives the path that opened.
 std::FILE* openTextureFile(const char* path, std::string* opened) {
-    std::FILE* file = rcOpenDataFile(path, rcDataDirectory(), opened);
+    std::FILE* file = rcOpenData(path, opened);
     if (file == nullptr) rcMessage("RC:(rcLoadTexture) No Texture File: %s\n", rcPrintableText(*opened).c_str());
     return file;
 }

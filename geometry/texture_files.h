@@ -8,9 +8,10 @@
 
 #include "platform/gl.h"
 
-// A relative path is looked for in the working directory, then in the
-// installed data directory where one exists (base/data_directory.h); a file
-// in neither place is reported by the path looked at last.
+// A relative path is looked for where the program looks for its data: the
+// working directory (the benchmark: its own folder), then the installed
+// data directory where one exists (base/data_directory.h); a file in
+// neither place is reported by the path looked at last.
 // Returns 1 when an image was specified, 0 otherwise (with its message).
 int rcLoadTexture(const char* path, GLenum format, GLenum type, int width, int height);
 // Turns texels equal to the key colour transparent (alpha 0), all others

@@ -87,6 +87,9 @@ ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES clang libclang-rt-dev"
 # Pillow, packaging, PyYAML and requests, none of which piglit pulls in.
 ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES nettle-dev libyaml-dev apitrace piglit python3-pil python3-packaging \
 python3-yaml python3-requests"
+# The manual's git bisect recipes, run on toy histories (git, and Ninja for
+# the toy driver's build), and the test of the documents' fenced blocks.
+ZARELLOOP_PACKAGES="$ZARELLOOP_PACKAGES git ninja-build python3"
 
 # What scripts/bench needs, and nothing the benchmark does not use: what the
 # shared build tree needs to configure and build (the program, the benchmark,

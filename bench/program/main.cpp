@@ -20,7 +20,9 @@
 #include <ctime>
 #include <string>
 
+#include "base/data_directory.h"
 #include "base/version.h"
+#include "bench/program/figures/bisect.h"
 #include "bench/program/figures/compare.h"
 #include "bench/program/figures/decisions.h"
 #include "bench/program/figures/interrupted.h"
@@ -125,6 +127,10 @@ int main(int argc, char** argv) {
     // the outputs report, instead of ending the program; the round
     // processes inherit this.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Every process of the benchmark reads the texture pictures beside the
+    // program (or installed with it), never from the working directory:
+    // what it draws and counts is the same wherever it is started.
+    rcChooseDataLookup(RC_DATA_BESIDE_PROGRAM);
     const std::string startTime = rcBenchUtcTime(std::time(nullptr));
     BenchOptions options;
     std::string error;
@@ -179,5 +185,7 @@ int main(int argc, char** argv) {
     // The one status a run that measured everything well can still end
     // with: say which configurations it is for.
     if (status == RC_BENCH_EXIT_SLOWER) rcBenchError(status, rcBenchFailedText(&record, RC_BENCH_FAILED_SLOWER));
+    // git bisect run's answer, and why, as its log shows it.
+    if (options.bisect) std::printf("%s\n", rcBenchBisectLine(&record.paired, &options).c_str());
     return status;
 }

@@ -145,3 +145,40 @@ TEST_F(DataFileLookup, RelativeNamesStayRelativeToTheWorkingDirectory) {
     EXPECT_EQ(open(work + "/picture.raw", data, &path), "(none)");
     EXPECT_EQ(path, work + "/picture.raw");
 }
+
+// The benchmark's lookup: beside the program, then the installed data
+// directory; the working directory never, even where it holds the file.
+TEST_F(DataFileLookup, BesideTheProgramNeverTheWorkingDirectory) {
+    const std::string program = root + "/bin";
+    std::filesystem::create_directories(program);
+    write(work + "/track.raw", "working");
+    struct Case {
+        const char* name;
+        std::string folder, directory;
+        std::vector<std::string> places;
+    };
+    const Case cases[] = {
+        {"track.raw", program, data, {program + "/track.raw", data + "/track.raw"}},
+        // A build tree: no data folder beside it.
+        {"track.raw", program, root + "/gone", {program + "/track.raw"}},
+        {"/home/u/track.raw", program, data, {"/home/u/track.raw"}},
+        // A program whose path cannot be read has no folder to look in.
+        {"track.raw", "", data, {"track.raw"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " beside " + c.folder);
+        EXPECT_EQ(rcDataFilePlacesBesideProgram(c.name, c.folder, c.directory), c.places);
+    }
+    // The choice made applies to rcOpenData; the demo's is in force until
+    // then.
+    std::string path;
+    std::FILE* file = rcOpenData("track.raw", &path);
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    EXPECT_EQ(path, "track.raw");
+    rcChooseDataLookup(RC_DATA_BESIDE_PROGRAM);
+    file = rcOpenData("track.raw", &path);
+    rcChooseDataLookup(RC_DATA_FROM_WORKING_DIRECTORY);
+    if (file != nullptr) std::fclose(file);
+    EXPECT_EQ(path.find(work), std::string::npos) << path;
+}

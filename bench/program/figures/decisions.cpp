@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/program/figures/bisect.h"
 #include "bench/program/figures/expected.h"
 #include "bench/program/figures/interrupted.h"
 #include "bench/program/figures/work.h"
@@ -117,6 +118,33 @@ void decideRounds(const BenchPlan* plan, const SavedRun* saved, BenchRecord* rec
     if (!record->noDriver.empty()) tally = BenchTally{0, 0, true, true};
 }
 
+// Under --bisect the exit status answers git bisect run's question alone:
+// bad (4) where a configuration answers bad, else skip (125) where one is
+// left open, a lost figure or differing pictures among what leaves it
+// open, else good (0). A bad answer is the configuration's slower gate in
+// place of the verdict's.
+void bisectTally(const BenchPlan* plan, BenchRecord* record) {
+    const double allowance = plan->options.failOnSlower;
+    BenchTally& tally = record->tally;
+    tally.failed = tally.slower = tally.inconclusive = 0;
+    tally.lost = false;
+    for (BenchPairedResult& result : record->paired) {
+        std::vector<BenchFailure> kept;
+        for (const BenchFailure& failure : result.failures)
+            if (failure.kind != RC_BENCH_FAILED_SLOWER) kept.push_back(failure);
+        result.failures = kept;
+        result.bisectAnswer = result.interrupted ? RC_BENCH_BISECT_OPEN
+                                                 : rcBenchBisectAnswer(&result, allowance, plan->options.countWork);
+        if (result.bisectAnswer == RC_BENCH_BISECT_BAD) {
+            result.failures.push_back(
+                {RC_BENCH_FAILED_SLOWER, rcBenchBisectWhy(&result, allowance, plan->options.countWork)});
+            ++tally.slower;
+        } else if (result.bisectAnswer == RC_BENCH_BISECT_OPEN) {
+            ++tally.inconclusive;
+        }
+    }
+}
+
 void decidePaired(const BenchPlan* plan, BenchRecord* record) {
     record->baselineProgram = plan->baseline;
     record->baseline = plan->baseline;
@@ -141,6 +169,7 @@ void decidePaired(const BenchPlan* plan, BenchRecord* record) {
         if (plan->options.failOnSlower >= 0.0 && !result.pictureDiffers && result.verdict == RC_BENCH_INCONCLUSIVE)
             ++tally.inconclusive;
     }
+    if (plan->options.bisect) bisectTally(plan, record);
 }
 
 }  // namespace

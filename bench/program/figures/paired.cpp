@@ -1,5 +1,9 @@
 #include "bench/program/figures/paired.h"
 
+#include <cmath>
+
+#include "bench/program/setup/measuring.h"
+
 void rcBenchPairedVerdict(BenchPairedResult* result, double level) {
     result->estimate = rcBenchPairedEstimate(rcBenchPairedRatios(result), level);
     result->verdict = rcBenchVerdict(&result->estimate, RC_BENCH_THRESHOLD);
@@ -35,4 +39,9 @@ int rcBenchPairedLeadingVerdict(const BenchPairedResult* result) {
 
 std::string rcBenchPairedVerdicts(const BenchPairedResult* result) {
     return rcBenchVerdictsText(&result->work, true, result->verdict, &result->estimate);
+}
+
+bool rcBenchWantsMorePairs(const BenchEstimate* estimate, int verdict, int pairs, int maxPairs) {
+    if (verdict != RC_BENCH_INCONCLUSIVE || pairs + 2 > maxPairs) return false;
+    return pairs < RC_BENCH_PAIRS_WITHOUT_A_CHANGE || std::fabs(estimate->change) >= RC_BENCH_THRESHOLD / 2;
 }

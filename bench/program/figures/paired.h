@@ -48,6 +48,8 @@ struct BenchPairedResult {
     std::vector<std::string> nowPasses;
     // The wall time its pairs took, the dropped ones too, in ms.
     double measuredMs = 0.0;
+    // Under --bisect, the answer (figures/bisect.h), decided with the gates.
+    int bisectAnswer = -1;
 };
 
 // The verdict of the pairs kept, its interval at the level given: on CPU
@@ -76,3 +78,9 @@ const char* rcBenchPicturesWord(const BenchPairedResult* result);
 
 // The log-ratios of that measure, one per pair kept.
 const std::vector<double>& rcBenchPairedRatios(const BenchPairedResult* result);
+
+// Whether a configuration whose verdict after `pairs` pairs is the one given
+// gets two more: while inconclusive and below maxPairs, and past
+// RC_BENCH_PAIRS_WITHOUT_A_CHANGE only while the change is at least half
+// the threshold either way.
+bool rcBenchWantsMorePairs(const BenchEstimate* estimate, int verdict, int pairs, int maxPairs);

@@ -89,6 +89,7 @@ FramesDrawn drawFrames(const BenchPlan* plan, AppContext* app, const CoasterStat
         double cpuBefore = rcBenchProcessCpuMs();
         rcFrame(app);
         if (plan->markFrames) tkMarkOffscreenFrame(offscreen);
+        rcBenchInjectSlowdown(config->name, 1, cpuBefore);
         BenchSteadyClock::time_point after = BenchSteadyClock::now();
         double cpuAfter = rcBenchProcessCpuMs();
         double gpuMs = tkGpuTimerEndMs(gpuTimer);

@@ -70,6 +70,7 @@ int rcBenchRunPairSide(const BenchConfig* config, int width, int height, BenchPl
             rcBenchInjectFault(config->name, RC_PHASE_TIMING);
             for (int frame = 0; frame < command.header.value; ++frame) rcFrame(app.get());
             glFinish();
+            rcBenchInjectSlowdown(config->name, command.header.value, cpuStart);
             SegmentMessage segment{rcBenchMsBetween(start, BenchSteadyClock::now()), rcBenchProcessCpuMs() - cpuStart};
             rcBenchWriteMessage(out, RC_MSG_SEGMENT_DONE, -1, 0, &segment, sizeof segment);
         } else if (command.header.kind == RC_CMD_PICTURE) {

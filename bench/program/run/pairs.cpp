@@ -16,6 +16,7 @@
 
 #include "base/data_directory.h"
 #include "base/rgb_image.h"
+#include "bench/program/figures/bisect.h"
 #include "bench/program/figures/result.h"
 #include "bench/program/figures/stats.h"
 #include "bench/program/run/child_picture.h"
@@ -275,11 +276,6 @@ bool rcBenchThisSideFirst(int pair, int round) { return ((pair + round) % 2) == 
 
 int rcBenchSideStartedFirst(int pair) { return pair % 2; }
 
-bool rcBenchWantsMorePairs(const BenchEstimate* estimate, int verdict, int pairs, int maxPairs) {
-    if (verdict != RC_BENCH_INCONCLUSIVE || pairs + 2 > maxPairs) return false;
-    return pairs < RC_BENCH_PAIRS_WITHOUT_A_CHANGE || std::fabs(estimate->change) >= RC_BENCH_THRESHOLD / 2;
-}
-
 int rcBenchRunPairs(const BenchPlan* plan, std::vector<BenchPairedResult>* results, const BenchObserver* observer) {
     const std::string self = rcExecutablePath();
     if (plan->platform == RC_BENCH_PLATFORM_GLX) tkHoldDisplay();
@@ -366,8 +362,7 @@ int rcBenchRunPairs(const BenchPlan* plan, std::vector<BenchPairedResult>* resul
             if (static_cast<int>(result.cpuLogRatios.size()) == wanted) {
                 rcBenchPairedVerdict(&result, level);
                 // Two more at a time keep the order balanced.
-                if (rcBenchWantsMorePairs(&result.estimate, result.verdict, wanted, plan->options.maxPairs))
-                    wanted += 2;
+                if (rcBenchMorePairs(&plan->options, &result, wanted)) wanted += 2;
             }
         }
         if (observer != nullptr && observer->pairsEnded != nullptr) observer->pairsEnded(observer->data, config);

@@ -33,12 +33,6 @@ int rcBenchSideStartedFirst(int pair);
 // good as ten, and a paired run of antialiasing takes minutes less.
 int rcBenchSegmentFrames(double warmupFrameMs);
 
-// Whether a configuration whose verdict after `pairs` pairs is the one given
-// gets two more: while inconclusive and below maxPairs, and past
-// RC_BENCH_PAIRS_WITHOUT_A_CHANGE only while the change is at least half
-// the threshold either way.
-bool rcBenchWantsMorePairs(const BenchEstimate* estimate, int verdict, int pairs, int maxPairs);
-
 // Runs the pairs of every planned configuration, telling the observer (may
 // be null) of each configuration's pairs and of each pair as it ends.
 // Returns RC_BENCH_GO_AHEAD, or the exit status to end with (the message

@@ -385,17 +385,16 @@ int rcBenchCheckRunnable(const BenchPlan* plan) {
                                            "'-screen 0 1280x1024x24' ") +
                                    rcBenchProgramName);
     std::string picture;
-    if (std::FILE* file = rcOpenDataFile("track.raw", rcDataDirectory(), &picture)) {
+    if (std::FILE* file = rcOpenData("track.raw", &picture)) {
         std::fclose(file);
         return RC_BENCH_GO_AHEAD;
     }
-    // An installed data folder is named only where there is one.
-    std::error_code error;
-    const std::string where = std::filesystem::is_directory(rcDataDirectory(), error)
-                                  ? "neither in the working directory nor in " + rcDataDirectory()
-                                  : "not in the working directory";
-    std::fprintf(stderr,
-                 "%s: warning: the texture pictures are %s; run it from the build directory or install it\n",
+    // Where it looked: beside the program, and the installed data folder
+    // where there is one.
+    std::string where;
+    for (const std::string& place : rcDataPlaces("track.raw"))
+        where += (where.empty() ? "" : " nor in ") + std::filesystem::path(place).parent_path().string();
+    std::fprintf(stderr, "%s: warning: the texture pictures are not in %s; build the textures target or install it\n",
                  rcBenchProgramName, where.c_str());
     return RC_BENCH_GO_AHEAD;
 }

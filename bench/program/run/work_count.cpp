@@ -83,8 +83,13 @@ bool startCount(const BenchPlan* plan, Counting* counting) {
     const std::string size = std::to_string(count->width) + "x" + std::to_string(count->height);
     const std::string device = std::to_string(plan->options.device);
     BenchProcessStart start;
-    // No gdb server: it would leave its pipes in TMPDIR should the count be killed.
-    start.argv = {"valgrind", "--tool=callgrind", "--vgdb=no", "--dump-before=rcBenchCountMark", outOption, count->program,
+    // No gdb server: it would leave its pipes in TMPDIR should the count be
+    // killed. Children traced, so that a baseline given as a wrapper script
+    // (one that sets a driver build's environment and execs a program) is
+    // counted in the program it execs: the process keeps its id, and so its
+    // dumps' file names.
+    start.argv = {"valgrind", "--tool=callgrind", "--vgdb=no", "--trace-children=yes", "--dump-before=rcBenchCountMark",
+                  outOption, count->program,
                   "--count-side", count->config->name, "--size", size, "--platform", rcBenchPlatformName(plan->platform)};
     if (plan->options.device >= 0) {
         start.argv.push_back("--device");

@@ -270,6 +270,7 @@ bool readTraceDevice(const char* name, const Values& values, BenchOptions* optio
 
 bool readList(const char*, const Values&, BenchOptions* options, std::string*) { return options->list = true; }
 bool readValidate(const char*, const Values&, BenchOptions* options, std::string*) { return options->validate = true; }
+bool readBisect(const char*, const Values&, BenchOptions* options, std::string*) { return options->bisect = true; }
 bool readCountWork(const char*, const Values&, BenchOptions* options, std::string*) { return options->countWork = true; }
 bool readHelp(const char*, const Values&, BenchOptions* options, std::string*) { return options->help = true; }
 bool readVersion(const char*, const Values&, BenchOptions* options, std::string*) { return options->version = true; }
@@ -336,6 +337,12 @@ std::vector<BenchOptionEntry> makeTable() {
              " when a configuration is found slower than OLD.json or the baseline by more than P percent; with "
              "--changes, when the newest change of a series is a slowdown of more than P percent that no later run "
              "undid, or the newest runs suggest one (a suspected change, too few runs yet to confirm it)",
+         nullptr, ""},
+        {"--bisect", nullptr, flag, nullptr, nullptr, RC_BENCH_RUN_PAIRED, readBisect, "",
+         "answer git bisect run's question, \"slower than the baseline by more than P percent?\" (with "
+         "--fail-on-slower P): exit status 0 (good) when the interval of the change lies below P/2, " + status4 +
+             " (bad) when it lies above, pairs added up to --max-pairs while it holds P/2, then 125 (skip); with "
+             "--count-work the counted work answers (same: good)",
          nullptr, ""},
         {"--count-work", nullptr, flag, nullptr, nullptr, measured, readCountWork, "",
          "also count each configuration's instructions per frame (program and driver, every thread) under "

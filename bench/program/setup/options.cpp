@@ -154,6 +154,10 @@ bool checkTogether(const BenchOptions* options, std::string* error) {
         *error = "--fail-on-slower needs --compare OLD.json, --against or --changes";
         return false;
     }
+    if (options->bisect && options->failOnSlower < 0.0) {
+        *error = "--bisect answers \"slower by more than P percent?\": it needs --fail-on-slower P";
+        return false;
+    }
     if (paired && options->drivers.size() > 1) {
         *error = "a paired run takes one --driver, this program's (--against-driver gives the baseline's)";
         return false;
@@ -270,8 +274,8 @@ std::string rcBenchUsage(const char* program) {
     usage +=
         "Draws through GLX on the X display (scripts/bench starts a virtual one) or,\n"
         "with no display, through EGL on an offscreen surface. It reads the texture\n"
-        "pictures from the working directory, else from the data directory installed\n"
-        "with it (../share/zarelloop from the program's folder); run a program of the\n"
-        "build tree from the build directory.\n";
+        "pictures from its own folder, else from the data directory installed with it\n"
+        "(../share/zarelloop from the program's folder), never from the working\n"
+        "directory, so its figures do not depend on where it is started.\n";
     return usage;
 }

@@ -82,6 +82,9 @@ struct BenchOptions {
     std::string againstDriver;
     int pairs = RC_BENCH_DEFAULT_PAIRS;
     int maxPairs = RC_BENCH_DEFAULT_MAX_PAIRS;
+    // A paired run that answers git bisect run (figures/bisect.h): good,
+    // bad, or skip, with --fail-on-slower's P as the question's size.
+    bool bisect = false;
     // The process is one side of a paired run, for this configuration
     // (an option the benchmark gives the processes it starts).
     std::string pairSide;

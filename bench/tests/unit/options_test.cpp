@@ -116,6 +116,8 @@ TEST(BenchOptions, RefusesBadArgumentsInItsOwnWords) {
         {{"--driver"}, "--driver needs a value (--driver NAME)"},
         {{"--compare"}, "--compare needs a value"},
         {{"--fail-on-slower", "5"}, "--fail-on-slower needs --compare"},
+        {{"--against", "old/zarelloop-bench", "--bisect"}, "--bisect answers \"slower by more than P percent?\": it needs --fail-on-slower P"},
+        {{"--bisect", "--fail-on-slower", "5"}, "--bisect does not apply to a run without --against"},
         {{"--compare", "old.json", "--fail-on-slower", "-1"}, "--fail-on-slower needs a percentage"},
         {{"--compare", "old.json", "--fail-on-slower", "5%"}, "--fail-on-slower needs a percentage"},
         {{"--compare", "old.json", "--fail-on-slower", "nan"}, "--fail-on-slower needs a percentage"},
