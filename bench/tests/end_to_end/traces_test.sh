@@ -12,9 +12,12 @@
 # - Without apitrace on PATH, --traces gives one line and status 2 before
 #   anything runs.
 #
-# traces_test.sh BENCH REPLAYER OUTPUT
+# - The manual's replay recipe (the block marked "run by bench_traces:
+#   replay") passes as written on the traces recorded here.
+#
+# traces_test.sh BENCH REPLAYER OUTPUT MANUAL
 set -u
-bench=$1 replayer=$2 output=$3
+bench=$1 replayer=$2 output=$3 manual=$4
 rm -rf "$output"
 mkdir -p "$output"
 failures=0
@@ -88,6 +91,22 @@ status=$?
 [ "$status" = 0 ] || fail "the replayer ended with $status on llvmpipe: $(tail -20 "$output/replay.txt")"
 [ "$(grep -c "Images match for" "$output/replay.txt")" = 2 ] ||
     fail "the replayer did not match both traces: $(grep -A1 "check_image" "$output/replay.txt")"
+
+# The manual's replay recipe, as written, from the folder that holds traces/.
+recipe=$(awk '$0 == "<!-- run by bench_traces: replay -->" { armed = 1; next }
+    armed && /^```/ { if (inside) exit; inside = 1; next }
+    inside { print }' "$manual")
+if [ -z "$recipe" ]; then
+    fail "no block marked 'run by bench_traces: replay' in $manual"
+elif ! grep -q -- "--device-name $device " <<<"$recipe"; then
+    fail "the manual's recipe names another device than this machine's $device: $recipe"
+else
+    (cd "$output" && rm -rf results && bash -ec "$recipe") >"$output/recipe.txt" 2>&1
+    status=$?
+    [ "$status" = 0 ] || fail "the manual's replay recipe ended with $status: $(tail -20 "$output/recipe.txt")"
+    [ "$(grep -c "Images match for" "$output/recipe.txt")" = 2 ] ||
+        fail "the manual's replay recipe did not match both traces: $(tail -20 "$output/recipe.txt")"
+fi
 
 # A changed checksum fails the replayer's check.
 sed "0,/device: $device/{n;s/checksum: [0-9a-f]*/checksum: 0123456789abcdef0123456789abcdef/}" "$yml" >"$output/changed.yml"
