@@ -443,6 +443,13 @@ UPDATE zarelloop_schema SET version = 99;
 SELECT pg_advisory_unlock(7436102501);
 SQL
 newer_holder=$!
+# The writer starts only once the newer program holds the lock, however
+# slowly a busy machine starts psql.
+schema_lock_held() {
+    [ "$(psql -d racing -tA -c "SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted
+        AND objid::bigint = (7436102501 & 4294967295) AND classid::bigint = (7436102501 >> 32)")" = 1 ]
+}
+zarelloop_wait_until 60 schema_lock_held || fail "the newer program never took the schema lock"
 "$writer" --history "$(uri racing)" --machine rig-b --runs 1 --rows 1 >"$output/racing.txt" 2>&1 &&
     fail "a history a newer program upgraded meanwhile took the run"
 wait "$newer_holder"
