@@ -6,12 +6,6 @@
 
 namespace {
 
-std::string percent(double share) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%+.1f%%", 100.0 * share);
-    return text;
-}
-
 std::string boundary(double allowancePercent) {
     char text[32];
     std::snprintf(text, sizeof text, "%g%%", allowancePercent / 2.0);
@@ -54,7 +48,7 @@ std::string rcBenchBisectWhy(const BenchPairedResult* result, double allowancePe
     if (countWork) {
         if (!result->workCounted) return word + ": the work could not be counted";
         const double change = rcBenchWorkChange(result->baselineInstructionsPerFrame, result->instructionsPerFrame);
-        return word + ": work " + percent(change) + ", " + rcBenchVerdictWord(rcBenchWorkVerdict(
+        return word + ": work " + rcBenchChangeText(change) + ", " + rcBenchVerdictWord(rcBenchWorkVerdict(
                                                                   result->baselineInstructionsPerFrame,
                                                                   result->instructionsPerFrame)) +
                (answer == RC_BENCH_BISECT_BAD ? ", above " : ", not above ") + boundary(allowancePercent);
@@ -65,9 +59,9 @@ std::string rcBenchBisectWhy(const BenchPairedResult* result, double allowancePe
     const std::string where = answer == RC_BENCH_BISECT_BAD    ? "lies above "
                               : answer == RC_BENCH_BISECT_GOOD ? "lies below "
                                                                : "still holds ";
-    return word + ": the change " + percent(e.change) + " (" + rcBenchLevelText(e.level) + " interval " +
-           percent(e.low) + " to " + percent(e.high) + " over " + std::to_string(e.units) + " pairs) " + where +
-           boundary(allowancePercent);
+    return word + ": the change " + rcBenchChangeText(e.change) + " (" + rcBenchLevelText(e.level) + " interval " +
+           rcBenchChangeText(e.low) + " to " + rcBenchChangeText(e.high) + " over " + std::to_string(e.units) +
+           " pairs) " + where + boundary(allowancePercent);
 }
 
 std::string rcBenchBisectLine(const std::vector<BenchPairedResult>* results, const BenchOptions* options) {

@@ -155,6 +155,12 @@ std::string rcBenchLevelText(double level) {
     return text;
 }
 
+std::string rcBenchChangeText(double share, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%+.*f%%", decimals, 100.0 * share);
+    return text;
+}
+
 const char* rcBenchVerdictWord(int verdict) {
     switch (verdict) {
         case RC_BENCH_SAME: return "same";

@@ -58,5 +58,9 @@ int rcBenchVerdict(const BenchEstimate* estimate, double threshold);
 // A level as a share of a hundred, to a tenth and rounded down: "95%", "99.5%".
 std::string rcBenchLevelText(double level);
 
+// A change as a signed share of a hundred: "+4.2%", "-0.7%" (decimals 1),
+// "+0.07%" (decimals 2).
+std::string rcBenchChangeText(double share, int decimals = 1);
+
 // "same", "faster", "slower", "inconclusive".
 const char* rcBenchVerdictWord(int verdict);

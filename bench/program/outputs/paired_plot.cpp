@@ -36,12 +36,6 @@ std::string tickLabel(double share) {
     return text;
 }
 
-std::string percent(double share) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%+.1f%%", 100.0 * share);
-    return text;
-}
-
 // The half-width of the axis, as a share, and the step of its ticks: wide
 // enough for every dot and median and for twice the threshold, in whole steps
 // of 1, 2 or 5 times a power of ten per cent. The intervals widen it up to
@@ -102,7 +96,7 @@ std::string rcBenchPairedPlotSvg(const std::vector<PairedPlotRow>* rows, double 
     // The band within which a change is no change, and zero.
     svg += "<rect class=\"band\" x=\"" + number(x(-threshold)) + "\" y=\"" + number(kTop) + "\" width=\"" +
            number(x(threshold) - x(-threshold)) + "\" height=\"" + number(bottom - kTop) + "\"><title>within " +
-           percent(threshold).substr(1) + " either way: no change worth calling</title></rect>\n";
+           rcBenchChangeText(threshold).substr(1) + " either way: no change worth calling</title></rect>\n";
     const int ticks = static_cast<int>(std::lround(extent / step));
     for (int k = -ticks; k <= ticks; ++k) {
         const double at = x(k * step);
@@ -120,9 +114,10 @@ std::string rcBenchPairedPlotSvg(const std::vector<PairedPlotRow>* rows, double 
                rcBenchHtmlEscape(row.name) + "</text>\n<text class=\"verdict\" x=\"8\" y=\"" + number(middle + 12) +
                "\">" + rcBenchHtmlEscape(row.verdict) + "</text>\n";
         if (!row.changes.empty() && row.interval) {
-            svg += "<g class=\"interval\"><title>median " + percent(row.median) + ", interval " + percent(row.low) +
-                   " to " + percent(row.high) + "</title>\n<line x1=\"" + number(x(row.low)) + "\" x2=\"" +
-                   number(x(row.high)) + "\" y1=\"" + number(middle + 8) + "\" y2=\"" + number(middle + 8) + "\"/>\n";
+            svg += "<g class=\"interval\"><title>median " + rcBenchChangeText(row.median) + ", interval " +
+                   rcBenchChangeText(row.low) + " to " + rcBenchChangeText(row.high) + "</title>\n<line x1=\"" +
+                   number(x(row.low)) + "\" x2=\"" + number(x(row.high)) + "\" y1=\"" + number(middle + 8) +
+                   "\" y2=\"" + number(middle + 8) + "\"/>\n";
             // Each end: a cap, or an arrow where it runs off the axis.
             for (double end : {row.low, row.high}) {
                 const double at = x(end);
@@ -140,13 +135,13 @@ std::string rcBenchPairedPlotSvg(const std::vector<PairedPlotRow>* rows, double 
         }
         if (!row.changes.empty())
             svg += "<rect class=\"median\" x=\"" + number(x(row.median) - 2) + "\" y=\"" + number(middle + 2) +
-                   "\" width=\"4\" height=\"12\"><title>median " + percent(row.median) + "</title></rect>\n";
+                   "\" width=\"4\" height=\"12\"><title>median " + rcBenchChangeText(row.median) + "</title></rect>\n";
         // The dots a little above the bar, spread a little up and down so
         // that equal changes stay apart.
         for (size_t k = 0; k < row.changes.size(); ++k) {
             const double dy = static_cast<double>(static_cast<int>(k % 3) - 1) * 3.0;
             svg += "<circle class=\"pair\" cx=\"" + number(x(row.changes[k])) + "\" cy=\"" + number(middle - 6 + dy) +
-                   "\" r=\"4\"><title>pair " + std::to_string(k + 1) + ": " + percent(row.changes[k]) +
+                   "\" r=\"4\"><title>pair " + std::to_string(k + 1) + ": " + rcBenchChangeText(row.changes[k]) +
                    "</title></circle>\n";
         }
         if (row.changes.empty())

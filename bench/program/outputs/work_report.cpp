@@ -9,12 +9,6 @@
 
 namespace {
 
-std::string percent(double share) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%+.2f%%", 100.0 * share);
-    return text;
-}
-
 // Why the work has a gate of its own and leads, for the heading of both
 // comparisons.
 std::vector<std::string> gateLines(const char* what) {
@@ -85,7 +79,7 @@ BenchSection rcBenchWorkComparisonSection(const BenchRecord* record) {
                    c.oldWorkCounted ? "not counted" : "not counted in the saved run"};
         else
             row = {c.name, rcBenchInstructionsText(work.oldCount), rcBenchInstructionsText(work.newCount),
-                   percent(work.change), rcBenchVerdictWord(work.verdict)};
+                   rcBenchChangeText(work.change, 2), rcBenchVerdictWord(work.verdict)};
         addTime(c.timed, &c.time.estimate, c.timed ? rcBenchVerdictWord(c.time.verdict) : "no timings", &row);
         table.rows.push_back(row);
     }
@@ -107,7 +101,7 @@ BenchSection rcBenchPairedWorkSection(const BenchRecord* record) {
             row = {r.name, "-", "-", "-", "lost"};
         else
             row = {r.name, rcBenchInstructionsText(work.oldCount), rcBenchInstructionsText(work.newCount),
-                   percent(work.change), rcBenchVerdictWord(work.verdict)};
+                   rcBenchChangeText(work.change, 2), rcBenchVerdictWord(work.verdict)};
         addTime(!r.pictureDiffers, &r.estimate, r.pictureDiffers ? "not compared" : rcBenchVerdictWord(r.verdict),
                 &row);
         row.push_back(work.counted ? "" : r.workLost);
