@@ -7,6 +7,7 @@
 #include "bench/program/figures/bisect.h"
 #include "bench/program/figures/expected.h"
 #include "bench/program/figures/interrupted.h"
+#include "bench/program/figures/stats.h"
 #include "bench/program/figures/work.h"
 
 namespace {
@@ -83,6 +84,11 @@ void decideRounds(const BenchPlan* plan, const SavedRun* saved, BenchRecord* rec
     }
     BenchTally& tally = record->tally;
     for (BenchDriverRun& driver : record->drivers) {
+        std::vector<double> scores;
+        for (const BenchResult& result : driver.results)
+            if (rcBenchTimed(&result)) scores.push_back(result.stats.score);
+        driver.timed = static_cast<int>(scores.size());
+        driver.score = scores.empty() ? 0.0 : rcBenchGeometricMean(scores);
         for (size_t i = 0; i < driver.results.size(); ++i) {
             BenchResult& result = driver.results[i];
             const BenchConfigComparison* comparison = nullptr;
@@ -153,6 +159,7 @@ void decidePaired(const BenchPlan* plan, BenchRecord* record) {
     for (BenchPairedResult& result : record->paired) {
         result.work = rcBenchCompareWork(result.workCounted, result.baselineInstructionsPerFrame, result.workCounted,
                                          result.instructionsPerFrame);
+        result.leadingVerdict = rcBenchPairedLeadingVerdict(&result);
         result.failures = rcBenchPairedFailures(plan, &result);
         if (result.interrupted)
             result.failures.insert(result.failures.begin(),

@@ -39,6 +39,9 @@ struct BenchPairedResult {
     // (figures/decisions.h): where counted, the work's verdict leads and
     // the time's is the noisier figure beside it.
     BenchWorkComparison work;
+    // The verdict it leads with (rcBenchPairedLeadingVerdict), decided with
+    // the work's.
+    int leadingVerdict = -1;
     // The run was interrupted before its pairs (or its count) were over,
     // or before they began.
     bool interrupted = false;

@@ -54,6 +54,11 @@ struct BenchDriverRun {
     std::vector<BenchResult> results;  // one per planned configuration
     std::vector<BenchPool> pools;
     std::vector<BenchSizeFigures> sizes;  // one per group
+    // Decided once the run is over (figures/decisions.h): the score, the
+    // geometric mean of the timed configurations' scores (0 with none),
+    // and how many configurations were timed.
+    double score = 0.0;
+    int timed = 0;
 };
 
 // The run's counts that decide the program's exit status.

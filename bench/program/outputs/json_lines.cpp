@@ -107,7 +107,7 @@ std::string rcBenchPairedJsonLine(const BenchPairedResult* result, const std::st
     // both sides were counted, "verdict" (the time's) beside it then being
     // the noisier figure.
     line["leading_figure"] = r.work.counted ? "work" : "time";
-    line["leading_verdict"] = r.pictureDiffers ? "not compared" : rcBenchVerdictWord(rcBenchPairedLeadingVerdict(&r));
+    line["leading_verdict"] = r.pictureDiffers ? "not compared" : rcBenchVerdictWord(r.leadingVerdict);
     return line.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

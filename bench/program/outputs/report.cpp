@@ -110,16 +110,9 @@ BenchTable loadTable(const BenchDriverRun* driver) {
 // The overall score, and each window size's start-up time and memory.
 std::vector<std::string> driverSummary(const BenchPlan* plan, const BenchDriverRun* driver) {
     std::vector<std::string> lines;
-    std::vector<double> scores;
-    int untimed = 0;
-    for (const BenchResult& result : driver->results) {
-        if (rcBenchTimed(&result))
-            scores.push_back(result.stats.score);
-        else
-            ++untimed;
-    }
+    const int untimed = static_cast<int>(driver->results.size()) - driver->timed;
     lines.push_back(format("score: %.0f (geometric mean of the configurations' scores; a score is 10 x 1000 / median ms)",
-                           rcBenchGeometricMean(scores)));
+                           driver->score));
     if (untimed > 0)
         lines.push_back(format("  %d configuration%s without timings left out of it", untimed, untimed == 1 ? "" : "s"));
     std::string starts, memory;
@@ -242,10 +235,7 @@ BenchSection notes(const BenchPlan* plan, const BenchTally* tally, int validated
 
 // "score 3333", or "llvmpipe: score 3333" beside other drivers.
 std::string scoreLine(const BenchDriverRun* driver, bool severalDrivers) {
-    std::vector<double> scores;
-    for (const BenchResult& result : driver->results)
-        if (rcBenchTimed(&result)) scores.push_back(result.stats.score);
-    const std::string score = scores.empty() ? "score -" : format("score %.0f", rcBenchGeometricMean(scores));
+    const std::string score = driver->timed == 0 ? "score -" : format("score %.0f", driver->score);
     return severalDrivers ? rcBenchDriverLabel(driver) + ": " + score : score;
 }
 

@@ -24,6 +24,8 @@
 #include "bench/program/run/protocol.h"
 #include "bench/program/run/surface.h"
 #include "bench/program/setup/drivers.h"
+#include "bench/program/setup/errors.h"
+#include "bench/program/setup/exit_status.h"
 #include "platform/frame_timing.h"
 #include "platform/gl.h"
 #include "platform/offscreen.h"
@@ -291,4 +293,23 @@ int rcBenchRunWork(const BenchPlan* plan, const BenchWork* work, int fd) {
     rcDeleteScene(app.get());
     tkCloseOffscreen(&offscreen);
     return 0;
+}
+
+int rcBenchRunWorkHere(const BenchPlan* plan, const BenchWork* work) {
+    FILE* messages = std::tmpfile();
+    if (messages == nullptr) return rcBenchError(RC_BENCH_EXIT_FAILED, "cannot make a temporary file");
+    const int fd = fileno(messages);
+    const int status = rcBenchRunWork(plan, work, fd);
+    lseek(fd, 0, SEEK_SET);
+    BenchMessage message;
+    bool done = false, wasLost = false;
+    std::string lost;
+    while (status == 0 && !wasLost && rcBenchReadMessage(fd, &message)) {
+        wasLost = rcBenchDecodeLost(&message, &lost);
+        done = done || message.header.kind == RC_MSG_DONE;
+    }
+    std::fclose(messages);
+    if (status != 0) return status;
+    if (wasLost) return rcBenchError(RC_BENCH_EXIT_FAILED, "lost: " + lost);
+    return done ? 0 : rcBenchError(RC_BENCH_EXIT_FAILED, "the frames were not drawn");
 }

@@ -44,6 +44,12 @@ struct BenchWork {
 // process's exit status: 0, or 1 when the window or surface cannot be made.
 int rcBenchRunWork(const BenchPlan* plan, const BenchWork* work, int fd);
 
+// rcBenchRunWork for a process that draws its own frames (a counted or a
+// traced one): the messages go to a temporary file, read back to learn
+// whether the frames were drawn. Returns 0 when they were, else the
+// process's exit status, after saying why.
+int rcBenchRunWorkHere(const BenchPlan* plan, const BenchWork* work);
+
 // Called with the GL idle where the counted frames of a count begin and
 // where they end (BenchPlan::countFrom): the valgrind that counts is told
 // to dump its totals as each call begins. It does nothing, but it stays a

@@ -258,22 +258,7 @@ int rcBenchRunTraceSide(const BenchOptions* options) {
     int width = 0, height = 0;
     rcBenchWindowSize(config, options->width, options->height, &width, &height);
     BenchWork work{width, height, "", 1, 1, {BenchTask{config, RC_PHASE_TIMING}}};
-    FILE* messages = std::tmpfile();
-    if (messages == nullptr) return rcBenchError(RC_BENCH_EXIT_FAILED, "cannot make a temporary file");
-    const int fd = fileno(messages);
-    const int status = rcBenchRunWork(&plan, &work, fd);
-    lseek(fd, 0, SEEK_SET);
-    BenchMessage message;
-    bool done = false, wasLost = false;
-    std::string lost;
-    while (status == 0 && !wasLost && rcBenchReadMessage(fd, &message)) {
-        wasLost = rcBenchDecodeLost(&message, &lost);
-        done = done || message.header.kind == RC_MSG_DONE;
-    }
-    std::fclose(messages);
-    if (status != 0) return status;
-    if (wasLost) return rcBenchError(RC_BENCH_EXIT_FAILED, "lost: " + lost);
-    return done ? 0 : rcBenchError(RC_BENCH_EXIT_FAILED, "the frames were not drawn");
+    return rcBenchRunWorkHere(&plan, &work);
 }
 
 void rcBenchRecordTraces(const BenchPlan* plan, BenchRecord* record, const BenchObserver* observer) {

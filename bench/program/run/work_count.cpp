@@ -201,24 +201,7 @@ int rcBenchRunCountSide(const BenchOptions* options) {
     int width = 0, height = 0;
     rcBenchWindowSize(config, options->width, options->height, &width, &height);
     BenchWork work{width, height, "", 1, 1, {BenchTask{config, RC_PHASE_TIMING}}};
-    // The messages a round's child sends its runner go to a file of their
-    // own, read back to learn whether the frames were drawn.
-    FILE* messages = std::tmpfile();
-    if (messages == nullptr) return rcBenchError(1, "cannot make a temporary file");
-    const int fd = fileno(messages);
-    const int status = rcBenchRunWork(&plan, &work, fd);
-    lseek(fd, 0, SEEK_SET);
-    BenchMessage message;
-    bool done = false, wasLost = false;
-    std::string lost;
-    while (status == 0 && !wasLost && rcBenchReadMessage(fd, &message)) {
-        wasLost = rcBenchDecodeLost(&message, &lost);
-        done = done || message.header.kind == RC_MSG_DONE;
-    }
-    std::fclose(messages);
-    if (status != 0) return status;
-    if (wasLost) return rcBenchError(1, "lost: " + lost);
-    return done ? 0 : rcBenchError(1, "the frames were not drawn");
+    return rcBenchRunWorkHere(&plan, &work);
 }
 
 void rcBenchCountFrames(const BenchConfig* config, int frames[2]) {
